@@ -1,0 +1,57 @@
+#include "Categories.h"
+
+namespace kalvora {
+
+std::string_view masculineWord(SizeCategory size) {
+    switch (size) {
+    case SizeCategory::Small: return "Маленький";
+    case SizeCategory::Medium: return "Средний";
+    case SizeCategory::Large: return "Большой";
+    }
+    return UnknownText;
+}
+
+std::string_view feminineWord(SizeCategory size) {
+    switch (size) {
+    case SizeCategory::Small: return "Маленькая";
+    case SizeCategory::Medium: return "Средняя";
+    case SizeCategory::Large: return "Большая";
+    }
+    return UnknownText;
+}
+
+std::string_view leanWord(Lean lean) {
+    switch (lean) {
+    case Lean::Left: return "в лево";
+    case Lean::Right: return "в право";
+    case Lean::Centre: return "центр";
+    }
+    return UnknownText;
+}
+
+SizeCategory sizeByThresholds(double value, double low, double high) {
+    if (value < low)
+        return SizeCategory::Small;
+    if (value < high)
+        return SizeCategory::Medium;
+    return SizeCategory::Large;
+}
+
+double sizeGrade(SizeCategory size) {
+    switch (size) {
+    case SizeCategory::Small: return 1;
+    case SizeCategory::Medium: return 2;
+    case SizeCategory::Large: return 3;
+    }
+    return 0;
+}
+
+Lean leanOf(double leftPart, double rightPart) {
+    if (leftPart < rightPart)
+        return Lean::Left;
+    if (leftPart > rightPart)
+        return Lean::Right;
+    return Lean::Centre;
+}
+
+} // namespace kalvora

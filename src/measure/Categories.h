@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kalvora {
+
+/** Size category of a measured feature. */
+enum class SizeCategory { Small, Medium, Large };
+/** Which way a feature leans, left and right as seen in the picture. */
+enum class Lean { Left, Right, Centre };
+
+/** Category text shown when a category needs a percentage of a zero head length. */
+inline constexpr std::string_view UnknownText = "—";
+
+/** "Маленький", "Средний", "Большой": the masculine words of the head and jaw categories. */
+std::string_view masculineWord(SizeCategory size);
+/** "Маленькая", "Средняя", "Большая": the feminine words of the nose-bone category. */
+std::string_view feminineWord(SizeCategory size);
+/** "в лево", "в право", "центр". */
+std::string_view leanWord(Lean lean);
+
+/** Sorts a value into three categories by two thresholds; a value on a threshold counts to the
+ *  category above it. */
+SizeCategory sizeByThresholds(double value, double low, double high);
+
+/** The grade of a size category: 1 small, 2 medium, 3 large. */
+double sizeGrade(SizeCategory size);
+
+/** Lean of a feature measured as two parts: the picture's left part smaller leans left. The two
+ *  doubles are compared exactly. */
+Lean leanOf(double leftPart, double rightPart);
+
+/** The text a value label shows, keyed by the label's designer name. */
+struct LabelText {
+    std::string_view name;
+    std::string text;
+
+    friend bool operator==(const LabelText&, const LabelText&) = default;
+};
+using LabelTexts = std::vector<LabelText>;
+
+} // namespace kalvora

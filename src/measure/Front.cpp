@@ -1,0 +1,117 @@
+#include "Front.h"
+
+#include "Numbers.h"
+
+namespace kalvora {
+
+namespace {
+
+// Landmark coordinates as the formulas read them: two-decimal values of P1..P28 (1-based).
+struct FrontReader {
+    const FrontLandmarks& P;
+    Extended x(int n) const { return twoDecimalValue(P[n - 1].X); }
+    Extended y(int n) const { return twoDecimalValue(P[n - 1].Y); }
+    // Worked out afresh for each percentage, as the labels have always shown it.
+    Extended headLength() const { return y(4) - y(3); }
+    std::optional<double> percent(Extended numerator) const {
+        return percentage(numerator, headLength());
+    }
+};
+
+constexpr double CheekLargeFrom = 72;
+constexpr double JawMediumFrom = 59;
+constexpr double JawLargeFrom = 65;
+constexpr double SmileBelow = 2.7;
+constexpr double LipsAbove = 13;
+
+double leanGrade(Lean lean, double centreGrade) {
+    switch (lean) {
+    case Lean::Left: return 1;
+    case Lean::Right: return 2;
+    case Lean::Centre: return centreGrade;
+    }
+    return centreGrade;
+}
+
+} // namespace
+
+FrontResult measureFront(const FrontLandmarks& P) {
+    const FrontReader r{P};
+    FrontResult result;
+    FrontMeasurements& q = result.quantities;
+
+    q.Lupos = static_cast<double>(r.y(26) - r.y(25));
+    q.LuposProcentai = r.percent(r.y(26) - r.y(25));
+    q.LuposSypsena = static_cast<double>(r.y(23) - r.y(25));
+    q.LuposSypsenaProcentai = r.percent(r.y(23) - r.y(25));
+    q.FrontHeadLength = static_cast<double>(r.headLength());
+    q.FrontForeheadHeight = static_cast<double>(r.y(5) - r.y(1));
+    q.Kakta = r.percent(r.y(5) - r.y(1));
+    q.CheekWidth = static_cast<double>(r.x(14) - r.x(13));
+    q.SkruostuIlgis = r.percent(r.x(14) - r.x(13));
+    q.JawWidth = static_cast<double>(r.x(22) - r.x(21));
+    q.ApatinisZandikaulisIlgis = r.percent(r.x(22) - r.x(21));
+    q.ForeheadTopWidth = static_cast<double>(r.x(2) - r.x(1));
+    q.KaktaPlotisVirsus = r.percent(r.x(2) - r.x(1));
+    q.ForeheadBottomWidth = static_cast<double>(r.x(8) - r.x(5));
+    q.KaktaPlotisApacia = r.percent(r.x(8) - r.x(5));
+    q.NosisDesine = static_cast<double>(r.x(16) - r.x(17));
+    q.NosisKaire = static_cast<double>(r.x(18) - r.x(16));
+    q.NosiesIlgis = static_cast<double>(r.y(15) - r.y(16));
+    q.NosiesIlgisProcentai = r.percent(r.y(15) - r.y(16));
+    q.ZandikaulisDesine = static_cast<double>(r.x(4) - r.x(21));
+    q.ZandikaulisKaire = static_cast<double>(r.x(22) - r.x(4));
+
+    result.smileFixed = q.LuposSypsena < SmileBelow && q.Lupos > LipsAbove;
+    if (q.SkruostuIlgis)
+        result.cheeks = *q.SkruostuIlgis < CheekLargeFrom ? SizeCategory::Small : SizeCategory::Large;
+    if (q.ApatinisZandikaulisIlgis)
+        result.lowerJaw = sizeByThresholds(*q.ApatinisZandikaulisIlgis, JawMediumFrom, JawLargeFrom);
+    result.nasalBone = leanOf(q.NosisDesine, q.NosisKaire);
+    result.jawAsymmetry = leanOf(q.ZandikaulisDesine, q.ZandikaulisKaire);
+
+    FrontGrades& g = result.grades;
+    if (result.cheeks)
+        g.tVS = *result.cheeks == SizeCategory::Small ? 1.0 : 2.0;
+    if (result.lowerJaw)
+        g.tAPz = sizeGrade(*result.lowerJaw);
+    g.tNP = leanGrade(result.nasalBone, 0); // a centred nasal bone grades 0 ...
+    g.tAI = leanGrade(result.jawAsymmetry, 3); // ... a symmetric jaw 3: the point tables rely on it
+    return result;
+}
+
+LabelTexts frontLabelTexts(const FrontResult& result, std::string_view sep) {
+    const FrontMeasurements& q = result.quantities;
+    const auto category = [](const std::optional<SizeCategory>& size) {
+        return std::string(size ? masculineWord(*size) : UnknownText);
+    };
+    return {
+        {"Label141", fixedText(q.Lupos, sep)},
+        {"Label142", percentText(q.LuposProcentai, sep)},
+        {"Label145", fixedText(q.LuposSypsena, sep)},
+        {"Label146", percentText(q.LuposSypsenaProcentai, sep)},
+        {"Label148", result.smileFixed ? "Улыбка" : "0"},
+        {"Label33", plainText(q.FrontHeadLength, sep)},
+        {"Label35", plainText(q.FrontForeheadHeight, sep)},
+        {"Label36", percentText(q.Kakta, sep)},
+        {"Label39", plainText(q.CheekWidth, sep)},
+        {"Label47", percentText(q.SkruostuIlgis, sep)},
+        {"Label152", category(result.cheeks)},
+        {"Label40", plainText(q.JawWidth, sep)},
+        {"Label44", percentText(q.ApatinisZandikaulisIlgis, sep)},
+        {"Label150", category(result.lowerJaw)},
+        {"Label42", plainText(q.ForeheadTopWidth, sep)},
+        {"Label43", percentText(q.KaktaPlotisVirsus, sep)},
+        {"Label97", plainText(q.ForeheadBottomWidth, sep)},
+        {"Label98", percentText(q.KaktaPlotisApacia, sep)},
+        {"Label46", plainText(q.ForeheadBottomWidth, sep)},
+        {"Label51", plainText(q.NosisDesine, sep)},
+        {"Label52", plainText(q.NosisKaire, sep)},
+        {"Label53", std::string(leanWord(result.nasalBone))},
+        {"Label143", fixedText(q.NosiesIlgis, sep)},
+        {"Label55", percentText(q.NosiesIlgisProcentai, sep)},
+        {"Label95", std::string(leanWord(result.jawAsymmetry))},
+    };
+}
+
+} // namespace kalvora

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Categories.h"
+#include "landmarks/Landmarks.h"
+
+#include <optional>
+
+namespace kalvora {
+
+/** The named quantities of the front photo. Percentages are of FrontHeadLength and are absent
+ *  when it is zero. */
+struct FrontMeasurements {
+    double Lupos = 0; ///< lip height
+    std::optional<double> LuposProcentai;
+    double LuposSypsena = 0; ///< smile height
+    std::optional<double> LuposSypsenaProcentai;
+    double FrontHeadLength = 0;
+    double FrontForeheadHeight = 0;
+    std::optional<double> Kakta; ///< forehead height, percent
+    double CheekWidth = 0;
+    std::optional<double> SkruostuIlgis; ///< cheek width, percent
+    double JawWidth = 0;
+    std::optional<double> ApatinisZandikaulisIlgis; ///< lower-jaw width, percent
+    double ForeheadTopWidth = 0;
+    std::optional<double> KaktaPlotisVirsus; ///< upper forehead width, percent
+    double ForeheadBottomWidth = 0;          ///< between the outer ends of the eyebrows
+    std::optional<double> KaktaPlotisApacia; ///< lower forehead width, percent
+    double NosisDesine = 0;                  ///< P17 to the bridge P16
+    double NosisKaire = 0;                   ///< the bridge P16 to P18
+    double NosiesIlgis = 0;                  ///< nose length
+    std::optional<double> NosiesIlgisProcentai;
+    double ZandikaulisDesine = 0; ///< left jaw edge P21 to the chin midline
+    double ZandikaulisKaire = 0;  ///< chin midline to the right jaw edge P22
+};
+
+/** The four grades the front photo gives; those that need a percentage are absent when the
+ *  head length is zero. */
+struct FrontGrades {
+    std::optional<double> tVS;
+    std::optional<double> tAPz;
+    double tNP = 0;
+    double tAI = 0;
+};
+
+struct FrontResult {
+    FrontMeasurements quantities;
+    bool smileFixed = false;
+    std::optional<SizeCategory> cheeks;
+    std::optional<SizeCategory> lowerJaw;
+    Lean nasalBone = Lean::Centre;
+    Lean jawAsymmetry = Lean::Centre;
+    FrontGrades grades;
+
+    bool headLengthIsZero() const { return !quantities.Kakta.has_value(); }
+};
+
+/** Measures the front photo from P1..P28. */
+FrontResult measureFront(const FrontLandmarks& P);
+
+/** The texts of the 25 front value labels. */
+LabelTexts frontLabelTexts(const FrontResult& result, std::string_view decimalSeparator);
+
+} // namespace kalvora

@@ -1,0 +1,161 @@
+#include "Side.h"
+
+#include "Numbers.h"
+#include "landmarks/Geometry.h"
+
+#include <cmath>
+
+namespace kalvora {
+
+namespace {
+
+struct SideReader {
+    const SideLandmarks& S;
+    const TPointF& point(int n) const { return S[n - 1]; }
+    Extended x(int n) const { return twoDecimalValue(S[n - 1].X); }
+    Extended y(int n) const { return twoDecimalValue(S[n - 1].Y); }
+    Extended headLength() const { return y(15) - y(1); }
+    std::optional<double> percent(Extended numerator) const {
+        return percentage(numerator, headLength());
+    }
+
+    NoseDistance distance(int a, int b) const {
+        NoseDistance d;
+        const Extended dx = x(a) - x(b);
+        const Extended dy = y(a) - y(b);
+        d.X = static_cast<double>(dx * dx);
+        d.Y = static_cast<double>(dy * dy);
+        d.R = static_cast<double>(std::sqrt(static_cast<Extended>(d.X) + d.Y));
+        d.percent = percent(d.R);
+        return d;
+    }
+};
+
+constexpr double ForeheadLow = 21, ForeheadHigh = 27;
+constexpr double SlopeLow = 3, SlopeHigh = 4;
+constexpr double ChinLow = -1.24, ChinHigh = 0.01;
+constexpr double HumpLow = 0.6, HumpHigh = 1;
+
+std::optional<SizeCategory> categoryOf(const std::optional<double>& value, double low, double high) {
+    if (!value)
+        return std::nullopt;
+    return sizeByThresholds(*value, low, high);
+}
+
+std::optional<double> gradeOf(const std::optional<SizeCategory>& size) {
+    if (!size)
+        return std::nullopt;
+    return sizeGrade(*size);
+}
+
+} // namespace
+
+SideResult measureSide(const SideLandmarks& S) {
+    const SideReader r{S};
+    SideResult result;
+    SideMeasurements& q = result.quantities;
+
+    q.HeadLength = static_cast<double>(r.headLength());
+    q.ForeheadHeight = static_cast<double>(r.y(3) - r.y(2));
+    q.Kakta = r.percent(r.y(3) - r.y(2));
+
+    q.Nosis = r.distance(8, 4);
+    q.Nosikaulis = r.distance(8, 7);
+    q.VirsusNosikaulis = r.distance(7, 4);
+    q.NosisIlgis = r.distance(9, 4);
+    q.NosikaulisIlgis = r.distance(9, 7);
+    q.Snerves = r.distance(9, 8);
+
+    q.KaktosPakrypimas = static_cast<double>(r.x(2) - r.x(3));
+    q.KaktosPakrypimasProcentai = r.percent(q.KaktosPakrypimas);
+    q.NosisSmailumoIlgis = static_cast<double>(r.y(9) - r.y(8));
+    q.NosisSmailumasProcentai = r.percent(q.NosisSmailumoIlgis);
+    q.JawDepth = static_cast<double>(r.x(13) - r.x(17));
+    q.ApatinisZandikaulis = r.percent(r.x(13) - r.x(17));
+    q.OcciputDepth = static_cast<double>(r.x(6) - r.x(4));
+    q.Pakausis = r.percent(r.x(6) - r.x(4));
+    q.NasionChinOffset = static_cast<double>(r.x(4) - r.x(15));
+    q.NosikaulioVKakta = r.percent(r.x(4) - r.x(15));
+    q.ChinOffset = static_cast<double>(r.x(14) - r.x(15));
+    q.Smakro = r.percent(r.x(14) - r.x(15));
+
+    // Whether S7 lies in the triangle S8, S4, S9: inside, the nose bone stays behind the straight
+    // line from the root to the tip and has no hump.
+    const auto d = [](Extended v) { return static_cast<double>(v); };
+    result.noseHump = !isInside(d(r.x(8)), d(r.y(8)), d(r.x(4)), d(r.y(4)), d(r.x(9)), d(r.y(9)),
+                                d(r.x(7)), d(r.y(7)));
+    // The geometry helpers that take whole points get the landmarks unrounded.
+    q.NosikaulisIskilimas = DistancePtToSegment(r.point(7), r.point(8), r.point(4));
+    q.NosikaulisIskilimasProcentai = r.percent(q.NosikaulisIskilimas);
+    q.NosikaulioPlotas = TriangleAreaCalculation(r.point(8), r.point(4), r.point(9));
+    q.NosikaulioPlotasIskilimas = TriangleAreaCalculation(r.point(8), r.point(7), r.point(4));
+    q.NosPlotas = static_cast<double>(static_cast<Extended>(q.NosikaulioPlotas) +
+                                      q.NosikaulioPlotasIskilimas);
+    q.NosikaulioPlotasProcentai = r.percent(q.NosPlotas);
+
+    result.forehead = categoryOf(q.Kakta, ForeheadLow, ForeheadHigh);
+    result.foreheadSlope = categoryOf(q.KaktosPakrypimasProcentai, SlopeLow, SlopeHigh);
+    result.chin = categoryOf(q.Smakro, ChinLow, ChinHigh);
+    result.noseBone = result.noseHump
+                          ? categoryOf(q.NosikaulisIskilimasProcentai, HumpLow, HumpHigh)
+                          : SizeCategory::Small; // no hump: small, however far S7 lies
+
+    SideGrades& g = result.grades;
+    g.tKD = gradeOf(result.forehead);
+    g.tKP = gradeOf(result.foreheadSlope);
+    g.tSD = gradeOf(result.chin);
+    g.tND = gradeOf(result.noseBone);
+    return result;
+}
+
+LabelTexts sideLabelTexts(const SideResult& result, std::string_view sep) {
+    const SideMeasurements& q = result.quantities;
+    const auto masculine = [](const std::optional<SizeCategory>& size) {
+        return std::string(size ? masculineWord(*size) : UnknownText);
+    };
+    const auto feminine = [](const std::optional<SizeCategory>& size) {
+        return std::string(size ? feminineWord(*size) : UnknownText);
+    };
+    // A bone without a hump shows its distance with a minus sign.
+    const std::string minusN = result.noseHump ? "" : "-";
+    return {
+        {"Label57", plainText(q.HeadLength, sep)},
+        {"Label59", plainText(q.ForeheadHeight, sep)},
+        {"Label60", percentText(q.Kakta, sep)},
+        {"Label130", masculine(result.forehead)},
+        {"Label62", fixedText(q.Nosis.R, sep)},
+        {"Label73", percentText(q.Nosis.percent, sep)},
+        {"Label64", fixedText(q.Nosikaulis.R, sep)},
+        {"Label118", percentText(q.Nosikaulis.percent, sep)},
+        {"Label75", fixedText(q.VirsusNosikaulis.R, sep)},
+        {"Label117", percentText(q.VirsusNosikaulis.percent, sep)},
+        {"Label66", fixedText(q.NosisIlgis.R, sep)},
+        {"Label119", percentText(q.NosisIlgis.percent, sep)},
+        {"Label68", fixedText(q.NosikaulisIlgis.R, sep)},
+        {"Label120", percentText(q.NosikaulisIlgis.percent, sep)},
+        {"Label70", fixedText(q.Snerves.R, sep)},
+        {"Label121", percentText(q.Snerves.percent, sep)},
+        {"Label72", fixedText(q.KaktosPakrypimas, sep)},
+        {"Label93", percentText(q.KaktosPakrypimasProcentai, sep)},
+        {"Label132", masculine(result.foreheadSlope)},
+        {"Label79", plainText(q.NosisSmailumoIlgis, sep)},
+        {"Label122", percentText(q.NosisSmailumasProcentai, sep)},
+        {"Label81", plainText(q.JawDepth, sep)},
+        {"Label87", percentText(q.ApatinisZandikaulis, sep)},
+        {"Label83", plainText(q.OcciputDepth, sep)},
+        {"Label88", percentText(q.Pakausis, sep)},
+        {"Label90", plainText(q.NasionChinOffset, sep)},
+        {"Label92", percentText(q.NosikaulioVKakta, sep)},
+        {"Label85", plainText(q.ChinOffset, sep)},
+        {"Label91", percentText(q.Smakro, sep)},
+        {"Label137", masculine(result.chin)},
+        {"Label77", result.noseHump ? "Да" : "Нет"},
+        {"Label100", minusN + fixedText(q.NosikaulisIskilimas, sep)},
+        {"Label128", percentText(q.NosikaulisIskilimasProcentai, sep)},
+        {"Label134", fixedText(q.NosPlotas, sep)},
+        {"Label135", percentText(q.NosikaulioPlotasProcentai, sep)},
+        {"Label139", feminine(result.noseBone)},
+    };
+}
+
+} // namespace kalvora

@@ -1,0 +1,147 @@
+#include "cli/Cli.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kalvora::cli {
+namespace {
+
+struct Outcome {
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+};
+
+Outcome runWith(const QStringList& args, const QByteArray& input = {}) {
+    QByteArray inData = input, outData, errData;
+    QBuffer in(&inData), out(&outData), err(&errData);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    const int code = run(args, in, out, err);
+    return {code, outData, errData};
+}
+
+QByteArray sampleInput() { return runWith({"sample"}).out; }
+
+QByteArray withPoint(const char* key, int index, const QJsonValue& point) {
+    QJsonObject root = QJsonDocument::fromJson(sampleInput()).object();
+    QJsonArray points = root[key].toArray();
+    points[index] = point;
+    root[key] = points;
+    return QJsonDocument(root).toJson();
+}
+
+TEST(Cli, SampleThroughMeasureGivesTheSampleTexts) {
+    const Outcome o = runWith({"measure"}, sampleInput());
+    ASSERT_EQ(o.exitCode, Success) << o.err.toStdString();
+    EXPECT_TRUE(o.err.isEmpty());
+    const QJsonObject json = o.json();
+    const QJsonObject labels = json["labels"].toObject();
+    EXPECT_EQ(labels.size(), 61);
+    EXPECT_EQ(labels["Label33"].toString(), "216");
+    EXPECT_EQ(labels["Label142"].toString(), "10.19%");
+    EXPECT_EQ(labels["Label59"].toString(), "32");
+    EXPECT_EQ(labels["Label134"].toString(), "531.50");
+    EXPECT_EQ(labels["Label139"].toString(), QString::fromUtf8("Средняя"));
+    EXPECT_EQ(json["grades"].toObject()["tKP"].toDouble(), 3);
+    EXPECT_EQ(json["grades"].toObject()["tAPz"].toDouble(), 3);
+    const QJsonArray ranking = json["ranking"].toArray();
+    ASSERT_EQ(ranking.size(), 7);
+    EXPECT_EQ(ranking[0].toObject()["place"].toInt(), 1);
+    EXPECT_EQ(ranking[0].toObject()["genotype"].toString(), QString::fromUtf8("Кестора"));
+    EXPECT_EQ(ranking[0].toObject()["score"].toDouble(), 93.75);
+    EXPECT_EQ(ranking[0].toObject()["text"].toString(), "93.75");
+    EXPECT_TRUE(json["banner"].toString().startsWith(QString::fromUtf8("Определен генотип Кестора")));
+    EXPECT_TRUE(json["error"].isNull());
+}
+
+TEST(Cli, LocaleOptionFormatsAsTheWindowWould) {
+    const Outcome o = runWith({"measure", "-", "--locale", "ru_RU"}, sampleInput());
+    ASSERT_EQ(o.exitCode, Success);
+    const QJsonObject labels = o.json()["labels"].toObject();
+    EXPECT_EQ(labels["Label142"].toString(), "10,19%");
+    EXPECT_EQ(labels["Label62"].toString(), "42,54");
+    EXPECT_EQ(o.json()["ranking"].toArray()[0].toObject()["text"].toString(), "93,75");
+}
+
+TEST(Cli, ReadsAFile) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("face.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(sampleInput());
+    file.close();
+    EXPECT_EQ(runWith({"measure", file.fileName()}).exitCode, Success);
+}
+
+TEST(Cli, ZeroHeadLengthPrintsTheResultAndExits3) {
+    const Outcome o = runWith({"measure"}, withPoint("front", 3, QJsonArray{421, 76}));
+    EXPECT_EQ(o.exitCode, NoRanking);
+    const QJsonObject json = o.json();
+    EXPECT_TRUE(json["ranking"].isNull());
+    EXPECT_TRUE(json["grades"].toObject()["tVS"].isNull());
+    EXPECT_EQ(json["labels"].toObject()["Label36"].toString(), QString::fromUtf8("—"));
+    EXPECT_TRUE(json["banner"].toString().startsWith(
+        QString::fromUtf8("Определение невозможно: длина головы равна нулю")));
+    EXPECT_FALSE(json["error"].toString().isEmpty());
+}
+
+struct BadInput {
+    const char* what;
+    QStringList args;
+    QByteArray input;
+    const char* message;
+};
+void PrintTo(const BadInput& b, std::ostream* os) { *os << b.what; }
+
+class CliBadInput : public testing::TestWithParam<BadInput> {};
+
+TEST_P(CliBadInput, ExitsWith2AndOneLineSayingWhere) {
+    const auto& b = GetParam();
+    const Outcome o = runWith(b.args, b.input);
+    EXPECT_EQ(o.exitCode, ExitCode::BadInput);
+    EXPECT_TRUE(o.out.isEmpty()) << o.out.toStdString();
+    EXPECT_TRUE(o.err.contains(b.message)) << o.err.toStdString();
+    EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
+}
+
+std::vector<BadInput> badInputs() {
+    const QStringList measure{"measure"};
+    return {
+        {"unreadable file", {"measure", "/nonexistent/face.json"}, {}, "cannot read /nonexistent/face.json"},
+        {"invalid JSON", measure, "{\"front\": [", "invalid JSON"},
+        {"empty input", measure, "", "invalid JSON"},
+        {"not an object", measure, "[1, 2]", "expected an object"},
+        {"missing key", measure, "{\"side\": []}", "front: missing"},
+        {"wrong count", measure, "{\"front\": [[1, 2]], \"side\": []}", "front: expected an array of 28"},
+        {"not a pair", measure, withPoint("side", 2, QJsonArray{1}), "side[2]: expected an [x, y] pair"},
+        {"not a number", measure, withPoint("front", 3, QJsonArray{1, "a"}), "front[3]: y must be a number from 0 to 377"},
+        {"NaN", measure, QByteArray(withPoint("front", 0, QJsonArray{1, 2})).replace("[\n            1,\n            2\n        ]", "[NaN, 2]"), "invalid JSON"},
+        {"infinity", measure, QByteArray(sampleInput()).replace("[356,89]", "[1e999,89]"), "invalid JSON"},
+        {"x too large", measure, withPoint("front", 5, QJsonArray{561.5, 2}), "front[5]: x must be a number from 0 to 561"},
+        {"negative y", measure, withPoint("side", 16, QJsonArray{3, -0.1}), "side[16]: y must be a number from 0 to 377"},
+        {"unknown option", {"measure", "--fast"}, {}, "unknown option --fast"},
+        {"unknown locale", {"measure", "--locale", "xx_QQ"}, sampleInput(), "unknown locale xx_QQ"},
+        {"unknown command", {"frobnicate"}, {}, "unknown command frobnicate"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliBadInput, testing::ValuesIn(badInputs()));
+
+TEST(Cli, SamplePrintsTheTemplate) {
+    const Outcome o = runWith({"sample"});
+    EXPECT_EQ(o.exitCode, Success);
+    const QJsonObject json = o.json();
+    EXPECT_EQ(json["front"].toArray().size(), 28);
+    EXPECT_EQ(json["side"].toArray().size(), 17);
+    EXPECT_EQ(json["front"].toArray()[2].toArray(), (QJsonArray{420, 76}));
+}
+
+} // namespace
+} // namespace kalvora::cli
