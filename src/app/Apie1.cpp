@@ -1,0 +1,102 @@
+#include "Apie1.h"
+
+#include "Artwork.h"
+#include "ClickableImage.h"
+#include "MakerLinks.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QUrl>
+
+namespace kalvora {
+
+namespace {
+
+QWidget* filledPanel(QWidget* parent, const char* name, const char* fillName, QRect geometry,
+                     const QColor& fill) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    panel->setGeometry(geometry);
+    auto* rectangle = new QWidget(panel);
+    rectangle->setObjectName(fillName);
+    rectangle->setGeometry(0, 0, geometry.width(), geometry.height());
+    rectangle->setAutoFillBackground(true);
+    QPalette palette = rectangle->palette();
+    palette.setColor(QPalette::Window, fill);
+    rectangle->setPalette(palette);
+    return rectangle;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QToolButton* linkButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setGeometry(geometry);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet("QToolButton { color: whitesmoke; border: none; }"
+                          "QToolButton:hover { text-decoration: underline; }");
+    return button;
+}
+
+} // namespace
+
+TApie::TApie(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("Apie");
+    setWindowTitle("О программе");
+    setFixedSize(400, 267);
+    QFont font("Liberation Sans");
+    font.setPixelSize(12);
+    setFont(font);
+
+    // The bottom panel first: the top one lies over its upper edge.
+    QWidget* bottom = filledPanel(this, "Panel1", "Rectangle1", {0, 202, 400, 65}, Qt::black);
+    QWidget* top = filledPanel(this, "Panel2", "Rectangle2", {0, 0, 400, 204}, Qt::white);
+    top->parentWidget()->raise();
+
+    label(top, "Label1", "Программа \"Morvexa\"", {128, 32, 201, 17});
+    label(top, "Label2", "RU version: 1.5", {128, 56, 120, 17});
+    auto* memo = new QPlainTextEdit(top);
+    memo->setObjectName("Memo1");
+    memo->setGeometry(128, 99, 201, 73);
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setPlainText("Программа предназначена для выявления генетически унаследованных "
+                       "типов, независимо от пола или расы. ");
+    label(top, "Label4", "Написать и спросить: " + MakerLinks::contactEmail(), {128, 176, 225, 17})
+        ->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* logo = label(bottom, "Image1", QString(), {16, 8, 49, 49});
+    logo->setPixmap(QPixmap::fromImage(
+        artwork::logo().scaled(49, 49, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    SpeedButton1 = linkButton(bottom, "SpeedButton1", MakerLinks::webSiteAddress(), {88, 13, 137, 17});
+    SpeedButton2 = linkButton(bottom, "SpeedButton2", MakerLinks::forumAddress(), {92, 35, 145, 20});
+    Image2 = new ClickableImage(bottom);
+    Image2->setObjectName("Image2");
+    Image2->setGeometry(312, 8, 49, 49);
+    Image2->setPixmap(QPixmap::fromImage(artwork::socialNetworkIcon().scaled(
+        49, 49, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Image2->setCursor(Qt::PointingHandCursor);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TApie::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TApie::SpeedButton2Click);
+    connect(Image2, &ClickableImage::clicked, this, &TApie::Image2Click);
+}
+
+// A failure to open an address is the system's business: nothing to report here.
+void TApie::SpeedButton1Click() { QDesktopServices::openUrl(QUrl(MakerLinks::webSiteUrl())); }
+
+void TApie::SpeedButton2Click() { QDesktopServices::openUrl(QUrl(MakerLinks::forumUrl())); }
+
+void TApie::Image2Click() { QDesktopServices::openUrl(QUrl(MakerLinks::socialNetworkUrl())); }
+
+} // namespace kalvora

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+
+namespace kalvora {
+
+class ClickableImage;
+
+/** The About window: the program's name and version, what it is for, how to reach the maker,
+ *  and links to the maker's web site, forum and social-network page. Closing it only hides it. */
+class TApie : public QWidget {
+    Q_OBJECT
+public:
+    explicit TApie(QWidget* parent = nullptr);
+
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void Image2Click();
+
+private:
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    ClickableImage* Image2 = nullptr;
+};
+
+} // namespace kalvora

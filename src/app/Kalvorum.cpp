@@ -1,0 +1,472 @@
+#include "Kalvorum.h"
+
+#include "Apie1.h"
+#include "Artwork.h"
+#include "ClickableImage.h"
+#include "LandmarkRectangle.h"
+#include "MakerLinks.h"
+#include "PhotoFrame.h"
+#include "PhotoLoader.h"
+#include "ResultGrid.h"
+#include "SampleFace.h"
+#include "SelectionPoint.h"
+#include "TrackBar.h"
+#include "WindowLayout.h"
+#include "genotype/Evaluation.h"
+#include "measure/Numbers.h"
+
+#include <QCursor>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace kalvora {
+
+namespace {
+
+constexpr QSize ClientSize{700, 798};
+constexpr int StatusBarHeight = 22;
+// TabControl1 keeps these distances to the client area's right and bottom edges.
+constexpr int TabRightMargin = 700 - (8 + 671);
+constexpr int TabBottomMargin = (798 - StatusBarHeight) - (128 + 664);
+constexpr int BannerGap = 36;
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
+
+template <typename Widget>
+Widget* placed(Widget* widget, const char* name, int x, int y, int width, int height) {
+    widget->setObjectName(name);
+    widget->setGeometry(x, y, width, height);
+    return widget;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QLabel* makeLabel(QWidget* parent, const layout::LabelSpec& spec) {
+    auto* label = new QLabel(QString::fromUtf8(spec.text), parent);
+    label->setObjectName(spec.name);
+    if (spec.width > 0) {
+        label->setGeometry(spec.x, spec.y, spec.width, spec.height);
+    } else {
+        label->move(spec.x, spec.y);
+        label->adjustSize();
+        label->resize(label->width(), spec.height);
+    }
+    return label;
+}
+
+} // namespace
+
+TTipuNustatymas::Dialogs TTipuNustatymas::standardDialogs() {
+    return {
+        [](QWidget* parent, const QString& question) {
+            return QMessageBox::question(parent, "Подтверждение", question,
+                                         QMessageBox::Yes | QMessageBox::No,
+                                         QMessageBox::No) == QMessageBox::Yes;
+        },
+        [](QWidget* parent, const QString& nameFilter) {
+            QFileDialog dialog(parent);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setNameFilter(nameFilter);
+            dialog.setOption(QFileDialog::HideNameFilterDetails);
+            return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        },
+        [](QWidget* parent, const QString& message) {
+            QMessageBox::warning(parent, "Программа \"Morvexa\"", message);
+        },
+    };
+}
+
+TTipuNustatymas::TTipuNustatymas(QWidget* parent)
+    : QMainWindow(parent), dialogs(standardDialogs()) {
+    setObjectName("TipuNustatymas");
+    setWindowTitle("Программа \"Morvexa\"");
+    QFont font("Liberation Sans");
+    font.setPixelSize(12);
+    setFont(font);
+
+    createWidgets();
+    createActions();
+    connectSignals();
+    FormCreate();
+    resize(ClientSize);
+    setMinimumSize(ClientSize);
+}
+
+TTipuNustatymas::~TTipuNustatymas() = default;
+
+void TTipuNustatymas::setDialogs(Dialogs newDialogs) { dialogs = std::move(newDialogs); }
+
+void TTipuNustatymas::setAboutWindow(TApie* about) { Apie = about; }
+
+QString TTipuNustatymas::imageFilter() {
+    return "Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp) | *.jpg; *.jpeg; *.png; *.gif; *.bmp";
+}
+
+QString TTipuNustatymas::qtNameFilter(const QString& filter) {
+    // "Description | *.a; *.b" becomes "Description (*.a *.b)"; the dialog hides the
+    // parenthesised patterns, so the user reads the description as written.
+    const QString description = filter.section('|', 0, 0).trimmed();
+    QStringList patterns = filter.section('|', 1).split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns)
+        pattern = pattern.trimmed();
+    return QString("%1 (%2)").arg(description, patterns.join(' '));
+}
+
+void TTipuNustatymas::createWidgets() {
+    clientArea = new QWidget(this);
+    setCentralWidget(clientArea);
+
+    Panel1 = placed(new QWidget(clientArea), "Panel1", 24, 24, 281, 25);
+    auto* Rectangle3 = placed(new QWidget(Panel1), "Rectangle3", 0, 0, 281, 25);
+    Rectangle3->setAutoFillBackground(true);
+    QPalette black = Rectangle3->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Rectangle3->setPalette(black);
+    Label5 = placed(new QLabel(Rectangle3), "Label5", 8, 4, 257, 17);
+    Label5->setStyleSheet("color: lime;");
+    Label5->setText(MakerLinks::webSiteAddress() + QString(BannerGap, ' '));
+
+    StringGrid1 = new ResultGrid("StringGrid1", clientArea);
+    StringGrid1->setGeometry(352, 8, 233, 121);
+
+    Button1 = makeButton(clientArea, "Button1", "Открыть изображение", {16, 80, 161, 33});
+    Button1->setIcon(artwork::openFileIcon());
+    Button1->setIconSize({32, 32});
+    Button2 = makeButton(clientArea, "Button2", "Определение генотипа", {184, 80, 161, 33});
+    Button2->setIcon(artwork::genotypeIcon());
+    Button2->setIconSize({32, 32});
+
+    SpeedButton1 = placed(new QToolButton(clientArea), "SpeedButton1", 651, 0, 49, 49);
+    SpeedButton1->setAutoRaise(true);
+    Image5 = placed(new ClickableImage(SpeedButton1), "Image5", -2, 0, 64, 64);
+    Image5->setPixmap(artwork::menuPicture());
+    Image5->setCursor(Qt::PointingHandCursor);
+
+    TabControl1 = placed(new QTabWidget(clientArea), "TabControl1", 8, 128, 671, 664);
+    TabControl1->setIconSize({18, 18});
+    createFrontTab();
+    createSideTab();
+    TabControl1->setCurrentIndex(0);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizeGripEnabled(true);
+    StatusBar1->setFixedHeight(StatusBarHeight);
+    setStatusBar(StatusBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(200);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
+    Timer2->setInterval(1000);
+    Timer2->setSingleShot(true);
+}
+
+void TTipuNustatymas::createFrontTab() {
+    TabItem1 = new QWidget;
+    TabItem1->setObjectName("TabItem1");
+    const QImage sample = sampleface::frontPicture();
+    TabControl1->addTab(TabItem1, QPixmap::fromImage(sample.scaledToHeight(36, Qt::SmoothTransformation)),
+                        "Передняя фото");
+
+    makeLabel(TabItem1, {"Label126", "Коррекция лица", 24, 12, 105});
+    Label127 = makeLabel(TabItem1, {"Label127", "0", 128, 13, 33});
+    TrackBar2 = placed(new TrackBar(TabItem1), "TrackBar2", 24, 35, 185, 19);
+    Button6 = makeButton(TabItem1, "Button6", "&Восстановление", {344, 8, 105, 22});
+    makeLabel(TabItem1, {"Label15", "Переместить точки из примера", 344, 37, 177});
+
+    Rectangle1 = new LandmarkRectangle("Rectangle1", TabItem1);
+    Rectangle1->setGeometry(16, 62, 561, 377);
+    Image1 = Rectangle1->addPhotoFrame("Image1", {8, 8, 257, 321});
+    Image2 = Rectangle1->addPhotoFrame("Image2", sampleface::FrontFrame);
+    Image2->setPicture(sample);
+    for (int n = 1; n <= FrontLandmarkCount; ++n) {
+        const LandmarkInfo& info = FrontLandmarkTable[n - 1];
+        SelectionPoint* marker =
+            Rectangle1->addMarker(QString("SelectionPoint%1").arg(n), info.sample);
+        marker->setDesignSize({info.designWidth, info.designHeight});
+        frontMarkers[n - 1] = marker;
+    }
+    createLabels(TabItem1, layout::FrontCaptions, layout::FrontValues);
+}
+
+void TTipuNustatymas::createSideTab() {
+    TabItem2 = new QWidget;
+    TabItem2->setObjectName("TabItem2");
+    const QImage sample = sampleface::sidePicture();
+    TabControl1->addTab(TabItem2, QPixmap::fromImage(sample.scaledToHeight(36, Qt::SmoothTransformation)),
+                        "Боковое фото");
+
+    makeLabel(TabItem2, {"Label125", "Коррекция лица", 25, 11, 104});
+    Label124 = makeLabel(TabItem2, {"Label124", "0", 127, 12, 33});
+    TrackBar1 = placed(new TrackBar(TabItem2), "TrackBar1", 24, 32, 169, 19);
+    TrackBar1->setFrequency(1);
+    Button5 = makeButton(TabItem2, "Button5", "&Поворот", {208, 16, 80, 32});
+    Button7 = makeButton(TabItem2, "Button7", "&Восстановление", {344, 8, 105, 22});
+    makeLabel(TabItem2, {"Label123", "Переместить точки из примера", 344, 37, 177});
+
+    Rectangle2 = new LandmarkRectangle("Rectangle2", TabItem2);
+    Rectangle2->setGeometry(24, 62, 561, 377);
+    Image4 = Rectangle2->addPhotoFrame("Image4", {8, 8, 257, 321});
+    Image3 = Rectangle2->addPhotoFrame("Image3", sampleface::SideFrame);
+    Image3->setPicture(sample);
+    for (int n = 1; n <= SideLandmarkCount; ++n) {
+        const LandmarkInfo& info = SideLandmarkTable[n - 1];
+        SelectionPoint* marker =
+            Rectangle2->addMarker(QString("SelectionPoint%1").arg(100 + n), info.sample);
+        marker->setDesignSize({info.designWidth, info.designHeight});
+        sideMarkers[n - 1] = marker;
+    }
+    createLabels(TabItem2, layout::SideCaptions, layout::SideValues);
+}
+
+void TTipuNustatymas::createLabels(QWidget* tab, const auto& captions, const auto& values) {
+    for (const layout::LabelSpec& spec : captions)
+        makeLabel(tab, spec);
+    for (const layout::LabelSpec& spec : values)
+        valueLabels.insert(spec.name, makeLabel(tab, spec));
+}
+
+void TTipuNustatymas::createActions() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    MenuItem1 = PopupMenu1->addAction("О программе");
+    MenuItem1->setObjectName("MenuItem1");
+}
+
+void TTipuNustatymas::connectSignals() {
+    connect(Button1, &QPushButton::clicked, this, &TTipuNustatymas::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TTipuNustatymas::Button2Click);
+    connect(TrackBar1, &TrackBar::changed, this, &TTipuNustatymas::TrackBar1Change);
+    connect(TrackBar2, &TrackBar::changed, this, &TTipuNustatymas::TrackBar2Change);
+    connect(Button5, &QPushButton::clicked, this, &TTipuNustatymas::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TTipuNustatymas::Button6Click);
+    connect(Button7, &QPushButton::clicked, this, &TTipuNustatymas::Button7Click);
+    connect(Timer1, &QTimer::timeout, this, &TTipuNustatymas::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TTipuNustatymas::Timer2Timer);
+    connect(Image5, &ClickableImage::clicked, this, &TTipuNustatymas::Image5Click);
+    connect(MenuItem1, &QAction::triggered, this, &TTipuNustatymas::MenuItem1Click);
+    connect(Rectangle1, &LandmarkRectangle::painted, this, &TTipuNustatymas::Rectangle1Paint);
+    connect(Rectangle2, &LandmarkRectangle::painted, this, &TTipuNustatymas::Rectangle2Paint);
+    connect(Rectangle1, &LandmarkRectangle::tracking, this, &TTipuNustatymas::SelectionPoint2Track);
+    connect(Rectangle2, &LandmarkRectangle::tracking, this, &TTipuNustatymas::SelectionPoint2Track);
+    Timer1->start();
+}
+
+void TTipuNustatymas::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    layoutAnchoredControls();
+}
+
+void TTipuNustatymas::layoutAnchoredControls() {
+    // TabControl1 is anchored on all four sides, the menu button to the top and right.
+    const QSize area = clientArea->size();
+    TabControl1->setGeometry(8, 128, std::max(0, area.width() - 8 - TabRightMargin),
+                             std::max(0, area.height() - 128 - TabBottomMargin));
+    SpeedButton1->move(area.width() - SpeedButton1->width(), 0);
+}
+
+// --- Event handlers ---------------------------------------------------------------------------
+
+void TTipuNustatymas::FormCreate() {
+    for (TrackBar* bar : {TrackBar1, TrackBar2}) {
+        bar->setRange(-20, 20);
+        bar->setValue(0);
+    }
+}
+
+void TTipuNustatymas::Button1Click() {
+    // One dialog per tab test, as a fresh dialog for each.
+    if (TabControl1->currentWidget() == TabItem1) {
+        const QString file = dialogs.chooseImage(this, qtNameFilter(imageFilter()));
+        if (!file.isEmpty())
+            openPhoto(Image1, file);
+    }
+    if (TabControl1->currentWidget() == TabItem2) {
+        const QString file = dialogs.chooseImage(this, qtNameFilter(imageFilter()));
+        if (!file.isEmpty())
+            openPhoto(Image4, file);
+    }
+}
+
+bool TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName) {
+    const LoadedPhoto photo = loadPhoto(fileName);
+    if (photo.image.isNull()) {
+        dialogs.warn(this, photoWarning(fileName, photo.error));
+        return false;
+    }
+    frame->setPicture(photo.image, photo.pictureSize);
+    return true;
+}
+
+void TTipuNustatymas::Button2Click() {
+    const bool frontOpened = Image1->bitmapWidth() > 0;
+    const bool sideOpened = Image4->bitmapWidth() > 0;
+    QString TekstasA1;
+    if (!frontOpened && sideOpened)
+        TekstasA1 = "\"Передняя фото\"";
+    if (!sideOpened && frontOpened)
+        TekstasA1 = "\"Боковое фото\"";
+    if (!frontOpened && !sideOpened)
+        TekstasA1 = "\"Передняя фото и Боковое фото\"";
+    if (!frontOpened || !sideOpened) {
+        const QString question =
+            "Неоткрытое фото " + TekstasA1 + " (фото " + TekstasA1 +
+            " нужнa для определение типа). \"YES\" Восстановляетса точки, включается "
+            "\"демонстрационный\" режим, \"NO\" ничего не менять";
+        if (dialogs.confirm(this, question)) {
+            AtstatymasPriekis();
+            AtstatymasSonas();
+            // The demonstration measures the sample face: take the reset front positions now
+            // rather than at the front rectangle's next paint.
+            Rectangle1Paint();
+            pradzia();
+        }
+    }
+    if (Image1->bitmapWidth() > 0 && Image4->bitmapWidth() > 0)
+        pradzia();
+}
+
+void TTipuNustatymas::TrackBar2Change() { rotatePhoto(TrackBar2, Label127, Image1); }
+
+void TTipuNustatymas::TrackBar1Change() { rotatePhoto(TrackBar1, Label124, Image4); }
+
+void TTipuNustatymas::rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame* photo) {
+    valueLabel->setText(QString::number(static_cast<int>(std::trunc(bar->value()))));
+    // The label's text is the source of the angle.
+    photo->setRotationAngle(valueLabel->text().toInt());
+}
+
+void TTipuNustatymas::Button5Click() { Image4->flipHorizontal(); }
+
+void TTipuNustatymas::Button6Click() { AtstatymasPriekis(); }
+
+void TTipuNustatymas::Button7Click() { AtstatymasSonas(); }
+
+void TTipuNustatymas::Timer1Timer() {
+    const QString s = Label5->text();
+    if (s.isEmpty())
+        return;
+    Label5->setText(s.mid(1) + s.front());
+}
+
+void TTipuNustatymas::Timer2Timer() {
+    TabControl1->setCurrentWidget(TabItem2);
+    KoordinatesSonas();
+    NustatymasTipu();
+    Timer2->stop();
+}
+
+void TTipuNustatymas::Image5Click() { PopupMenu1->popup(QCursor::pos()); }
+
+void TTipuNustatymas::MenuItem1Click() {
+    if (!Apie)
+        return;
+    Apie->show();
+    Apie->raise();
+    Apie->activateWindow();
+}
+
+void TTipuNustatymas::Rectangle1Paint() {
+    for (int n = 0; n < FrontLandmarkCount; ++n)
+        P[n] = frontMarkers[n]->position();
+}
+
+void TTipuNustatymas::Rectangle2Paint() {
+    for (int n = 0; n < SideLandmarkCount; ++n)
+        S[n] = sideMarkers[n]->position();
+}
+
+void TTipuNustatymas::SelectionPoint2Track(SelectionPoint* sender, TPointF&) {
+    static const QStringList tracked{"SelectionPoint3", "SelectionPoint4", "SelectionPoint101",
+                                     "SelectionPoint110"};
+    if (tracked.contains(sender->objectName()))
+        Rectangle1->update();
+}
+
+// --- The determination run --------------------------------------------------------------------
+
+void TTipuNustatymas::pradzia() {
+    TabControl1->setCurrentWidget(TabItem1);
+    KoordinatesPriekis();
+    TabControl1->setCurrentWidget(TabItem2);
+    // A second press during the wait measures the front again but does not put off the side.
+    if (!Timer2->isActive())
+        Timer2->start();
+}
+
+QString TTipuNustatymas::decimalSeparator() const { return QLocale().decimalPoint(); }
+
+void TTipuNustatymas::writeLabels(const LabelTexts& labels) {
+    for (const LabelText& label : labels)
+        valueLabels.value(fromUtf8(label.name))->setText(QString::fromStdString(label.text));
+}
+
+void TTipuNustatymas::KoordinatesPriekis() {
+    const FrontResult result = measureFront(P);
+    writeLabels(frontLabelTexts(result, decimalSeparator().toStdString()));
+    frontGrades = result.grades;
+}
+
+void TTipuNustatymas::KoordinatesSonas() {
+    const SideResult result = measureSide(S);
+    writeLabels(sideLabelTexts(result, decimalSeparator().toStdString()));
+    sideGrades = result.grades;
+}
+
+void TTipuNustatymas::NustatymasTipu() {
+    for (int column = 0; column < 3; ++column)
+        StringGrid1->horizontalHeaderItem(column)->setText(fromUtf8(RankingHeaders[column]));
+
+    const std::optional<FeatureGrades> grades =
+        frontGrades && sideGrades ? combineGrades(*frontGrades, *sideGrades) : std::nullopt;
+    if (!grades) {
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 3; ++column)
+                StringGrid1->setCellText(column, row, QString());
+        Label5->setText(QString::fromStdString(zeroHeadLengthBanner()));
+        return;
+    }
+    const Ranking ranking = rankGenotypes(*grades);
+    const std::string separator = decimalSeparator().toStdString();
+    for (int row = 0; row < 7; ++row) {
+        const RankedGenotype& r = ranking[row];
+        StringGrid1->setCellText(0, row, QString::number(r.place));
+        StringGrid1->setCellText(1, row, fromUtf8(r.genotype));
+        StringGrid1->setCellText(2, row, QString::fromStdString(plainText(r.score, separator)));
+    }
+    Label5->setText(QString::fromStdString(winnerBanner(ranking)));
+}
+
+void TTipuNustatymas::AtstatymasPriekis() {
+    for (int n : FrontResetOrder) {
+        const TPointF sample = FrontLandmarkTable[n - 1].sample;
+        frontMarkers[n - 1]->setPositionX(sample.X);
+        frontMarkers[n - 1]->setPositionY(sample.Y);
+    }
+}
+
+void TTipuNustatymas::AtstatymasSonas() {
+    for (int n : SideResetOrder) {
+        const TPointF sample = SideLandmarkTable[n - 1].sample;
+        sideMarkers[n - 1]->setPositionX(sample.X);
+        sideMarkers[n - 1]->setPositionY(sample.Y);
+    }
+}
+
+} // namespace kalvora

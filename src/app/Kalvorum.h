@@ -1,0 +1,147 @@
+#pragma once
+
+#include "landmarks/Landmarks.h"
+#include "measure/Front.h"
+#include "measure/Side.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace kalvora {
+
+class ClickableImage;
+class LandmarkRectangle;
+class PhotoFrame;
+class ResultGrid;
+class SelectionPoint;
+class TApie;
+class TrackBar;
+
+/** The main window: two tabs with the user's photos and the landmark markers, the measurement
+ *  labels, the result grid, the scrolling banner and the button that starts a determination. */
+class TTipuNustatymas : public QMainWindow {
+    Q_OBJECT
+public:
+    /** The dialogs the window asks through; tests answer them. */
+    struct Dialogs {
+        std::function<bool(QWidget* parent, const QString& question)> confirm;
+        std::function<QString(QWidget* parent, const QString& nameFilter)> chooseImage;
+        std::function<void(QWidget* parent, const QString& message)> warn;
+    };
+    static Dialogs standardDialogs();
+
+    explicit TTipuNustatymas(QWidget* parent = nullptr);
+    ~TTipuNustatymas() override;
+
+    void setDialogs(Dialogs dialogs);
+    void setAboutWindow(TApie* about);
+
+    /** The open-file filter, as the program has always written it. */
+    static QString imageFilter();
+    /** The same filter in the form Qt's file dialogs take. */
+    static QString qtNameFilter(const QString& filter);
+
+    /** The landmark globals, as copied from the markers at their rectangle's latest paint. */
+    const FrontLandmarks& frontLandmarks() const { return P; }
+    const SideLandmarks& sideLandmarks() const { return S; }
+
+    /** Opens a photo into a frame; on failure warns and leaves the frame as it was. */
+    bool openPhoto(PhotoFrame* frame, const QString& fileName);
+
+    // Event handlers.
+    void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Image5Click();
+    void MenuItem1Click();
+    void Rectangle1Paint();
+    void Rectangle2Paint();
+    void SelectionPoint2Track(SelectionPoint* sender, TPointF& position);
+
+    // The determination run and its steps.
+    void pradzia();
+    void KoordinatesPriekis();
+    void KoordinatesSonas();
+    void NustatymasTipu();
+    void AtstatymasPriekis();
+    void AtstatymasSonas();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createWidgets();
+    void createFrontTab();
+    void createSideTab();
+    void createLabels(QWidget* tab, const auto& captions, const auto& values);
+    void createActions();
+    void connectSignals();
+    void layoutAnchoredControls();
+    void writeLabels(const LabelTexts& labels);
+    void rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame* photo);
+    QString decimalSeparator() const;
+
+    Dialogs dialogs;
+    TApie* Apie = nullptr;
+
+    QWidget* clientArea = nullptr;
+    QWidget* Panel1 = nullptr;
+    QLabel* Label5 = nullptr;
+    ResultGrid* StringGrid1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    ClickableImage* Image5 = nullptr;
+    QTabWidget* TabControl1 = nullptr;
+    QWidget* TabItem1 = nullptr;
+    QWidget* TabItem2 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* MenuItem1 = nullptr;
+
+    QLabel* Label127 = nullptr;
+    QLabel* Label124 = nullptr;
+    TrackBar* TrackBar1 = nullptr;
+    TrackBar* TrackBar2 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    LandmarkRectangle* Rectangle1 = nullptr;
+    LandmarkRectangle* Rectangle2 = nullptr;
+    PhotoFrame* Image1 = nullptr;
+    PhotoFrame* Image2 = nullptr;
+    PhotoFrame* Image3 = nullptr;
+    PhotoFrame* Image4 = nullptr;
+    std::array<SelectionPoint*, FrontLandmarkCount> frontMarkers{};
+    std::array<SelectionPoint*, SideLandmarkCount> sideMarkers{};
+    QHash<QString, QLabel*> valueLabels;
+
+    // Landmark globals: (0, 0) until their rectangle first paints.
+    FrontLandmarks P{};
+    SideLandmarks S{};
+    // Grades of the latest front and side measurements.
+    std::optional<FrontGrades> frontGrades;
+    std::optional<SideGrades> sideGrades;
+};
+
+} // namespace kalvora

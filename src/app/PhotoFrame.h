@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPixmap>
+#include <QRectF>
+
+class QPainter;
+
+namespace kalvora {
+
+/** A photo frame inside a landmark rectangle: a picture fitted into the frame with its
+ *  proportions kept, turned by a whole number of degrees about the frame's centre. Painted by
+ *  its rectangle, under the markers. The frame is in rectangle units. */
+class PhotoFrame : public QObject {
+    Q_OBJECT
+public:
+    PhotoFrame(const QString& name, const QRectF& frame, QObject* parent);
+
+    QRectF frame() const { return frameRect; }
+
+    /** The picture's own pixel width; 0 while no picture was opened. */
+    int bitmapWidth() const { return pictureSize.width(); }
+    QSize bitmapSize() const { return pictureSize; }
+    /** The picture as held for display (at most the size the frame needs). */
+    const QImage& bitmap() const { return image; }
+
+    /** Shows a picture whose own size is pictureSize (the image may be a reduced copy). */
+    void setPicture(const QImage& image, const QSize& pictureSize);
+    void setPicture(const QImage& image) { setPicture(image, image.size()); }
+
+    /** Exchanges left and right of the picture. */
+    void flipHorizontal();
+
+    int rotationAngle() const { return angle; }
+    void setRotationAngle(int degrees);
+
+    /** Where the unrotated picture lies, in rectangle units. */
+    QRectF fittedRect() const;
+
+    void paint(QPainter& painter) const;
+
+signals:
+    void changed();
+
+private:
+    const QPixmap& scaledPixmap(qreal devicePixelRatio) const;
+
+    QRectF frameRect;
+    QImage image;
+    QSize pictureSize;
+    int angle = 0;
+    // Scaled once per picture and screen, so that painting while dragging only blits.
+    mutable QPixmap cache;
+    mutable qreal cacheRatio = 0;
+};
+
+} // namespace kalvora

@@ -1,0 +1,83 @@
+#include "ResultGrid.h"
+
+#include "genotype/Ranking.h"
+
+#include <QHeaderView>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kalvora {
+
+namespace {
+constexpr std::array<int, 3> ColumnWidths{33, 95, 79};
+constexpr std::array<const char*, 3> ColumnNames{"FloatColumn1", "StringColumn1", "FloatColumn2"};
+} // namespace
+
+void ResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const QString place = index.sibling(index.row(), 0).data(Qt::DisplayRole).toString();
+    painter->fillRect(option.rect.adjusted(-FillOverlap, -FillOverlap, FillOverlap, FillOverlap),
+                      place == "1" ? WinnerColour : OtherColour);
+    QStyledItemDelegate::paint(painter, option, index);
+}
+
+void ResultCellDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                         const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The colours say everything: no focus frame, selection or hover shade over them.
+    option->state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
+    const int decimals = ResultGrid::columnDecimals(index.column());
+    if (decimals < 0)
+        return;
+    option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    // The number is re-read from the text; a whole one is shown whole.
+    bool ok = false;
+    const QLocale locale;
+    const double number = locale.toDouble(option->text, &ok);
+    if (ok && std::isfinite(number))
+        option->text = number == std::trunc(number)
+                           ? locale.toString(number, 'f', 0)
+                           : locale.toString(number, 'f', decimals);
+    option->backgroundBrush = Qt::NoBrush;
+}
+
+ResultGrid::ResultGrid(const QString& name, QWidget* parent) : QTableWidget(RowCount, 3, parent) {
+    setObjectName(name);
+    setItemDelegate(new ResultCellDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setShowGrid(false); // the fills reach over the lines between cells
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(21);
+    horizontalHeader()->setHighlightSections(false);
+    QStringList headers;
+    for (std::string_view header : RankingHeaders)
+        headers << QString::fromUtf8(header.data(), header.size());
+    setHorizontalHeaderLabels(headers);
+    for (int column = 0; column < 3; ++column) {
+        setColumnWidth(column, ColumnWidths[column]);
+        horizontalHeaderItem(column)->setData(Qt::UserRole, QString(ColumnNames[column]));
+        for (int row = 0; row < RowCount; ++row) {
+            auto* item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled);
+            setItem(row, column, item);
+        }
+    }
+}
+
+QString ResultGrid::cellText(int column, int row) const { return item(row, column)->text(); }
+
+void ResultGrid::setCellText(int column, int row, const QString& text) {
+    item(row, column)->setText(text);
+}
+
+int ResultGrid::columnDecimals(int column) {
+    switch (column) {
+    case 0: return 0;
+    case 2: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace kalvora

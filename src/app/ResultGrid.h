@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace kalvora {
+
+/** Paints the result grid: the row whose place is "1" on green from edge to edge, every other
+ *  row, filled or empty, on red. Float columns show a whole number whole and any other number
+ *  with the column's decimals; the cell texts stay as written. */
+class ResultCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static inline const QColor WinnerColour{0x00, 0x80, 0x00};
+    static inline const QColor OtherColour{0xFF, 0x00, 0x00};
+    /** How far a cell's fill reaches beyond its bounds, covering the lines between cells. */
+    static constexpr int FillOverlap = 3;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+/** The result grid: 100 rows, three read-only columns (place, genotype, score). */
+class ResultGrid : public QTableWidget {
+public:
+    static constexpr int RowCount = 100;
+
+    ResultGrid(const QString& name, QWidget* parent);
+
+    QString cellText(int column, int row) const;
+    void setCellText(int column, int row, const QString& text);
+
+    /** Decimal digits a float column shows; -1 for a string column. */
+    static int columnDecimals(int column);
+};
+
+} // namespace kalvora

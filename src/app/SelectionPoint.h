@@ -1,0 +1,45 @@
+#pragma once
+
+#include "landmarks/Point.h"
+
+#include <QWidget>
+
+namespace kalvora {
+
+/** A landmark marker: a filled circle of radius GripSize centred on its position, picked up
+ *  within GripSize units of it in x and in y. Its position is in the units of the landmark
+ *  rectangle that holds it, single precision. The rectangle does the dragging. */
+class SelectionPoint : public QWidget {
+public:
+    static constexpr int GripSize = 3;
+
+    SelectionPoint(const QString& name, QWidget* rectangle);
+
+    TPointF position() const { return pos; }
+    void setPosition(TPointF position);
+    void setPositionX(float x) { setPosition({x, pos.Y}); }
+    void setPositionY(float y) { setPosition({pos.X, y}); }
+
+    /** Whether a point of the rectangle is within reach to pick the marker up. */
+    bool inReach(const QPointF& point) const;
+
+    /** Design size of the marker; plays no part in measuring. */
+    QSize designSize() const { return design; }
+    void setDesignSize(const QSize& size) { design = size; }
+
+    bool isHighlighted() const { return highlighted; }
+    void setHighlighted(bool on);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    static constexpr int Margin = GripSize + 2; // room for the outline and the fraction
+    void placeWidget();
+
+    TPointF pos;
+    QSize design;
+    bool highlighted = false;
+};
+
+} // namespace kalvora
