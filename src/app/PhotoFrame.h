@@ -48,7 +48,7 @@ private:
 
     QRectF frameRect;
     QImage image;
-    QSize pictureSize;
+    QSize pictureSize{0, 0};
     int angle = 0;
     // Scaled once per picture and screen, so that painting while dragging only blits.
     mutable QPixmap cache;

@@ -1,0 +1,448 @@
+#include "Apie1.h"
+#include "Kalvorum.h"
+#include "LandmarkRectangle.h"
+#include "PhotoFrame.h"
+#include "ResultGrid.h"
+#include "SelectionPoint.h"
+#include "TrackBar.h"
+#include "genotype/Evaluation.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace kalvora;
+
+namespace {
+
+const QString DemoQuestionNone =
+    "Неоткрытое фото \"Передняя фото и Боковое фото\" (фото \"Передняя фото и Боковое фото\" "
+    "нужнa для определение типа). \"YES\" Восстановляетса точки, включается "
+    "\"демонстрационный\" режим, \"NO\" ничего не менять";
+
+QImage testPhoto(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    // Asymmetric, so that a mirrored copy differs.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 3; ++x)
+            image.setPixel(x, y, qRgb(200, 30 + x % 200, y % 256));
+    return image;
+}
+
+/** Whether the scrolling banner shows the text, moved on by some ticks. */
+bool isRotationOf(const QString& shown, const QString& text) {
+    return shown.size() == text.size() && (text + text).contains(shown);
+}
+
+QPoint toPoint(TPointF p) { return QPoint(qRound(p.X), qRound(p.Y)); }
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TTipuNustatymas> window;
+    std::unique_ptr<TApie> about;
+    QTemporaryDir dir;
+    QStringList questions;
+    QStringList warnings;
+    bool answer = false;
+    QString chosenFile;
+
+    template <typename T>
+    T* child(const char* name) const {
+        T* found = window->findChild<T*>(name);
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+    QString label(const char* name) const { return child<QLabel>(name)->text(); }
+    QTimer* timer2() const { return child<QTimer>("Timer2"); }
+    QWidget* currentTab() const { return child<QTabWidget>("TabControl1")->currentWidget(); }
+
+    QString writePhoto(const QString& name, const QImage& image) {
+        const QString path = dir.filePath(name);
+        image.save(path);
+        return path;
+    }
+    void openBothPhotos() {
+        QVERIFY(window->openPhoto(child<PhotoFrame>("Image1"), writePhoto("front.png", testPhoto(120, 160))));
+        QVERIFY(window->openPhoto(child<PhotoFrame>("Image4"), writePhoto("side.png", testPhoto(120, 160))));
+    }
+    void waitForRunEnd() {
+        QTRY_VERIFY_WITH_TIMEOUT(!timer2()->isActive(), 5000);
+    }
+    static std::map<std::string, std::string> sampleLabels() {
+        std::map<std::string, std::string> map;
+        for (const auto& l : evaluate(frontSamplePositions(), sideSamplePositions(), ".").labels)
+            map[std::string(l.name)] = l.text;
+        return map;
+    }
+    void dragMarker(const char* rectangleName, const char* markerName, QPoint to) {
+        auto* rectangle = child<LandmarkRectangle>(rectangleName);
+        auto* marker = child<SelectionPoint>(markerName);
+        const QPoint from = toPoint(marker->position());
+        QTest::mousePress(rectangle, Qt::LeftButton, {}, from);
+        QTest::mouseMove(rectangle, (from + to) / 2);
+        QTest::mouseMove(rectangle, to);
+        QTest::mouseRelease(rectangle, Qt::LeftButton, {}, to);
+    }
+
+private slots:
+    void init() {
+        questions.clear();
+        warnings.clear();
+        answer = false;
+        window = std::make_unique<TTipuNustatymas>();
+        about = std::make_unique<TApie>(window.get());
+        window->setAboutWindow(about.get());
+        window->setDialogs({
+            [this](QWidget*, const QString& q) { questions << q; return answer; },
+            [this](QWidget*, const QString&) { return chosenFile; },
+            [this](QWidget*, const QString& w) { warnings << w; },
+        });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup() {
+        about.reset();
+        window.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void frontLandmarksAreCapturedAtPaintAndSideOnesOnlyOnceShown() {
+        QTRY_COMPARE(window->frontLandmarks(), frontSamplePositions());
+        QCOMPARE(window->sideLandmarks(), SideLandmarks{});
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QTRY_COMPARE(window->sideLandmarks(), sideSamplePositions());
+    }
+
+    void confirmationNamesTheMissingPhoto_data() {
+        QTest::addColumn<bool>("front");
+        QTest::addColumn<bool>("side");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("none") << false << false << DemoQuestionNone;
+        QTest::newRow("front only") << true << false
+            << "Неоткрытое фото \"Боковое фото\" (фото \"Боковое фото\" нужнa для определение "
+               "типа). \"YES\" Восстановляетса точки, включается \"демонстрационный\" режим, "
+               "\"NO\" ничего не менять";
+        QTest::newRow("side only") << false << true
+            << "Неоткрытое фото \"Передняя фото\" (фото \"Передняя фото\" нужнa для определение "
+               "типа). \"YES\" Восстановляетса точки, включается \"демонстрационный\" режим, "
+               "\"NO\" ничего не менять";
+    }
+
+    void confirmationNamesTheMissingPhoto() {
+        QFETCH(bool, front);
+        QFETCH(bool, side);
+        QFETCH(QString, question);
+        if (front)
+            QVERIFY(window->openPhoto(child<PhotoFrame>("Image1"), writePhoto("f.png", testPhoto(40, 50))));
+        if (side)
+            QVERIFY(window->openPhoto(child<PhotoFrame>("Image4"), writePhoto("s.png", testPhoto(40, 50))));
+        child<QPushButton>("Button2")->click();
+        QCOMPARE(questions, QStringList{question});
+        QVERIFY(question.contains(QString("нужн") + QChar('a'))); // the Latin a, as written
+    }
+
+    void noAnswerChangesNothing() {
+        dragMarker("Rectangle1", "SelectionPoint1", {200, 100});
+        const TPointF moved = child<SelectionPoint>("SelectionPoint1")->position();
+        child<QPushButton>("Button2")->click();
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(!timer2()->isActive());
+        QCOMPARE(child<SelectionPoint>("SelectionPoint1")->position(), moved);
+        QCOMPARE(label("Label33"), QString("0"));
+        QCOMPARE(label("Label152"), QString("..."));
+        QCOMPARE(child<ResultGrid>("StringGrid1")->cellText(1, 0), QString());
+        QCOMPARE(currentTab(), child<QWidget>("TabItem1"));
+    }
+
+    void yesRunsTheDemonstrationOnceOnTheSampleFaces() {
+        dragMarker("Rectangle1", "SelectionPoint14", {540, 300});
+        QTRY_COMPARE(window->frontLandmarks()[13], (TPointF{540, 300}));
+        answer = true;
+        QSignalSpy sideSteps(timer2(), &QTimer::timeout);
+        child<QPushButton>("Button2")->click();
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(child<SelectionPoint>("SelectionPoint14")->position(), (TPointF{516, 169}));
+        QCOMPARE(label("Label39"), QString("187")); // measured on the sample face at once
+        waitForRunEnd();
+        QTest::qWait(1200);
+        QCOMPARE(sideSteps.size(), 1);
+        QCOMPARE(currentTab(), child<QWidget>("TabItem2"));
+        for (const auto& [name, text] : sampleLabels())
+            QCOMPARE(label(name.c_str()), QString::fromStdString(text));
+        auto* grid = child<ResultGrid>("StringGrid1");
+        QCOMPARE(grid->cellText(0, 0), QString("1"));
+        QCOMPARE(grid->cellText(1, 0), QString("Кестора"));
+        QCOMPARE(grid->cellText(2, 0), QString("93.75"));
+        QCOMPARE(grid->cellText(0, 6), QString("7"));
+        QVERIFY(isRotationOf(label("Label5"), "Определен генотип Кестора" + QString(20, ' ')));
+    }
+
+    void bothPhotosRunWithoutADialog() {
+        openBothPhotos();
+        QSignalSpy sideSteps(timer2(), &QTimer::timeout);
+        child<QPushButton>("Button2")->click();
+        QVERIFY(questions.isEmpty());
+        QVERIFY(timer2()->isActive());
+        QCOMPARE(currentTab(), child<QWidget>("TabItem2"));
+        QCOMPARE(label("Label33"), QString("216"));
+        waitForRunEnd();
+        QCOMPARE(sideSteps.size(), 1);
+        QCOMPARE(currentTab(), child<QWidget>("TabItem2"));
+        QCOMPARE(label("Label57"), QString("165"));
+        QCOMPARE(child<ResultGrid>("StringGrid1")->cellText(1, 0), QString("Кестора"));
+        QVERIFY(isRotationOf(label("Label5"), "Определен генотип Кестора" + QString(20, ' ')));
+    }
+
+    void aSecondPressDuringTheWaitMeasuresTheFrontAgainButKeepsTheSideStep() {
+        openBothPhotos();
+        QSignalSpy sideSteps(timer2(), &QTimer::timeout);
+        child<QPushButton>("Button2")->click();
+        QTest::qWait(300);
+        // Move the chin on the front markers behind the run's back, then press again.
+        child<SelectionPoint>("SelectionPoint4")->setPosition({421, 282});
+        child<QTabWidget>("TabControl1")->setCurrentIndex(0);
+        QTRY_COMPARE(window->frontLandmarks()[3], (TPointF{421, 282}));
+        child<QPushButton>("Button2")->click();
+        QCOMPARE(label("Label33"), QString("206"));
+        QVERIFY2(timer2()->remainingTime() < 800, "the wait was restarted");
+        waitForRunEnd();
+        QTest::qWait(1200);
+        QCOMPARE(sideSteps.size(), 1);
+    }
+
+    void dragsStopAtTheRectangleEdges_data() {
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<QPointF>("expected");
+        QTest::newRow("left and bottom") << QPoint(-40, 420) << QPointF(0, 377);
+        QTest::newRow("right and top") << QPoint(600, -9) << QPointF(561, 0);
+        QTest::newRow("inside") << QPoint(100, 50) << QPointF(100, 50);
+    }
+
+    void dragsStopAtTheRectangleEdges() {
+        QFETCH(QPoint, to);
+        QFETCH(QPointF, expected);
+        const TPointF target{float(expected.x()), float(expected.y())};
+        dragMarker("Rectangle1", "SelectionPoint15", to);
+        QCOMPARE(child<SelectionPoint>("SelectionPoint15")->position(), target);
+        QTRY_COMPARE(window->frontLandmarks()[14], target);
+    }
+
+    void theTopmostMarkerInReachIsPickedUp() {
+        // P17 (417, 175) and P18 (428, 175) are 11 apart; put P18 2 units from P17.
+        child<SelectionPoint>("SelectionPoint18")->setPosition({419, 175});
+        dragMarker("Rectangle1", "SelectionPoint17", {300, 300});
+        // P18 keeps its distance to the mouse, as grabbed.
+        QCOMPARE(child<SelectionPoint>("SelectionPoint18")->position(), (TPointF{302, 300}));
+        QCOMPARE(child<SelectionPoint>("SelectionPoint17")->position(), (TPointF{417, 175}));
+    }
+
+    void aPressOutOfReachMovesNothing() {
+        auto* rectangle = child<LandmarkRectangle>("Rectangle1");
+        QTest::mousePress(rectangle, Qt::LeftButton, {}, QPoint(356 + 4, 89));
+        QTest::mouseMove(rectangle, QPoint(100, 100));
+        QTest::mouseRelease(rectangle, Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(child<SelectionPoint>("SelectionPoint1")->position(), (TPointF{356, 89}));
+    }
+
+    void resetsRestoreTheSamplesAndTheGlobalsFollowAtThePaint() {
+        dragMarker("Rectangle1", "SelectionPoint3", {10, 10});
+        dragMarker("Rectangle1", "SelectionPoint28", {20, 20});
+        QTRY_COMPARE(window->frontLandmarks()[27], (TPointF{20, 20}));
+        child<QPushButton>("Button6")->click();
+        for (int n = 1; n <= FrontLandmarkCount; ++n)
+            QCOMPARE(child<SelectionPoint>(qPrintable(QString("SelectionPoint%1").arg(n)))->position(),
+                     FrontLandmarkTable[n - 1].sample);
+        QCOMPARE(window->frontLandmarks()[27], (TPointF{20, 20})); // not painted yet
+        QTRY_COMPARE(window->frontLandmarks(), frontSamplePositions());
+
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        dragMarker("Rectangle2", "SelectionPoint117", {30, 30});
+        child<QPushButton>("Button7")->click();
+        for (int n = 1; n <= SideLandmarkCount; ++n)
+            QCOMPARE(child<SelectionPoint>(qPrintable(QString("SelectionPoint%1").arg(100 + n)))->position(),
+                     SideLandmarkTable[n - 1].sample);
+    }
+
+    void rotationTruncatesTowardsZero_data() {
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("front -19.6") << "TrackBar2" << -19.6 << "-19";
+        QTest::newRow("front 7.99") << "TrackBar2" << 7.99 << "7";
+        QTest::newRow("front -0.4") << "TrackBar2" << -0.4 << "0";
+        QTest::newRow("side snaps to whole degrees") << "TrackBar1" << -19.6 << "-20";
+    }
+
+    void rotationTruncatesTowardsZero() {
+        QFETCH(QString, bar);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        const bool front = bar == "TrackBar2";
+        child<TrackBar>(qPrintable(bar))->setValue(value);
+        QCOMPARE(label(front ? "Label127" : "Label124"), text);
+        QCOMPARE(child<PhotoFrame>(front ? "Image1" : "Image4")->rotationAngle(), text.toInt());
+    }
+
+    void trackBarsRunFromMinus20To20() {
+        for (const char* name : {"TrackBar1", "TrackBar2"}) {
+            auto* bar = child<TrackBar>(name);
+            bar->setValue(-35);
+            QCOMPARE(bar->value(), -20.0);
+            bar->setValue(35);
+            QCOMPARE(bar->value(), 20.0);
+        }
+    }
+
+    void mirroringTwiceRestoresTheSidePhoto() {
+        auto* photo = child<PhotoFrame>("Image4");
+        QVERIFY(window->openPhoto(photo, writePhoto("side.png", testPhoto(60, 40))));
+        const QImage original = photo->bitmap();
+        child<QPushButton>("Button5")->click();
+        QCOMPARE(photo->bitmap(), original.mirrored(true, false));
+        QVERIFY(photo->bitmap() != original);
+        child<QPushButton>("Button5")->click();
+        QCOMPARE(photo->bitmap(), original);
+        QCOMPARE(photo->bitmapWidth(), 60);
+    }
+
+    void openingLoadsIntoTheCurrentTabsFrameOnly() {
+        chosenFile = writePhoto("photo.png", testPhoto(30, 20));
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        child<QPushButton>("Button1")->click();
+        QCOMPARE(child<PhotoFrame>("Image4")->bitmapWidth(), 30);
+        QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 0);
+        child<QTabWidget>("TabControl1")->setCurrentIndex(0);
+        child<QPushButton>("Button1")->click();
+        QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 30);
+        chosenFile.clear(); // a cancelled dialog changes nothing
+        child<QPushButton>("Button1")->click();
+        QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 30);
+    }
+
+    void aFileThatIsNoPictureWarnsAndKeepsTheFrame() {
+        auto* photo = child<PhotoFrame>("Image1");
+        QVERIFY(window->openPhoto(photo, writePhoto("good.png", testPhoto(30, 20))));
+        QFile text(dir.filePath("notes.jpg"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("these are not the pixels you are looking for");
+        text.close();
+        QVERIFY(!window->openPhoto(photo, text.fileName()));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains("notes.jpg"), qPrintable(warnings[0]));
+        QCOMPARE(photo->bitmapWidth(), 30);
+    }
+
+    void theBannerReturnsToItsTextAfterNTicks() {
+        auto* banner = child<QLabel>("Label5");
+        const QString start = banner->text();
+        QVERIFY(start.endsWith(QString(36, ' ')));
+        window->Timer1Timer();
+        QCOMPARE(banner->text(), start.mid(1) + start.front());
+        for (qsizetype i = 1; i < start.size(); ++i)
+            window->Timer1Timer();
+        QCOMPARE(banner->text(), start);
+    }
+
+    void theBannerScrollsOnItsOwn() {
+        auto* banner = child<QLabel>("Label5");
+        const QString start = banner->text();
+        QTRY_VERIFY(banner->text() != start);
+    }
+
+    void zeroHeadLengthClearsTheRankingAndSaysWhy() {
+        openBothPhotos();
+        window->Button2Click();
+        waitForRunEnd();
+        QCOMPARE(child<ResultGrid>("StringGrid1")->cellText(1, 0), QString("Кестора"));
+        // Then the chin on the hairline's height: the earlier ranking is cleared.
+        child<QTabWidget>("TabControl1")->setCurrentIndex(0);
+        child<SelectionPoint>("SelectionPoint4")->setPosition({421, 76});
+        QTRY_COMPARE(window->frontLandmarks()[3], (TPointF{421, 76}));
+        window->Button2Click();
+        waitForRunEnd();
+        QCOMPARE(label("Label36"), QString("—"));
+        QCOMPARE(label("Label152"), QString("—"));
+        QCOMPARE(label("Label39"), QString("187"));
+        auto* grid = child<ResultGrid>("StringGrid1");
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 3; ++column)
+                QCOMPARE(grid->cellText(column, row), QString());
+        QVERIFY(isRotationOf(label("Label5"),
+                             "Определение невозможно: длина головы равна нулю" + QString(20, ' ')));
+    }
+
+    void gridPaintsTheWinnerGreenAndTheRestRed() {
+        auto* grid = child<ResultGrid>("StringGrid1");
+        const auto colourAt = [grid](int column, int row) {
+            const QImage image = grid->viewport()->grab().toImage();
+            const QRect cell = grid->visualRect(grid->model()->index(row, column));
+            return image.pixelColor(cell.left() + 2, cell.center().y());
+        };
+        QCOMPARE(colourAt(0, 0), ResultCellDelegate::OtherColour); // before any run
+        answer = true;
+        child<QPushButton>("Button2")->click();
+        waitForRunEnd();
+        for (int column = 0; column < 3; ++column) {
+            QCOMPARE(colourAt(column, 0), ResultCellDelegate::WinnerColour);
+            QCOMPARE(colourAt(column, 1), ResultCellDelegate::OtherColour);
+            QCOMPARE(colourAt(column, 3), ResultCellDelegate::OtherColour);
+        }
+    }
+
+    void aRussianLocaleWritesCommas() {
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        answer = true;
+        child<QPushButton>("Button2")->click();
+        waitForRunEnd();
+        QCOMPARE(label("Label142"), QString("10,19%"));
+        QCOMPARE(label("Label62"), QString("42,54"));
+        QCOMPARE(child<ResultGrid>("StringGrid1")->cellText(2, 0), QString("93,75"));
+    }
+
+    void theMenuShowsTheAboutWindowWithoutBlocking() {
+        QVERIFY(!about->isVisible());
+        child<QAction>("MenuItem1")->trigger();
+        QVERIFY(about->isVisible());
+        QVERIFY(!about->isModal());
+        QCOMPARE(about->windowTitle(), QString("О программе"));
+        about->close();
+        QVERIFY(!about->isVisible());
+    }
+
+    void theFileFilterKeepsItsTextAndItsPatterns() {
+        QCOMPARE(TTipuNustatymas::qtNameFilter(TTipuNustatymas::imageFilter()),
+                 QString("Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp) "
+                         "(*.jpg *.jpeg *.png *.gif *.bmp)"));
+    }
+
+    void everyControlKeepsItsDesignerName() {
+        for (const char* name : {"Panel1", "Label5", "StringGrid1", "Button1", "Button2",
+                                 "SpeedButton1", "Image5", "TabControl1", "TabItem1", "TabItem2",
+                                 "StatusBar1", "Timer1", "Timer2", "PopupMenu1", "Label126",
+                                 "Label127", "TrackBar2", "Button6", "Label15", "Rectangle1",
+                                 "Label125", "Label124", "TrackBar1", "Button5", "Button7",
+                                 "Label123", "Rectangle2", "SelectionPoint1", "SelectionPoint28",
+                                 "SelectionPoint101", "SelectionPoint117", "Label32", "Label139"})
+            QVERIFY2(window->findChild<QObject*>(name), name);
+        QCOMPARE(window->windowTitle(), QString("Программа \"Morvexa\""));
+        QCOMPARE(child<QWidget>("Rectangle1")->geometry(), QRect(16, 62, 561, 377));
+        QCOMPARE(child<QWidget>("Label142")->geometry(), QRect(565, 459, 92, 17));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
