@@ -4,7 +4,9 @@
 #include "Artwork.h"
 #include "ClickableImage.h"
 #include "LandmarkRectangle.h"
+#include "Loupe.h"
 #include "MakerLinks.h"
+#include "MarkerMoves.h"
 #include "PhotoFrame.h"
 #include "PhotoLoader.h"
 #include "ResultGrid.h"
@@ -13,7 +15,13 @@
 #include "TrackBar.h"
 #include "WindowLayout.h"
 #include "genotype/Evaluation.h"
+#include "landmarks/Similarity.h"
 #include "measure/Numbers.h"
+
+#include <QApplication>
+#include <QFutureWatcher>
+#include <QUndoStack>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QCursor>
 #include <QFileDialog>
@@ -92,6 +100,7 @@ TTipuNustatymas::Dialogs TTipuNustatymas::standardDialogs() {
 
 TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     : QMainWindow(parent), dialogs(standardDialogs()) {
+    qRegisterMetaType<PhotoFrame*>();
     setObjectName("TipuNustatymas");
     setWindowTitle("Программа \"Morvexa\"");
     QFont font("Liberation Sans");
@@ -106,7 +115,14 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     setMinimumSize(ClientSize);
 }
 
-TTipuNustatymas::~TTipuNustatymas() = default;
+TTipuNustatymas::~TTipuNustatymas() {
+    // Children emit as they are torn down; this window's slots must no longer run by then.
+    for (QObject* sender : std::initializer_list<QObject*>{
+             Rectangle1->undoStack(), Rectangle2->undoStack(), TabControl1, Rectangle1, Rectangle2})
+        sender->disconnect(this);
+    if (pendingLoads > 0)
+        QApplication::restoreOverrideCursor();
+}
 
 void TTipuNustatymas::setDialogs(Dialogs newDialogs) { dialogs = std::move(newDialogs); }
 
@@ -167,6 +183,9 @@ void TTipuNustatymas::createWidgets() {
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->setFixedHeight(StatusBarHeight);
     setStatusBar(StatusBar1);
+    movedCount = new QLabel(StatusBar1);
+    movedCount->setObjectName("MovedCount");
+    StatusBar1->addPermanentWidget(movedCount);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -189,6 +208,7 @@ void TTipuNustatymas::createFrontTab() {
     TrackBar2 = placed(new TrackBar(TabItem1), "TrackBar2", 24, 35, 185, 19);
     Button6 = makeButton(TabItem1, "Button6", "&Восстановление", {344, 8, 105, 22});
     makeLabel(TabItem1, {"Label15", "Переместить точки из примера", 344, 37, 177});
+    Button8 = makeButton(TabItem1, "Button8", "Расставить остальные", {456, 8, 150, 22});
 
     Rectangle1 = new LandmarkRectangle("Rectangle1", TabItem1);
     Rectangle1->setGeometry(16, 62, 561, 377);
@@ -200,6 +220,7 @@ void TTipuNustatymas::createFrontTab() {
         SelectionPoint* marker =
             Rectangle1->addMarker(QString("SelectionPoint%1").arg(n), info.sample);
         marker->setDesignSize({info.designWidth, info.designHeight});
+        marker->setDescription(QString("P%1 — %2").arg(n).arg(fromUtf8(info.description)));
         frontMarkers[n - 1] = marker;
     }
     createLabels(TabItem1, layout::FrontCaptions, layout::FrontValues);
@@ -219,6 +240,7 @@ void TTipuNustatymas::createSideTab() {
     Button5 = makeButton(TabItem2, "Button5", "&Поворот", {208, 16, 80, 32});
     Button7 = makeButton(TabItem2, "Button7", "&Восстановление", {344, 8, 105, 22});
     makeLabel(TabItem2, {"Label123", "Переместить точки из примера", 344, 37, 177});
+    Button9 = makeButton(TabItem2, "Button9", "Расставить остальные", {456, 8, 150, 22});
 
     Rectangle2 = new LandmarkRectangle("Rectangle2", TabItem2);
     Rectangle2->setGeometry(24, 62, 561, 377);
@@ -230,6 +252,7 @@ void TTipuNustatymas::createSideTab() {
         SelectionPoint* marker =
             Rectangle2->addMarker(QString("SelectionPoint%1").arg(100 + n), info.sample);
         marker->setDesignSize({info.designWidth, info.designHeight});
+        marker->setDescription(QString("S%1 — %2").arg(n).arg(fromUtf8(info.description)));
         sideMarkers[n - 1] = marker;
     }
     createLabels(TabItem2, layout::SideCaptions, layout::SideValues);
@@ -247,6 +270,15 @@ void TTipuNustatymas::createActions() {
     PopupMenu1->setObjectName("PopupMenu1");
     MenuItem1 = PopupMenu1->addAction("О программе");
     MenuItem1->setObjectName("MenuItem1");
+
+    undoAction = new QAction("Отменить", this);
+    undoAction->setObjectName("UndoAction");
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction = new QAction("Повторить", this);
+    redoAction->setObjectName("RedoAction");
+    redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    addAction(undoAction);
+    addAction(redoAction);
 }
 
 void TTipuNustatymas::connectSignals() {
@@ -265,7 +297,63 @@ void TTipuNustatymas::connectSignals() {
     connect(Rectangle2, &LandmarkRectangle::painted, this, &TTipuNustatymas::Rectangle2Paint);
     connect(Rectangle1, &LandmarkRectangle::tracking, this, &TTipuNustatymas::SelectionPoint2Track);
     connect(Rectangle2, &LandmarkRectangle::tracking, this, &TTipuNustatymas::SelectionPoint2Track);
+
+    connect(Button8, &QPushButton::clicked, this, [this] { placeRemainingMarkers(Rectangle1); });
+    connect(Button9, &QPushButton::clicked, this, [this] { placeRemainingMarkers(Rectangle2); });
+    connect(undoAction, &QAction::triggered, this, [this] { currentRectangle()->undoStack()->undo(); });
+    connect(redoAction, &QAction::triggered, this, [this] { currentRectangle()->undoStack()->redo(); });
+    for (LandmarkRectangle* rectangle : {Rectangle1, Rectangle2}) {
+        connect(rectangle, &LandmarkRectangle::markerHinted, this, &TTipuNustatymas::showMarkerHint);
+        connect(rectangle->undoStack(), &QUndoStack::indexChanged, this,
+                &TTipuNustatymas::updateMovedCount);
+    }
+    connect(Rectangle1, &LandmarkRectangle::fileDropped, this,
+            [this](const QString& file) { openPhoto(Image1, file); });
+    connect(Rectangle2, &LandmarkRectangle::fileDropped, this,
+            [this](const QString& file) { openPhoto(Image4, file); });
+    connect(TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateMovedCount);
+    updateMovedCount();
     Timer1->start();
+}
+
+LandmarkRectangle* TTipuNustatymas::currentRectangle() const {
+    return TabControl1->currentWidget() == TabItem2 ? Rectangle2 : Rectangle1;
+}
+
+QString TTipuNustatymas::movedCountText() const {
+    const auto& markers = currentRectangle()->markers();
+    const auto moved = std::count_if(markers.begin(), markers.end(), [](const SelectionPoint* m) {
+        return m->position() != m->samplePosition();
+    });
+    return QString("Перемещено %1 из %2 точек").arg(moved).arg(markers.size());
+}
+
+void TTipuNustatymas::updateMovedCount() { movedCount->setText(movedCountText()); }
+
+void TTipuNustatymas::showMarkerHint(SelectionPoint* marker) {
+    if (marker)
+        StatusBar1->showMessage(marker->description());
+    else
+        StatusBar1->clearMessage();
+}
+
+void TTipuNustatymas::placeRemainingMarkers(LandmarkRectangle* rectangle) {
+    std::vector<TPointF> from, to;
+    for (const SelectionPoint* m : rectangle->markers())
+        if (m->position() != m->samplePosition()) {
+            from.push_back(m->samplePosition());
+            to.push_back(m->position());
+        }
+    const std::optional<Similarity> fit = fitSimilarity(from, to);
+    if (!fit) {
+        StatusBar1->showMessage("Сначала переместите на фото хотя бы две точки", 5000);
+        return;
+    }
+    std::vector<MarkerMove> moves;
+    for (SelectionPoint* m : rectangle->markers())
+        if (m->position() == m->samplePosition())
+            moves.push_back({m, m->position(), clampToRectangle(fit->apply(m->samplePosition()))});
+    rectangle->moveMarkers("Расставить остальные", std::move(moves));
 }
 
 void TTipuNustatymas::resizeEvent(QResizeEvent* event) {
@@ -304,14 +392,37 @@ void TTipuNustatymas::Button1Click() {
     }
 }
 
-bool TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName) {
-    const LoadedPhoto photo = loadPhoto(fileName);
-    if (photo.image.isNull()) {
-        dialogs.warn(this, photoWarning(fileName, photo.error));
-        return false;
-    }
-    frame->setPicture(photo.image, photo.pictureSize);
-    return true;
+void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName) {
+    const quint64 request = ++loadCounter;
+    latestLoad[frame] = request;
+    if (pendingLoads++ == 0)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+
+    auto* watcher = new QFutureWatcher<LoadedPhoto>(this);
+    connect(watcher, &QFutureWatcher<LoadedPhoto>::finished, this,
+            [this, watcher, frame, fileName, request] {
+                const LoadedPhoto photo = watcher->result();
+                watcher->deleteLater();
+                if (--pendingLoads == 0)
+                    QApplication::restoreOverrideCursor();
+                if (latestLoad.value(frame) != request)
+                    return; // the user has chosen another photo for this frame since
+                if (photo.image.isNull()) {
+                    dialogs.warn(this, photoWarning(fileName, photo.error));
+                    emit photoLoadFinished(frame, false);
+                    return;
+                }
+                frame->setPicture(photo.image, photo.pictureSize);
+                emit photoLoadFinished(frame, true);
+            });
+    const QSize needed = frame->neededPixels(Loupe::Zoom, devicePixelRatioF());
+    watcher->setFuture(QtConcurrent::run(loadPhoto, fileName, needed));
+}
+
+void TTipuNustatymas::openPhotos(const QStringList& fileNames) {
+    const std::array<PhotoFrame*, 2> frames{Image1, Image4};
+    for (qsizetype i = 0; i < fileNames.size() && i < 2; ++i)
+        openPhoto(frames[i], fileNames[i]);
 }
 
 void TTipuNustatymas::Button2Click() {
@@ -453,20 +564,18 @@ void TTipuNustatymas::NustatymasTipu() {
     Label5->setText(QString::fromStdString(winnerBanner(ranking)));
 }
 
-void TTipuNustatymas::AtstatymasPriekis() {
-    for (int n : FrontResetOrder) {
-        const TPointF sample = FrontLandmarkTable[n - 1].sample;
-        frontMarkers[n - 1]->setPositionX(sample.X);
-        frontMarkers[n - 1]->setPositionY(sample.Y);
-    }
-}
+void TTipuNustatymas::AtstatymasPriekis() { resetMarkers(Rectangle1, FrontResetOrder); }
 
-void TTipuNustatymas::AtstatymasSonas() {
-    for (int n : SideResetOrder) {
-        const TPointF sample = SideLandmarkTable[n - 1].sample;
-        sideMarkers[n - 1]->setPositionX(sample.X);
-        sideMarkers[n - 1]->setPositionY(sample.Y);
+void TTipuNustatymas::AtstatymasSonas() { resetMarkers(Rectangle2, SideResetOrder); }
+
+void TTipuNustatymas::resetMarkers(LandmarkRectangle* rectangle, const auto& order) {
+    // One undoable step; the markers move in the given order, x before y.
+    std::vector<MarkerMove> moves;
+    for (int n : order) {
+        SelectionPoint* marker = rectangle->markers()[n - 1];
+        moves.push_back({marker, marker->position(), marker->samplePosition()});
     }
+    rectangle->moveMarkers("Восстановление", std::move(moves));
 }
 
 } // namespace kalvora

@@ -56,8 +56,19 @@ public:
     const FrontLandmarks& frontLandmarks() const { return P; }
     const SideLandmarks& sideLandmarks() const { return S; }
 
-    /** Opens a photo into a frame; on failure warns and leaves the frame as it was. */
-    bool openPhoto(PhotoFrame* frame, const QString& fileName);
+    /** Opens a photo into a frame off the interface thread; on failure warns and leaves the
+     *  frame as it was. A later choice for the same frame wins over an earlier one still
+     *  loading. Emits photoLoadFinished. */
+    void openPhoto(PhotoFrame* frame, const QString& fileName);
+    /** Opens the photos named on the command line: the front one, then the side one. */
+    void openPhotos(const QStringList& fileNames);
+    bool isLoadingPhotos() const { return pendingLoads > 0; }
+
+    /** Moves the markers of a tab the user has not moved yet by the similarity that takes the
+     *  sample positions of the moved ones (at least two) to where they stand now. */
+    void placeRemainingMarkers(LandmarkRectangle* rectangle);
+    /** "Перемещено 12 из 28 точек" for the current tab. */
+    QString movedCountText() const;
 
     // Event handlers.
     void FormCreate();
@@ -84,6 +95,9 @@ public:
     void AtstatymasPriekis();
     void AtstatymasSonas();
 
+signals:
+    void photoLoadFinished(kalvora::PhotoFrame* frame, bool opened);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -98,6 +112,10 @@ private:
     void writeLabels(const LabelTexts& labels);
     void rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame* photo);
     QString decimalSeparator() const;
+    void resetMarkers(LandmarkRectangle* rectangle, const auto& order);
+    LandmarkRectangle* currentRectangle() const;
+    void updateMovedCount();
+    void showMarkerHint(SelectionPoint* marker);
 
     Dialogs dialogs;
     TApie* Apie = nullptr;
@@ -135,6 +153,18 @@ private:
     std::array<SelectionPoint*, FrontLandmarkCount> frontMarkers{};
     std::array<SelectionPoint*, SideLandmarkCount> sideMarkers{};
     QHash<QString, QLabel*> valueLabels;
+    // Added to the designer's controls: "Расставить остальные" on each tab, the moved-points
+    // count in the status bar, and undo / redo.
+    QPushButton* Button8 = nullptr;
+    QPushButton* Button9 = nullptr;
+    QLabel* movedCount = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+
+    // Photo loading: the latest request per frame, and how many are under way.
+    QHash<PhotoFrame*, quint64> latestLoad;
+    quint64 loadCounter = 0;
+    int pendingLoads = 0;
 
     // Landmark globals: (0, 0) until their rectangle first paints.
     FrontLandmarks P{};

@@ -20,8 +20,16 @@ void PhotoFrame::flipHorizontal() {
     if (image.isNull())
         return;
     image = image.mirrored(true, false);
-    cache = {};
+    if (!cache.isNull()) { // mirror the scaled copy too rather than scale again
+        const qreal ratio = cache.devicePixelRatio();
+        cache = QPixmap::fromImage(cache.toImage().mirrored(true, false));
+        cache.setDevicePixelRatio(ratio);
+    }
     emit changed();
+}
+
+QSize PhotoFrame::neededPixels(int zoom, qreal devicePixelRatio) const {
+    return (frameRect.size() * zoom * devicePixelRatio).toSize();
 }
 
 void PhotoFrame::setRotationAngle(int degrees) {
@@ -52,11 +60,10 @@ const QPixmap& PhotoFrame::scaledPixmap(qreal ratio) const {
     return cache;
 }
 
-void PhotoFrame::paint(QPainter& painter) const {
+void PhotoFrame::paint(QPainter& painter, bool magnified) const {
     if (image.isNull())
         return;
     const QRectF target = fittedRect();
-    const QPixmap& pixmap = scaledPixmap(painter.device()->devicePixelRatio());
     painter.save();
     if (angle != 0) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -64,7 +71,12 @@ void PhotoFrame::paint(QPainter& painter) const {
         painter.rotate(angle);
         painter.translate(-frameRect.center());
     }
-    painter.drawPixmap(target.topLeft(), pixmap);
+    if (magnified) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, image);
+    } else {
+        painter.drawPixmap(target.topLeft(), scaledPixmap(painter.device()->devicePixelRatio()));
+    }
     painter.restore();
 }
 

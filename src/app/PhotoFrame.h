@@ -38,7 +38,12 @@ public:
     /** Where the unrotated picture lies, in rectangle units. */
     QRectF fittedRect() const;
 
-    void paint(QPainter& painter) const;
+    /** Paints the picture from its cache of the frame's screen size; `magnified` paints it from
+     *  the held bitmap instead, for a painter that zooms in. */
+    void paint(QPainter& painter, bool magnified = false) const;
+
+    /** Pixels to decode a picture at, so that the frame and a magnified view at `zoom` are sharp. */
+    QSize neededPixels(int zoom, qreal devicePixelRatio) const;
 
 signals:
     void changed();

@@ -7,13 +7,24 @@ namespace kalvora {
 
 /** A photo read from a file, or why it could not be read (in Russian). */
 struct LoadedPhoto {
-    QImage image;      ///< null on failure
-    QSize pictureSize; ///< the picture's own pixel size, EXIF orientation applied
+    QImage image;      ///< null on failure; at most about the size asked for
+    QSize pictureSize; ///< the picture's own pixel size, upright
     QString error;
 };
 
-/** Reads a photo, turning it upright by its EXIF orientation. */
-LoadedPhoto loadPhoto(const QString& fileName);
+/** Pictures with more pixels than this are refused before decoding. */
+inline constexpr qint64 MaxPicturePixels = 250'000'000;
+/** The most memory one decoded image may take, in megabytes. */
+inline constexpr int DecodeAllocationLimitMB = 256;
+
+/** Reads a photo for display, turned upright by its EXIF orientation. A picture larger than
+ *  `neededSize` (in pixels, upright) is decoded reduced to about that size; a JPEG by DCT scaling,
+ *  so that the full-size bitmap is never held. Safe to call off the interface thread. */
+LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize);
+
+/** Whether JPEG data runs to its end-of-image marker (data after it, like a motion photo's
+ *  video, is allowed). Data that is no JPEG counts as complete: that is the decoder's call. */
+bool jpegIsComplete(const uchar* data, qint64 size);
 
 /** The warning a user sees when a photo cannot be opened. */
 QString photoWarning(const QString& fileName, const QString& reason);

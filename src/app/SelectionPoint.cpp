@@ -24,10 +24,10 @@ bool SelectionPoint::inReach(const QPointF& point) const {
     return std::abs(point.x() - pos.X) <= GripSize && std::abs(point.y() - pos.Y) <= GripSize;
 }
 
-void SelectionPoint::setHighlighted(bool on) {
-    if (on == highlighted)
+void SelectionPoint::setSelected(bool on) {
+    if (on == selected)
         return;
-    highlighted = on;
+    selected = on;
     update();
 }
 
@@ -41,8 +41,13 @@ void SelectionPoint::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre(pos.X - x(), pos.Y - y());
-    painter.setPen(QPen(highlighted ? QColor(255, 215, 0) : QColor(255, 255, 255), 1));
-    painter.setBrush(highlighted ? QColor(220, 40, 30) : QColor(30, 110, 220));
+    if (selected) {
+        painter.setPen(QPen(QColor(255, 140, 0), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(centre, GripSize + 1.5, GripSize + 1.5);
+    }
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(selected ? QColor(230, 40, 30) : QColor(30, 110, 220));
     painter.drawEllipse(centre, GripSize, GripSize);
 }
 

@@ -27,19 +27,30 @@ public:
     QSize designSize() const { return design; }
     void setDesignSize(const QSize& size) { design = size; }
 
-    bool isHighlighted() const { return highlighted; }
-    void setHighlighted(bool on);
+    /** Where the marker stands on the sample face. */
+    TPointF samplePosition() const { return sample; }
+    void setSamplePosition(TPointF position) { sample = position; }
+
+    /** Which point this is, for the user ("P16 — переносица между глазами"). */
+    QString description() const { return text; }
+    void setDescription(const QString& description) { text = description; }
+
+    /** A selected marker is drawn distinctly and moves with the arrow keys. */
+    bool isSelected() const { return selected; }
+    void setSelected(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static constexpr int Margin = GripSize + 2; // room for the outline and the fraction
+    static constexpr int Margin = GripSize + 4; // room for the selection ring and the fraction
     void placeWidget();
 
     TPointF pos;
     QSize design;
-    bool highlighted = false;
+    TPointF sample;
+    QString text;
+    bool selected = false;
 };
 
 } // namespace kalvora

@@ -74,9 +74,18 @@ private:
         image.save(path);
         return path;
     }
+    /** Opens a photo into a frame and waits until it is loaded or refused. */
+    bool open(const char* frameName, const QString& path) {
+        auto* frame = child<PhotoFrame>(frameName);
+        QSignalSpy finished(window.get(), &TTipuNustatymas::photoLoadFinished);
+        window->openPhoto(frame, path);
+        if (!finished.wait(10000))
+            return false;
+        return finished.last().at(0).value<PhotoFrame*>() == frame && finished.last().at(1).toBool();
+    }
     void openBothPhotos() {
-        QVERIFY(window->openPhoto(child<PhotoFrame>("Image1"), writePhoto("front.png", testPhoto(120, 160))));
-        QVERIFY(window->openPhoto(child<PhotoFrame>("Image4"), writePhoto("side.png", testPhoto(120, 160))));
+        QVERIFY(open("Image1", writePhoto("front.png", testPhoto(120, 160))));
+        QVERIFY(open("Image4", writePhoto("side.png", testPhoto(120, 160))));
     }
     void waitForRunEnd() {
         QTRY_VERIFY_WITH_TIMEOUT(!timer2()->isActive(), 5000);
@@ -147,9 +156,9 @@ private slots:
         QFETCH(bool, side);
         QFETCH(QString, question);
         if (front)
-            QVERIFY(window->openPhoto(child<PhotoFrame>("Image1"), writePhoto("f.png", testPhoto(40, 50))));
+            QVERIFY(open("Image1", writePhoto("f.png", testPhoto(40, 50))));
         if (side)
-            QVERIFY(window->openPhoto(child<PhotoFrame>("Image4"), writePhoto("s.png", testPhoto(40, 50))));
+            QVERIFY(open("Image4", writePhoto("s.png", testPhoto(40, 50))));
         child<QPushButton>("Button2")->click();
         QCOMPARE(questions, QStringList{question});
         QVERIFY(question.contains(QString("нужн") + QChar('a'))); // the Latin a, as written
@@ -309,7 +318,7 @@ private slots:
 
     void mirroringTwiceRestoresTheSidePhoto() {
         auto* photo = child<PhotoFrame>("Image4");
-        QVERIFY(window->openPhoto(photo, writePhoto("side.png", testPhoto(60, 40))));
+        QVERIFY(open("Image4", writePhoto("side.png", testPhoto(60, 40))));
         const QImage original = photo->bitmap();
         child<QPushButton>("Button5")->click();
         QCOMPARE(photo->bitmap(), original.mirrored(true, false));
@@ -323,24 +332,25 @@ private slots:
         chosenFile = writePhoto("photo.png", testPhoto(30, 20));
         child<QTabWidget>("TabControl1")->setCurrentIndex(1);
         child<QPushButton>("Button1")->click();
-        QCOMPARE(child<PhotoFrame>("Image4")->bitmapWidth(), 30);
+        QTRY_COMPARE(child<PhotoFrame>("Image4")->bitmapWidth(), 30);
         QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 0);
         child<QTabWidget>("TabControl1")->setCurrentIndex(0);
         child<QPushButton>("Button1")->click();
-        QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 30);
+        QTRY_COMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 30);
         chosenFile.clear(); // a cancelled dialog changes nothing
         child<QPushButton>("Button1")->click();
+        QVERIFY(!window->isLoadingPhotos());
         QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 30);
     }
 
     void aFileThatIsNoPictureWarnsAndKeepsTheFrame() {
         auto* photo = child<PhotoFrame>("Image1");
-        QVERIFY(window->openPhoto(photo, writePhoto("good.png", testPhoto(30, 20))));
+        QVERIFY(open("Image1", writePhoto("good.png", testPhoto(30, 20))));
         QFile text(dir.filePath("notes.jpg"));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("these are not the pixels you are looking for");
         text.close();
-        QVERIFY(!window->openPhoto(photo, text.fileName()));
+        QVERIFY(!open("Image1", text.fileName()));
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].contains("notes.jpg"), qPrintable(warnings[0]));
         QCOMPARE(photo->bitmapWidth(), 30);
