@@ -2,10 +2,20 @@
 #include "Kalvorum.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kalvora");
+    QApplication::setApplicationVersion("1.5");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Kalvora: the facial genotype from a front and a profile photo.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument("front", "The front photo to open.", "[FRONT");
+    parser.addPositionalArgument("side", "The profile photo to open.", "[SIDE]]");
+    parser.process(app);
 
     kalvora::TTipuNustatymas TipuNustatymas;
     // Created hidden after the main window; shown from its menu, and it does not keep the
@@ -15,5 +25,6 @@ int main(int argc, char* argv[]) {
     TipuNustatymas.setAboutWindow(&Apie);
 
     TipuNustatymas.show();
+    TipuNustatymas.openPhotos(parser.positionalArguments());
     return app.exec();
 }

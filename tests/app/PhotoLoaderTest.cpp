@@ -1,0 +1,230 @@
+#include "PhotoLoader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace kalvora;
+
+namespace {
+
+const QSize FrameNeed(1028, 1284); // a 257 x 321 frame at the loupe's zoom
+
+QByteArray jpegBytes(const QImage& image, int quality = 85) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(image);
+    return bytes;
+}
+
+QImage pattern(int width, int height, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(width, height, format);
+    image.fill(QColor(120, 160, 200));
+    for (int y = 0; y < std::min(height, 64); ++y)
+        for (int x = 0; x < std::min(width, 64); ++x)
+            image.setPixelColor(x, y, QColor((x * 4) % 256, (y * 4) % 256, 60));
+    return image;
+}
+
+/** JPEG data with an EXIF block that says how the picture must be turned to stand upright. */
+QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation) {
+    QByteArray exif("Exif\0\0", 6);
+    exif += QByteArray("II*\0\x08\0\0\0", 8);           // little-endian TIFF, IFD at 8
+    exif += QByteArray("\x01\0", 2);                     // one entry
+    exif += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);   // orientation, SHORT, 1 value
+    exif += char(orientation & 0xFF);
+    exif += char(orientation >> 8);
+    exif += QByteArray("\0\0\0\0\0\0", 6);               // padding, no next IFD
+    QByteArray segment("\xFF\xE1", 2);
+    const int length = exif.size() + 2;
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    segment += exif;
+    return jpeg.insert(2, segment);
+}
+
+/** A BMP header that claims a picture of the given size, with no pixels behind it. */
+QByteArray bmpHeaderClaiming(qint32 width, qint32 height) {
+    QByteArray header(54, '\0');
+    auto put32 = [&](int at, qint32 v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    header[26] = 1;
+    header[28] = 24;
+    return header;
+}
+
+quint32 crc32(const QByteArray& data) {
+    quint32 crc = 0xFFFFFFFF;
+    for (const char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian32(quint32 v) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((v >> (24 - 8 * i)) & 0xFF);
+    return bytes;
+}
+
+/** A PNG signature and a valid header chunk claiming a picture of the given size. */
+QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
+    const QByteArray ihdr = "IHDR" + bigEndian32(width) + bigEndian32(height) +
+                            QByteArray("\x08\x02\0\0\0", 5);
+    const auto chunk = [](const QByteArray& typeAndData) {
+        return bigEndian32(quint32(typeAndData.size() - 4)) + typeAndData +
+               bigEndian32(crc32(typeAndData));
+    };
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk(ihdr) +
+           chunk("IDAT" + QByteArray("\x78\x9c\x03\0\0\0\0\x01", 8)) + chunk("IEND");
+}
+
+/** A real JPEG whose frame header has been changed to claim another size. */
+QByteArray jpegClaiming(quint16 width, quint16 height) {
+    QByteArray jpeg = jpegBytes(pattern(16, 16));
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height & 0xFF);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+} // namespace
+
+class PhotoLoaderTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(file.fileName()));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+private slots:
+    void badFilesAreRefusedWithTheReason_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        const QByteArray good = jpegBytes(pattern(200, 150));
+        QTest::newRow("empty") << write("empty.jpg", {}) << "файл пуст";
+        QTest::newRow("truncated JPEG") << write("cut.jpg", good.left(good.size() * 6 / 10))
+                                        << "файл изображения обрезан";
+        QTest::newRow("text named .jpg")
+            << write("notes.jpg", "Shopping list: bread, milk, a better camera.\n")
+            << "содержимое файла не является изображением";
+        QTest::newRow("unsupported format")
+            << write("photo.webp", QByteArray("RIFF\x24\0\0\0WEBPVP8 \x18\0\0\0", 20) + QByteArray(24, '\x11'))
+            << "формат файла не поддерживается";
+        QTest::newRow("folder") << [this] {
+            QDir(dir.path()).mkdir("folder.jpg");
+            return dir.filePath("folder.jpg");
+        }() << "это папка";
+        QTest::newRow("removed before opening") << dir.filePath("gone.jpg") << "файл не найден";
+        QTest::newRow("PNG claiming 100000 x 100000")
+            << write("huge.png", pngHeaderClaiming(100000, 100000)) << "слишком велико";
+        // Qt's BMP reader already rejects a header that its data cannot fill.
+        QTest::newRow("BMP claiming 30000 x 30000")
+            << write("huge.bmp", bmpHeaderClaiming(30000, 30000)) << "файл повреждён";
+        QTest::newRow("JPEG claiming 60000 x 60000")
+            << write("huge.jpg", jpegClaiming(60000, 60000)) << "слишком велико";
+    }
+
+    void badFilesAreRefusedWithTheReason() {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        const LoadedPhoto photo = loadPhoto(file, FrameNeed);
+        QVERIFY(photo.image.isNull());
+        QVERIFY2(photo.error.contains(reason), qPrintable(photo.error));
+        const QString warning = photoWarning(file, photo.error);
+        QVERIFY2(warning.contains(QDir::toNativeSeparators(file)), qPrintable(warning));
+    }
+
+    void anUnreadableFileIsRefused() {
+        if (geteuid() == 0)
+            QSKIP("root reads every file");
+        const QString file = write("locked.jpg", jpegBytes(pattern(20, 20)));
+        QFile::setPermissions(file, {});
+        const LoadedPhoto photo = loadPhoto(file, FrameNeed);
+        QVERIFY(photo.image.isNull());
+        QVERIFY2(photo.error.contains("нет прав"), qPrintable(photo.error));
+    }
+
+    void exifOrientationTurnsThePhotoUpright() {
+        const QString file = write("phone.jpg", withExifOrientation(jpegBytes(pattern(40, 20)), 6));
+        const LoadedPhoto photo = loadPhoto(file, FrameNeed);
+        QVERIFY2(!photo.image.isNull(), qPrintable(photo.error));
+        QCOMPARE(photo.image.size(), QSize(20, 40));
+        QCOMPARE(photo.pictureSize, QSize(20, 40));
+    }
+
+    void aLargeJpegIsDecodedReducedByDctScaling() {
+        const QString file = write("large.jpg", jpegBytes(pattern(4000, 3000), 60));
+        const LoadedPhoto photo = loadPhoto(file, FrameNeed);
+        QVERIFY2(!photo.image.isNull(), qPrintable(photo.error));
+        QCOMPARE(photo.pictureSize, QSize(4000, 3000));
+        QCOMPARE(photo.image.size(), QSize(1000, 750)); // a quarter: what the frame needs
+    }
+
+    void aPhotoOf108MegapixelsOpens() {
+        // A full decode would need 432 MB, over Qt's allocation limit.
+        const QString file = write("108mp.jpg", jpegBytes(pattern(12000, 9000), 40));
+        QVERIFY(QImage(file).isNull());
+        const LoadedPhoto photo = loadPhoto(file, FrameNeed);
+        QVERIFY2(!photo.image.isNull(), qPrintable(photo.error));
+        QCOMPARE(photo.pictureSize, QSize(12000, 9000));
+        QCOMPARE(photo.image.size(), QSize(1500, 1125));
+    }
+
+    void aLargePngIsScaledToTheNeed() {
+        const QString file = dir.filePath("large.png");
+        QVERIFY(pattern(3000, 2000).save(file));
+        const LoadedPhoto photo = loadPhoto(file, FrameNeed);
+        QCOMPARE(photo.pictureSize, QSize(3000, 2000));
+        QCOMPARE(photo.image.size(), QSize(1028, 685));
+    }
+
+    void jpegCompleteness_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("complete");
+        const QByteArray jpeg = jpegBytes(pattern(64, 48));
+        QTest::newRow("whole") << jpeg << true;
+        QTest::newRow("cut in the scan") << jpeg.left(jpeg.size() - 40) << false;
+        QTest::newRow("cut in a header") << jpeg.left(30) << false;
+        QTest::newRow("video after the picture") << jpeg + QByteArray(5000, '\xFF') + "ftypmp42" << true;
+        QTest::newRow("no JPEG") << QByteArray("\x89PNG\r\n", 6) << true;
+    }
+
+    void jpegCompleteness() {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, complete);
+        QCOMPARE(jpegIsComplete(reinterpret_cast<const uchar*>(data.constData()), data.size()),
+                 complete);
+    }
+};
+
+QTEST_GUILESS_MAIN(PhotoLoaderTest)
+#include "PhotoLoaderTest.moc"
