@@ -1,24 +1,12 @@
-#include "Apie1.h"
-#include "Kalvorum.h"
-#include "LandmarkRectangle.h"
-#include "PhotoFrame.h"
 #include "ResultGrid.h"
-#include "SelectionPoint.h"
 #include "TrackBar.h"
-#include "genotype/Evaluation.h"
+#include "WindowHarness.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-
-#include <memory>
 
 using namespace kalvora;
+using namespace kalvora::test;
 
 namespace {
 
@@ -27,107 +15,14 @@ const QString DemoQuestionNone =
     "нужнa для определение типа). \"YES\" Восстановляетса точки, включается "
     "\"демонстрационный\" режим, \"NO\" ничего не менять";
 
-QImage testPhoto(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    // Asymmetric, so that a mirrored copy differs.
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width / 3; ++x)
-            image.setPixel(x, y, qRgb(200, 30 + x % 200, y % 256));
-    return image;
-}
-
-/** Whether the scrolling banner shows the text, moved on by some ticks. */
-bool isRotationOf(const QString& shown, const QString& text) {
-    return shown.size() == text.size() && (text + text).contains(shown);
-}
-
-QPoint toPoint(TPointF p) { return QPoint(qRound(p.X), qRound(p.Y)); }
-
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public WindowHarness {
     Q_OBJECT
 
-private:
-    std::unique_ptr<TTipuNustatymas> window;
-    std::unique_ptr<TApie> about;
-    QTemporaryDir dir;
-    QStringList questions;
-    QStringList warnings;
-    bool answer = false;
-    QString chosenFile;
-
-    template <typename T>
-    T* child(const char* name) const {
-        T* found = window->findChild<T*>(name);
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
-    QString label(const char* name) const { return child<QLabel>(name)->text(); }
-    QTimer* timer2() const { return child<QTimer>("Timer2"); }
-    QWidget* currentTab() const { return child<QTabWidget>("TabControl1")->currentWidget(); }
-
-    QString writePhoto(const QString& name, const QImage& image) {
-        const QString path = dir.filePath(name);
-        image.save(path);
-        return path;
-    }
-    /** Opens a photo into a frame and waits until it is loaded or refused. */
-    bool open(const char* frameName, const QString& path) {
-        auto* frame = child<PhotoFrame>(frameName);
-        QSignalSpy finished(window.get(), &TTipuNustatymas::photoLoadFinished);
-        window->openPhoto(frame, path);
-        if (!finished.wait(10000))
-            return false;
-        return finished.last().at(0).value<PhotoFrame*>() == frame && finished.last().at(1).toBool();
-    }
-    void openBothPhotos() {
-        QVERIFY(open("Image1", writePhoto("front.png", testPhoto(120, 160))));
-        QVERIFY(open("Image4", writePhoto("side.png", testPhoto(120, 160))));
-    }
-    void waitForRunEnd() {
-        QTRY_VERIFY_WITH_TIMEOUT(!timer2()->isActive(), 5000);
-    }
-    static std::map<std::string, std::string> sampleLabels() {
-        std::map<std::string, std::string> map;
-        for (const auto& l : evaluate(frontSamplePositions(), sideSamplePositions(), ".").labels)
-            map[std::string(l.name)] = l.text;
-        return map;
-    }
-    void dragMarker(const char* rectangleName, const char* markerName, QPoint to) {
-        auto* rectangle = child<LandmarkRectangle>(rectangleName);
-        auto* marker = child<SelectionPoint>(markerName);
-        const QPoint from = toPoint(marker->position());
-        QTest::mousePress(rectangle, Qt::LeftButton, {}, from);
-        QTest::mouseMove(rectangle, (from + to) / 2);
-        QTest::mouseMove(rectangle, to);
-        QTest::mouseRelease(rectangle, Qt::LeftButton, {}, to);
-    }
-
 private slots:
-    void init() {
-        questions.clear();
-        warnings.clear();
-        answer = false;
-        window = std::make_unique<TTipuNustatymas>();
-        about = std::make_unique<TApie>(window.get());
-        window->setAboutWindow(about.get());
-        window->setDialogs({
-            [this](QWidget*, const QString& q) { questions << q; return answer; },
-            [this](QWidget*, const QString&) { return chosenFile; },
-            [this](QWidget*, const QString& w) { warnings << w; },
-        });
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-
-    void cleanup() {
-        about.reset();
-        window.reset();
-        QLocale::setDefault(QLocale::c());
-    }
+    void init() { setUpWindow(); }
+    void cleanup() { tearDownWindow(); }
 
     void frontLandmarksAreCapturedAtPaintAndSideOnesOnlyOnceShown() {
         QTRY_COMPARE(window->frontLandmarks(), frontSamplePositions());
