@@ -35,6 +35,7 @@ test: test-fast test-sanitize
 
 bench: build
 	$(BUILD)/bench/kalvora-bench
+	$(BUILD)/bench/kalvora-window-bench
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

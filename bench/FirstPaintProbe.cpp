@@ -1,0 +1,40 @@
+// Starts a window and exits the moment it first paints, so that a benchmark can time process
+// start to first paint. Built twice: as the program's main window and as a bare Qt window.
+
+#include <QApplication>
+#include <QEvent>
+
+#include <unistd.h>
+
+#ifdef BARE_WINDOW
+#include <QLabel>
+#else
+#include "Apie1.h"
+#include "Kalvorum.h"
+#endif
+
+namespace {
+class ExitOnFirstPaint : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            _exit(0);
+        return false;
+    }
+};
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    ExitOnFirstPaint exitOnPaint;
+#ifdef BARE_WINDOW
+    QLabel window("Kalvora");
+#else
+    kalvora::TTipuNustatymas window;
+    kalvora::TApie about(&window);
+    window.setAboutWindow(&about);
+#endif
+    window.installEventFilter(&exitOnPaint);
+    window.show();
+    return app.exec();
+}
