@@ -1,8 +1,9 @@
-// Starts a window and exits the moment it first paints, so that a benchmark can time process
+// Starts a window and exits once its first frame is painted, so that a benchmark can time process
 // start to first paint. Built twice: as the program's main window and as a bare Qt window.
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -17,8 +18,10 @@ namespace {
 class ExitOnFirstPaint : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        // The window paints first, its children right after in the same frame: leave when
+        // the event loop comes round again.
         if (event->type() == QEvent::Paint)
-            _exit(0);
+            QTimer::singleShot(0, [] { _exit(0); });
         return false;
     }
 };

@@ -43,8 +43,9 @@ QToolButton* linkButton(QWidget* parent, const char* name, const QString& text, 
     button->setGeometry(geometry);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet("QToolButton { color: whitesmoke; border: none; }"
-                          "QToolButton:hover { text-decoration: underline; }");
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, QColor(0xF5, 0xF5, 0xF5)); // whitesmoke
+    button->setPalette(palette);
     return button;
 }
 
@@ -57,7 +58,15 @@ TApie::TApie(QWidget* parent) : QWidget(parent, Qt::Window) {
     QFont font("Liberation Sans");
     font.setPixelSize(12);
     setFont(font);
+}
 
+void TApie::showEvent(QShowEvent* event) {
+    if (!SpeedButton1)
+        createContents();
+    QWidget::showEvent(event);
+}
+
+void TApie::createContents() {
     // The bottom panel first: the top one lies over its upper edge.
     QWidget* bottom = filledPanel(this, "Panel1", "Rectangle1", {0, 202, 400, 65}, Qt::black);
     QWidget* top = filledPanel(this, "Panel2", "Rectangle2", {0, 0, 400, 204}, Qt::white);
@@ -90,6 +99,8 @@ TApie::TApie(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(SpeedButton1, &QToolButton::clicked, this, &TApie::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TApie::SpeedButton2Click);
     connect(Image2, &ClickableImage::clicked, this, &TApie::Image2Click);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->show();
 }
 
 // A failure to open an address is the system's business: nothing to report here.

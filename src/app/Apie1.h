@@ -19,7 +19,13 @@ public:
     void SpeedButton2Click();
     void Image2Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    /** Builds the window's contents; they are first needed when it is first shown. */
+    void createContents();
+
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;
     ClickableImage* Image2 = nullptr;

@@ -46,6 +46,8 @@ constexpr int StatusBarHeight = 22;
 constexpr int TabRightMargin = 700 - (8 + 671);
 constexpr int TabBottomMargin = (798 - StatusBarHeight) - (128 + 664);
 constexpr int BannerGap = 36;
+constexpr int CaptionWidth = 200;
+constexpr int TabIconHeight = 36; // drawn at twice the header's icon size, for sharp screens
 
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
 
@@ -66,14 +68,15 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
 QLabel* makeLabel(QWidget* parent, const layout::LabelSpec& spec) {
     auto* label = new QLabel(QString::fromUtf8(spec.text), parent);
     label->setObjectName(spec.name);
-    if (spec.width > 0) {
-        label->setGeometry(spec.x, spec.y, spec.width, spec.height);
-    } else {
-        label->move(spec.x, spec.y);
-        label->adjustSize();
-        label->resize(label->width(), spec.height);
-    }
+    // Captions have no design width: wide enough for the longest, and transparent, so the
+    // value labels beside them show through. (Measuring each text would slow the start.)
+    label->setGeometry(spec.x, spec.y, spec.width > 0 ? spec.width : CaptionWidth, spec.height);
     return label;
+}
+
+/** A sample face drawn small for a tab header, at twice the icon size for sharp screens. */
+QIcon tabIcon(QSize pictureSize, QImage (*draw)(const QSize&)) {
+    return QPixmap::fromImage(draw(pictureSize.scaled(100, TabIconHeight, Qt::KeepAspectRatio)));
 }
 
 } // namespace
@@ -153,7 +156,9 @@ void TTipuNustatymas::createWidgets() {
     black.setColor(QPalette::Window, Qt::black);
     Rectangle3->setPalette(black);
     Label5 = placed(new QLabel(Rectangle3), "Label5", 8, 4, 257, 17);
-    Label5->setStyleSheet("color: lime;");
+    QPalette lime = Label5->palette();
+    lime.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
+    Label5->setPalette(lime);
     Label5->setText(MakerLinks::webSiteAddress() + QString(BannerGap, ' '));
 
     StringGrid1 = new ResultGrid("StringGrid1", clientArea);
@@ -199,8 +204,7 @@ void TTipuNustatymas::createWidgets() {
 void TTipuNustatymas::createFrontTab() {
     TabItem1 = new QWidget;
     TabItem1->setObjectName("TabItem1");
-    const QImage sample = sampleface::frontPicture();
-    TabControl1->addTab(TabItem1, QPixmap::fromImage(sample.scaledToHeight(36, Qt::SmoothTransformation)),
+    TabControl1->addTab(TabItem1, tabIcon(sampleface::FrontPictureSize, sampleface::frontPicture),
                         "Передняя фото");
 
     makeLabel(TabItem1, {"Label126", "Коррекция лица", 24, 12, 105});
@@ -214,7 +218,10 @@ void TTipuNustatymas::createFrontTab() {
     Rectangle1->setGeometry(16, 62, 561, 377);
     Image1 = Rectangle1->addPhotoFrame("Image1", {8, 8, 257, 321});
     Image2 = Rectangle1->addPhotoFrame("Image2", sampleface::FrontFrame);
-    Image2->setPicture(sample);
+    // Drawn at the size it shows at, so that painting it needs no scaling.
+    Image2->setPicture(QImage(), sampleface::FrontPictureSize);
+    Image2->setPicture(sampleface::frontPicture(Image2->displayPixels(devicePixelRatioF())),
+                       sampleface::FrontPictureSize);
     for (int n = 1; n <= FrontLandmarkCount; ++n) {
         const LandmarkInfo& info = FrontLandmarkTable[n - 1];
         SelectionPoint* marker =
@@ -229,8 +236,7 @@ void TTipuNustatymas::createFrontTab() {
 void TTipuNustatymas::createSideTab() {
     TabItem2 = new QWidget;
     TabItem2->setObjectName("TabItem2");
-    const QImage sample = sampleface::sidePicture();
-    TabControl1->addTab(TabItem2, QPixmap::fromImage(sample.scaledToHeight(36, Qt::SmoothTransformation)),
+    TabControl1->addTab(TabItem2, tabIcon(sampleface::SidePictureSize, sampleface::sidePicture),
                         "Боковое фото");
 
     makeLabel(TabItem2, {"Label125", "Коррекция лица", 25, 11, 104});
@@ -246,7 +252,9 @@ void TTipuNustatymas::createSideTab() {
     Rectangle2->setGeometry(24, 62, 561, 377);
     Image4 = Rectangle2->addPhotoFrame("Image4", {8, 8, 257, 321});
     Image3 = Rectangle2->addPhotoFrame("Image3", sampleface::SideFrame);
-    Image3->setPicture(sample);
+    Image3->setPictureSource(
+        [this] { return sampleface::sidePicture(Image3->displayPixels(devicePixelRatioF())); },
+        sampleface::SidePictureSize);
     for (int n = 1; n <= SideLandmarkCount; ++n) {
         const LandmarkInfo& info = SideLandmarkTable[n - 1];
         SelectionPoint* marker =

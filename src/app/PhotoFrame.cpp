@@ -9,7 +9,21 @@ PhotoFrame::PhotoFrame(const QString& name, const QRectF& frame, QObject* parent
     setObjectName(name);
 }
 
+const QImage& PhotoFrame::bitmap() const {
+    if (pendingSource) {
+        image = pendingSource();
+        pendingSource = nullptr;
+    }
+    return image;
+}
+
+void PhotoFrame::setPictureSource(std::function<QImage()> draw, const QSize& ownSize) {
+    setPicture(QImage(), ownSize);
+    pendingSource = std::move(draw);
+}
+
 void PhotoFrame::setPicture(const QImage& newImage, const QSize& ownSize) {
+    pendingSource = nullptr;
     image = newImage;
     pictureSize = ownSize;
     cache = {};
@@ -17,7 +31,7 @@ void PhotoFrame::setPicture(const QImage& newImage, const QSize& ownSize) {
 }
 
 void PhotoFrame::flipHorizontal() {
-    if (image.isNull())
+    if (bitmap().isNull())
         return;
     image = image.mirrored(true, false);
     if (!cache.isNull()) { // mirror the scaled copy too rather than scale again
@@ -40,18 +54,22 @@ void PhotoFrame::setRotationAngle(int degrees) {
 }
 
 QRectF PhotoFrame::fittedRect() const {
-    if (image.isNull())
+    if (pictureSize.isEmpty())
         return {};
-    QSizeF size = image.size();
+    QSizeF size = pictureSize;
     size.scale(frameRect.size(), Qt::KeepAspectRatio);
     QRectF fitted(QPointF(), size);
     fitted.moveCenter(frameRect.center());
     return fitted;
 }
 
+QSize PhotoFrame::displayPixels(qreal devicePixelRatio) const {
+    return (fittedRect().size() * devicePixelRatio).toSize().expandedTo({1, 1});
+}
+
 const QPixmap& PhotoFrame::scaledPixmap(qreal ratio) const {
     if (cache.isNull() || cacheRatio != ratio) {
-        const QSize target = (fittedRect().size() * ratio).toSize().expandedTo({1, 1});
+        const QSize target = displayPixels(ratio);
         cache = QPixmap::fromImage(
             image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         cache.setDevicePixelRatio(ratio);
@@ -61,7 +79,7 @@ const QPixmap& PhotoFrame::scaledPixmap(qreal ratio) const {
 }
 
 void PhotoFrame::paint(QPainter& painter, bool magnified) const {
-    if (image.isNull())
+    if (bitmap().isNull())
         return;
     const QRectF target = fittedRect();
     painter.save();

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QRectF>
 
+#include <functional>
+
 class QPainter;
 
 namespace kalvora {
@@ -23,11 +25,15 @@ public:
     int bitmapWidth() const { return pictureSize.width(); }
     QSize bitmapSize() const { return pictureSize; }
     /** The picture as held for display (at most the size the frame needs). */
-    const QImage& bitmap() const { return image; }
+    const QImage& bitmap() const;
 
     /** Shows a picture whose own size is pictureSize (the image may be a reduced copy). */
     void setPicture(const QImage& image, const QSize& pictureSize);
     void setPicture(const QImage& image) { setPicture(image, image.size()); }
+
+    /** Shows a picture that is drawn only when it is first painted, such as a sample face on a
+     *  tab not yet shown. */
+    void setPictureSource(std::function<QImage()> draw, const QSize& pictureSize);
 
     /** Exchanges left and right of the picture. */
     void flipHorizontal();
@@ -37,6 +43,8 @@ public:
 
     /** Where the unrotated picture lies, in rectangle units. */
     QRectF fittedRect() const;
+    /** The pixel size the picture is shown at on a screen of the given pixel ratio. */
+    QSize displayPixels(qreal devicePixelRatio) const;
 
     /** Paints the picture from its cache of the frame's screen size; `magnified` paints it from
      *  the held bitmap instead, for a painter that zooms in. */
@@ -52,7 +60,8 @@ private:
     const QPixmap& scaledPixmap(qreal devicePixelRatio) const;
 
     QRectF frameRect;
-    QImage image;
+    mutable QImage image;
+    mutable std::function<QImage()> pendingSource;
     QSize pictureSize{0, 0};
     int angle = 0;
     // Scaled once per picture and screen, so that painting while dragging only blits.

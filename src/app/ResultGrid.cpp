@@ -58,18 +58,23 @@ ResultGrid::ResultGrid(const QString& name, QWidget* parent) : QTableWidget(RowC
     for (int column = 0; column < 3; ++column) {
         setColumnWidth(column, ColumnWidths[column]);
         horizontalHeaderItem(column)->setData(Qt::UserRole, QString(ColumnNames[column]));
-        for (int row = 0; row < RowCount; ++row) {
-            auto* item = new QTableWidgetItem;
-            item->setFlags(Qt::ItemIsEnabled);
-            setItem(row, column, item);
-        }
     }
 }
 
-QString ResultGrid::cellText(int column, int row) const { return item(row, column)->text(); }
+QString ResultGrid::cellText(int column, int row) const {
+    const QTableWidgetItem* cell = item(row, column);
+    return cell ? cell->text() : QString();
+}
 
 void ResultGrid::setCellText(int column, int row, const QString& text) {
-    item(row, column)->setText(text);
+    // Cells get an item when first written; an empty cell shows and reads as "".
+    QTableWidgetItem* cell = item(row, column);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        cell->setFlags(Qt::ItemIsEnabled);
+        setItem(row, column, cell);
+    }
+    cell->setText(text);
 }
 
 int ResultGrid::columnDecimals(int column) {

@@ -60,7 +60,7 @@ QPainterPath closedSpline(std::initializer_list<QPointF> pts) { return spline(pt
 QPainterPath openSpline(std::initializer_list<QPointF> pts) { return spline(pts, false); }
 
 QImage paintPicture(QSize size, const QRectF& frame, void (*draw)(QPainter&)) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(Paper);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -70,8 +70,14 @@ QImage paintPicture(QSize size, const QRectF& frame, void (*draw)(QPainter&)) {
 }
 
 void strokeAndFill(QPainter& p, const QPainterPath& path, const QColor& fill, qreal width = 1.2) {
-    p.setPen(QPen(Line, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // The outline covers the fill's edge, so only the outline needs smoothing.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
     p.setBrush(fill);
+    p.drawPath(path);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(Line, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
     p.drawPath(path);
 }
 
@@ -212,8 +218,8 @@ QTransform rectangleToPicture(const QSizeF& pictureSize, const QRectF& frame) {
            QTransform::fromScale(1 / scale, 1 / scale);
 }
 
-QImage frontPicture() { return paintPicture(FrontPictureSize, FrontFrame, drawFrontFace); }
+QImage frontPicture(const QSize& pixels) { return paintPicture(pixels, FrontFrame, drawFrontFace); }
 
-QImage sidePicture() { return paintPicture(SidePictureSize, SideFrame, drawSideFace); }
+QImage sidePicture(const QSize& pixels) { return paintPicture(pixels, SideFrame, drawSideFace); }
 
 } // namespace kalvora::sampleface

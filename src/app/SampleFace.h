@@ -18,9 +18,10 @@ inline constexpr QRectF SideFrame{288, 9, 265, 321};
 QTransform rectangleToPicture(const QSizeF& pictureSize, const QRectF& frame);
 
 /** The front sample face: neutral line art on which every front sample landmark lies on its
- *  feature once the picture is fitted into its frame. */
-QImage frontPicture();
+ *  feature once the picture is fitted into its frame. Drawn at the design size, or at the
+ *  pixel size it is shown at (a picture is drawn as large as it shows, not larger). */
+QImage frontPicture(const QSize& pixels = FrontPictureSize);
 /** The side sample face, a profile facing left, drawn the same way. */
-QImage sidePicture();
+QImage sidePicture(const QSize& pixels = SidePictureSize);
 
 } // namespace kalvora::sampleface
