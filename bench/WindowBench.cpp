@@ -37,9 +37,9 @@ void ensure48MegapixelPhoto() {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const int g = grain(random);
-            line[x] = qRgb(std::clamp(120 + x / 80 + g, 0, 255),
-                           std::clamp(90 + y / 60 + g, 0, 255),
-                           std::clamp(70 + (x + y) / 140 + g, 0, 255));
+            line[x] =
+                qRgb(std::clamp(120 + x / 80 + g, 0, 255), std::clamp(90 + y / 60 + g, 0, 255),
+                     std::clamp(70 + (x + y) / 140 + g, 0, 255));
         }
     }
     QImageWriter writer(Photo48MP + ".part", "jpeg");
@@ -58,7 +58,9 @@ long statusKilobytes(const char* field) {
 }
 
 /** Resets the peak resident size, so that a later peak belongs to what ran since. */
-void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void resetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 constexpr QRectF UserFrame{8, 8, 257, 321};
 
@@ -87,7 +89,8 @@ BENCHMARK(BM_OpenPhoto)->Name("BM_OpenPhoto/48MP")->Unit(benchmark::kMillisecond
 // The least work a decoder can do for this display size.
 void BM_Djpeg(benchmark::State& state) {
     ensure48MegapixelPhoto();
-    const std::string command = "djpeg -scale 1/8 -outfile /dev/null '" + Photo48MP.toStdString() + "'";
+    const std::string command =
+        "djpeg -scale 1/8 -outfile /dev/null '" + Photo48MP.toStdString() + "'";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("djpeg failed (package libjpeg-turbo-progs)");
@@ -115,8 +118,12 @@ void dragSteps(benchmark::State& state, bool withPhoto) {
         QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
 }
-void BM_DragStep48MP(benchmark::State& state) { dragSteps(state, true); }
-void BM_DragStepNoPhoto(benchmark::State& state) { dragSteps(state, false); }
+void BM_DragStep48MP(benchmark::State& state) {
+    dragSteps(state, true);
+}
+void BM_DragStepNoPhoto(benchmark::State& state) {
+    dragSteps(state, false);
+}
 BENCHMARK(BM_DragStep48MP)->Name("BM_DragStep/48MP")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragStepNoPhoto)->Name("BM_DragStep/NoPhoto")->Unit(benchmark::kMicrosecond);
 
@@ -126,8 +133,12 @@ void startToFirstPaint(benchmark::State& state, const char* probe) {
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("the probe did not paint");
 }
-void BM_StartToFirstPaint(benchmark::State& state) { startToFirstPaint(state, KALVORA_PROBE); }
-void BM_BareWindowStartToFirstPaint(benchmark::State& state) { startToFirstPaint(state, BARE_PROBE); }
+void BM_StartToFirstPaint(benchmark::State& state) {
+    startToFirstPaint(state, KALVORA_PROBE);
+}
+void BM_BareWindowStartToFirstPaint(benchmark::State& state) {
+    startToFirstPaint(state, BARE_PROBE);
+}
 BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareWindowStartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -87,8 +87,10 @@ void TApie::createContents() {
     auto* logo = label(bottom, "Image1", QString(), {16, 8, 49, 49});
     logo->setPixmap(QPixmap::fromImage(
         artwork::logo().scaled(49, 49, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    SpeedButton1 = linkButton(bottom, "SpeedButton1", MakerLinks::webSiteAddress(), {88, 13, 137, 17});
-    SpeedButton2 = linkButton(bottom, "SpeedButton2", MakerLinks::forumAddress(), {92, 35, 145, 20});
+    SpeedButton1 =
+        linkButton(bottom, "SpeedButton1", MakerLinks::webSiteAddress(), {88, 13, 137, 17});
+    SpeedButton2 =
+        linkButton(bottom, "SpeedButton2", MakerLinks::forumAddress(), {92, 35, 145, 20});
     Image2 = new ClickableImage(bottom);
     Image2->setObjectName("Image2");
     Image2->setGeometry(312, 8, 49, 49);
@@ -104,10 +106,16 @@ void TApie::createContents() {
 }
 
 // A failure to open an address is the system's business: nothing to report here.
-void TApie::SpeedButton1Click() { QDesktopServices::openUrl(QUrl(MakerLinks::webSiteUrl())); }
+void TApie::SpeedButton1Click() {
+    QDesktopServices::openUrl(QUrl(MakerLinks::webSiteUrl()));
+}
 
-void TApie::SpeedButton2Click() { QDesktopServices::openUrl(QUrl(MakerLinks::forumUrl())); }
+void TApie::SpeedButton2Click() {
+    QDesktopServices::openUrl(QUrl(MakerLinks::forumUrl()));
+}
 
-void TApie::Image2Click() { QDesktopServices::openUrl(QUrl(MakerLinks::socialNetworkUrl())); }
+void TApie::Image2Click() {
+    QDesktopServices::openUrl(QUrl(MakerLinks::socialNetworkUrl()));
+}
 
 } // namespace kalvora

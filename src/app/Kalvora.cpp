@@ -10,7 +10,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion("1.5");
 
     QCommandLineParser parser;
-    parser.setApplicationDescription("Kalvora: the facial genotype from a front and a profile photo.");
+    parser.setApplicationDescription(
+        "Kalvora: the facial genotype from a front and a profile photo.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("front", "The front photo to open.", "[FRONT");

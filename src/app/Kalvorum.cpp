@@ -49,7 +49,9 @@ constexpr int BannerGap = 36;
 constexpr int CaptionWidth = 200;
 constexpr int TabIconHeight = 36; // drawn at twice the header's icon size, for sharp screens
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), text.size()); }
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), text.size());
+}
 
 template <typename Widget>
 Widget* placed(Widget* widget, const char* name, int x, int y, int width, int height) {
@@ -127,9 +129,13 @@ TTipuNustatymas::~TTipuNustatymas() {
         QApplication::restoreOverrideCursor();
 }
 
-void TTipuNustatymas::setDialogs(Dialogs newDialogs) { dialogs = std::move(newDialogs); }
+void TTipuNustatymas::setDialogs(Dialogs newDialogs) {
+    dialogs = std::move(newDialogs);
+}
 
-void TTipuNustatymas::setAboutWindow(TApie* about) { Apie = about; }
+void TTipuNustatymas::setAboutWindow(TApie* about) {
+    Apie = about;
+}
 
 QString TTipuNustatymas::imageFilter() {
     return "Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp) | *.jpg; *.jpeg; *.png; *.gif; *.bmp";
@@ -308,10 +314,13 @@ void TTipuNustatymas::connectSignals() {
 
     connect(Button8, &QPushButton::clicked, this, [this] { placeRemainingMarkers(Rectangle1); });
     connect(Button9, &QPushButton::clicked, this, [this] { placeRemainingMarkers(Rectangle2); });
-    connect(undoAction, &QAction::triggered, this, [this] { currentRectangle()->undoStack()->undo(); });
-    connect(redoAction, &QAction::triggered, this, [this] { currentRectangle()->undoStack()->redo(); });
+    connect(undoAction, &QAction::triggered, this,
+            [this] { currentRectangle()->undoStack()->undo(); });
+    connect(redoAction, &QAction::triggered, this,
+            [this] { currentRectangle()->undoStack()->redo(); });
     for (LandmarkRectangle* rectangle : {Rectangle1, Rectangle2}) {
-        connect(rectangle, &LandmarkRectangle::markerHinted, this, &TTipuNustatymas::showMarkerHint);
+        connect(rectangle, &LandmarkRectangle::markerHinted, this,
+                &TTipuNustatymas::showMarkerHint);
         connect(rectangle->undoStack(), &QUndoStack::indexChanged, this,
                 &TTipuNustatymas::updateMovedCount);
     }
@@ -336,7 +345,9 @@ QString TTipuNustatymas::movedCountText() const {
     return QString("Перемещено %1 из %2 точек").arg(moved).arg(markers.size());
 }
 
-void TTipuNustatymas::updateMovedCount() { movedCount->setText(movedCountText()); }
+void TTipuNustatymas::updateMovedCount() {
+    movedCount->setText(movedCountText());
+}
 
 void TTipuNustatymas::showMarkerHint(SelectionPoint* marker) {
     if (marker)
@@ -461,9 +472,13 @@ void TTipuNustatymas::Button2Click() {
         pradzia();
 }
 
-void TTipuNustatymas::TrackBar2Change() { rotatePhoto(TrackBar2, Label127, Image1); }
+void TTipuNustatymas::TrackBar2Change() {
+    rotatePhoto(TrackBar2, Label127, Image1);
+}
 
-void TTipuNustatymas::TrackBar1Change() { rotatePhoto(TrackBar1, Label124, Image4); }
+void TTipuNustatymas::TrackBar1Change() {
+    rotatePhoto(TrackBar1, Label124, Image4);
+}
 
 void TTipuNustatymas::rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame* photo) {
     valueLabel->setText(QString::number(static_cast<int>(std::trunc(bar->value()))));
@@ -471,11 +486,17 @@ void TTipuNustatymas::rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame*
     photo->setRotationAngle(valueLabel->text().toInt());
 }
 
-void TTipuNustatymas::Button5Click() { Image4->flipHorizontal(); }
+void TTipuNustatymas::Button5Click() {
+    Image4->flipHorizontal();
+}
 
-void TTipuNustatymas::Button6Click() { AtstatymasPriekis(); }
+void TTipuNustatymas::Button6Click() {
+    AtstatymasPriekis();
+}
 
-void TTipuNustatymas::Button7Click() { AtstatymasSonas(); }
+void TTipuNustatymas::Button7Click() {
+    AtstatymasSonas();
+}
 
 void TTipuNustatymas::Timer1Timer() {
     const QString s = Label5->text();
@@ -491,7 +512,9 @@ void TTipuNustatymas::Timer2Timer() {
     Timer2->stop();
 }
 
-void TTipuNustatymas::Image5Click() { PopupMenu1->popup(QCursor::pos()); }
+void TTipuNustatymas::Image5Click() {
+    PopupMenu1->popup(QCursor::pos());
+}
 
 void TTipuNustatymas::MenuItem1Click() {
     if (!Apie)
@@ -529,7 +552,9 @@ void TTipuNustatymas::pradzia() {
         Timer2->start();
 }
 
-QString TTipuNustatymas::decimalSeparator() const { return QLocale().decimalPoint(); }
+QString TTipuNustatymas::decimalSeparator() const {
+    return QLocale().decimalPoint();
+}
 
 void TTipuNustatymas::writeLabels(const LabelTexts& labels) {
     for (const LabelText& label : labels)
@@ -572,9 +597,13 @@ void TTipuNustatymas::NustatymasTipu() {
     Label5->setText(QString::fromStdString(winnerBanner(ranking)));
 }
 
-void TTipuNustatymas::AtstatymasPriekis() { resetMarkers(Rectangle1, FrontResetOrder); }
+void TTipuNustatymas::AtstatymasPriekis() {
+    resetMarkers(Rectangle1, FrontResetOrder);
+}
 
-void TTipuNustatymas::AtstatymasSonas() { resetMarkers(Rectangle2, SideResetOrder); }
+void TTipuNustatymas::AtstatymasSonas() {
+    resetMarkers(Rectangle2, SideResetOrder);
+}
 
 void TTipuNustatymas::resetMarkers(LandmarkRectangle* rectangle, const auto& order) {
     // One undoable step; the markers move in the given order, x before y.

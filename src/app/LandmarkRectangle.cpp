@@ -187,15 +187,25 @@ void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
     const float step = event->modifiers().testFlag(Qt::ShiftModifier) ? ShiftKeyStep : KeyStep;
     float dx = 0, dy = 0;
     switch (event->key()) {
-    case Qt::Key_Left: dx = -step; break;
-    case Qt::Key_Right: dx = step; break;
-    case Qt::Key_Up: dy = -step; break;
-    case Qt::Key_Down: dy = step; break;
+    case Qt::Key_Left:
+        dx = -step;
+        break;
+    case Qt::Key_Right:
+        dx = step;
+        break;
+    case Qt::Key_Up:
+        dy = -step;
+        break;
+    case Qt::Key_Down:
+        dy = step;
+        break;
     case Qt::Key_Escape:
         selectMarker(nullptr);
         event->accept();
         return;
-    default: event->ignore(); return;
+    default:
+        event->ignore();
+        return;
     }
     const TPointF before = selected->position();
     moveStep(selected, {before.X + dx, before.Y + dy});

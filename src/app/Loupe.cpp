@@ -50,7 +50,8 @@ void Loupe::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     for (const SelectionPoint* marker : rectangle->markers()) {
         const TPointF p = marker->position();
-        const QPointF at(Side / 2.0 + (p.X - centre.X) * Zoom, Side / 2.0 + (p.Y - centre.Y) * Zoom);
+        const QPointF at(Side / 2.0 + (p.X - centre.X) * Zoom,
+                         Side / 2.0 + (p.Y - centre.Y) * Zoom);
         if (!rect().adjusted(-8, -8, 8, 8).contains(at.toPoint()) || p == centre)
             continue;
         painter.setPen(QPen(QColor(30, 110, 220), 2));
@@ -58,8 +59,8 @@ void Loupe::paintEvent(QPaintEvent*) {
     }
     // The cross-hair on the exact position.
     const QPointF mid(Side / 2.0, Side / 2.0);
-    for (const auto& [colour, width] : {std::pair{QColor(255, 255, 255, 200), 3.0},
-                                       std::pair{QColor(220, 30, 30), 1.0}}) {
+    for (const auto& [colour, width] :
+         {std::pair{QColor(255, 255, 255, 200), 3.0}, std::pair{QColor(220, 30, 30), 1.0}}) {
         painter.setPen(QPen(colour, width));
         painter.drawLine(QPointF(mid.x() - 18, mid.y()), QPointF(mid.x() - 4, mid.y()));
         painter.drawLine(QPointF(mid.x() + 4, mid.y()), QPointF(mid.x() + 18, mid.y()));

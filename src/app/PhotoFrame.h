@@ -50,7 +50,8 @@ public:
      *  the held bitmap instead, for a painter that zooms in. */
     void paint(QPainter& painter, bool magnified = false) const;
 
-    /** Pixels to decode a picture at, so that the frame and a magnified view at `zoom` are sharp. */
+    /** Pixels to decode a picture at, so that the frame and a magnified view at `zoom` are sharp.
+     */
     QSize neededPixels(int zoom, qreal devicePixelRatio) const;
 
 signals:

@@ -15,20 +15,26 @@ const QStringList ImageSuffixes{"jpg", "jpeg", "png", "gif", "bmp"};
 
 QString readerErrorText(QImageReader::ImageReaderError error, const QString& suffix) {
     switch (error) {
-    case QImageReader::FileNotFoundError: return "файл не найден";
-    case QImageReader::DeviceError: return "файл не удалось прочитать";
+    case QImageReader::FileNotFoundError:
+        return "файл не найден";
+    case QImageReader::DeviceError:
+        return "файл не удалось прочитать";
     case QImageReader::UnsupportedFormatError:
         return ImageSuffixes.contains(suffix, Qt::CaseInsensitive)
                    ? "содержимое файла не является изображением"
                    : "формат файла не поддерживается (нужен JPEG, PNG, GIF или BMP)";
-    case QImageReader::InvalidDataError: return "файл повреждён";
-    case QImageReader::UnknownError: break;
+    case QImageReader::InvalidDataError:
+        return "файл повреждён";
+    case QImageReader::UnknownError:
+        break;
     }
     return "изображение не удалось прочитать";
 }
 
 QString tooLarge(QSize size) {
-    return QString("изображение слишком велико (%1 × %2 точек)").arg(size.width()).arg(size.height());
+    return QString("изображение слишком велико (%1 × %2 точек)")
+        .arg(size.width())
+        .arg(size.height());
 }
 
 bool rotatesQuarter(QImageIOHandler::Transformations t) {
@@ -158,8 +164,8 @@ LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
         photo.error = readerErrorText(reader.error(), suffix);
         return photo;
     }
-    photo.pictureSize = stored.isValid() ? (quarterTurn ? stored.transposed() : stored)
-                                         : photo.image.size();
+    photo.pictureSize =
+        stored.isValid() ? (quarterTurn ? stored.transposed() : stored) : photo.image.size();
     return photo;
 }
 

@@ -36,9 +36,8 @@ void ResultCellDelegate::initStyleOption(QStyleOptionViewItem* option,
     const QLocale locale;
     const double number = locale.toDouble(option->text, &ok);
     if (ok && std::isfinite(number))
-        option->text = number == std::trunc(number)
-                           ? locale.toString(number, 'f', 0)
-                           : locale.toString(number, 'f', decimals);
+        option->text = number == std::trunc(number) ? locale.toString(number, 'f', 0)
+                                                    : locale.toString(number, 'f', decimals);
     option->backgroundBrush = Qt::NoBrush;
 }
 
@@ -79,9 +78,12 @@ void ResultGrid::setCellText(int column, int row, const QString& text) {
 
 int ResultGrid::columnDecimals(int column) {
     switch (column) {
-    case 0: return 0;
-    case 2: return 2;
-    default: return -1;
+    case 0:
+        return 0;
+    case 2:
+        return 2;
+    default:
+        return -1;
     }
 }
 

@@ -56,8 +56,12 @@ QPainterPath spline(std::vector<QPointF> pts, bool closed) {
     return path;
 }
 
-QPainterPath closedSpline(std::initializer_list<QPointF> pts) { return spline(pts, true); }
-QPainterPath openSpline(std::initializer_list<QPointF> pts) { return spline(pts, false); }
+QPainterPath closedSpline(std::initializer_list<QPointF> pts) {
+    return spline(pts, true);
+}
+QPainterPath openSpline(std::initializer_list<QPointF> pts) {
+    return spline(pts, false);
+}
 
 QImage paintPicture(QSize size, const QRectF& frame, void (*draw)(QPainter&)) {
     QImage image(size, QImage::Format_RGB32);
@@ -89,27 +93,56 @@ void stroke(QPainter& p, const QPainterPath& path, const QColor& colour = Line, 
 
 void drawFrontFace(QPainter& p) {
     // Hair behind the head.
-    strokeAndFill(p, closedSpline({{318, 215}, {312, 150}, {325, 85}, {368, 46}, {421, 36},
-                                   {475, 46}, {518, 85}, {532, 150}, {526, 215}, {510, 180},
-                                   {420, 150}, {334, 180}}),
+    strokeAndFill(p,
+                  closedSpline({{318, 215},
+                                {312, 150},
+                                {325, 85},
+                                {368, 46},
+                                {421, 36},
+                                {475, 46},
+                                {518, 85},
+                                {532, 150},
+                                {526, 215},
+                                {510, 180},
+                                {420, 150},
+                                {334, 180}}),
                   Hair);
     // Neck and shoulders.
-    strokeAndFill(p, closedSpline({{386, 270}, {384, 305}, {340, 318}, {300, 328}, {545, 328},
-                                   {500, 318}, {458, 305}, {456, 270}}),
+    strokeAndFill(p,
+                  closedSpline({{386, 270},
+                                {384, 305},
+                                {340, 318},
+                                {300, 328},
+                                {545, 328},
+                                {500, 318},
+                                {458, 305},
+                                {456, 270}}),
                   Skin);
     // Ears, under the face's edge.
-    strokeAndFill(p, closedSpline({{332, 160}, {321, 156}, {316, 172}, {320, 195}, {330, 212}}), Skin);
-    strokeAndFill(p, closedSpline({{513, 160}, {524, 156}, {529, 172}, {525, 195}, {515, 212}}), Skin);
+    strokeAndFill(p, closedSpline({{332, 160}, {321, 156}, {316, 172}, {320, 195}, {330, 212}}),
+                  Skin);
+    strokeAndFill(p, closedSpline({{513, 160}, {524, 156}, {529, 172}, {525, 195}, {515, 212}}),
+                  Skin);
     // Face contour through the hairline, the cheeks, the jaw and the chin.
-    strokeAndFill(p, closedSpline({F(3), {452, 78}, F(2), {505, 110}, {514, 140},
-                                   F(14), {512, 205}, F(22), {476, 276}, F(28),
-                                   F(4), F(27), {367, 275}, F(21), {333, 205},
-                                   F(13), {331, 140}, {338, 110}, F(1), {388, 79}}),
+    strokeAndFill(p, closedSpline({F(3),  {452, 78},  F(2),       {505, 110}, {514, 140},
+                                   F(14), {512, 205}, F(22),      {476, 276}, F(28),
+                                   F(4),  F(27),      {367, 275}, F(21),      {333, 205},
+                                   F(13), {331, 140}, {338, 110}, F(1),       {388, 79}}),
                   Skin, 1.4);
     // Fringe down to the hairline P1 - P3 - P2.
-    strokeAndFill(p, closedSpline({{338, 110}, F(1), {388, 79}, F(3), {452, 78},
-                                   F(2), {505, 110}, {512, 92}, {490, 58}, {421, 44},
-                                   {352, 58}, {330, 92}}),
+    strokeAndFill(p,
+                  closedSpline({{338, 110},
+                                F(1),
+                                {388, 79},
+                                F(3),
+                                {452, 78},
+                                F(2),
+                                {505, 110},
+                                {512, 92},
+                                {490, 58},
+                                {421, 44},
+                                {352, 58},
+                                {330, 92}}),
                   Hair);
     // Brows from the outer to the inner ends.
     const QPen brow(Hair.darker(120), 4, Qt::SolidLine, Qt::RoundCap);
@@ -118,9 +151,8 @@ void drawFrontFace(QPainter& p) {
     p.drawPath(openSpline({F(5), {360, 135}, {384, 138}, F(6)}));
     p.drawPath(openSpline({F(7), {459, 139}, {484, 136}, F(8)}));
     // Eyes between their corners.
-    for (const auto& [outer, inner, centre] :
-         {std::tuple{F(9), F(10), QPointF(378, 162.5)},
-          std::tuple{F(12), F(11), QPointF(466, 162.5)}}) {
+    for (const auto& [outer, inner, centre] : {std::tuple{F(9), F(10), QPointF(378, 162.5)},
+                                               std::tuple{F(12), F(11), QPointF(466, 162.5)}}) {
         const QPointF up(0, -7.5), down(0, 6.5);
         QPainterPath eye = openSpline({outer, centre + up, inner});
         eye.connectPath(openSpline({inner, centre + down, outer}));
@@ -138,16 +170,15 @@ void drawFrontFace(QPainter& p) {
     // Nose: the bridge sides past P17 / P18 down to the wings, the base through P15.
     stroke(p, openSpline({{416, 163}, F(17), {414, 192}, {405, 201}, F(19)}), Line, 1);
     stroke(p, openSpline({{428, 163}, F(18), {431, 192}, {439, 201}, F(20)}), Line, 1);
-    stroke(p, openSpline({F(19), {404, 213}, {413, 211}, F(15), {431, 211},
-                          {440, 213}, F(20)}));
+    stroke(p, openSpline({F(19), {404, 213}, {413, 211}, F(15), {431, 211}, {440, 213}, F(20)}));
     p.setPen(Qt::NoPen);
     p.setBrush(Line);
     p.drawEllipse(QPointF(411, 209.5), 3, 1.6);
     p.drawEllipse(QPointF(433, 209.5), 3, 1.6);
     // Lips between the corners P23 / P24, from the top of the upper lip P25 to the bottom of
     // the lower lip P26.
-    QPainterPath upper = openSpline({F(23), {403, 235}, {414, 231}, F(25), {430, 231},
-                                     {441, 235}, F(24)});
+    QPainterPath upper =
+        openSpline({F(23), {403, 235}, {414, 231}, F(25), {430, 231}, {441, 235}, F(24)});
     upper.connectPath(openSpline({F(24), {422, 244}, F(23)}));
     strokeAndFill(p, upper, Lips);
     QPainterPath lower = openSpline({F(23), {422, 244}, F(24)});
@@ -161,30 +192,52 @@ void drawSideFace(QPainter& p) {
     // Head, face profile and neck in one outline: the profile runs down the forehead S1 - S2 -
     // S3, the nose S4 - S7 - S8, under it to S17, the lips S10 - S11 - S12, the fold S14, the
     // chin S15 and under the jaw to S16; the back of the skull passes S6.
-    QPainterPath head = openSpline({S(1), S(2), {318, 130}, S(3), {319, 156},
-                                    S(4), S(7), {306, 188}, S(8), {305, 207},
-                                    {313, 210}, S(17), S(10), S(11), S(12),
-                                    S(14), {320, 257}, S(15), {342, 272}, S(16),
-                                    {380, 300}, {382, 332}});
+    QPainterPath head = openSpline(
+        {S(1),       S(2),       {318, 130}, S(3),  {319, 156}, S(4),      S(7),  {306, 188},
+         S(8),       {305, 207}, {313, 210}, S(17), S(10),      S(11),     S(12), S(14),
+         {320, 257}, S(15),      {342, 272}, S(16), {380, 300}, {382, 332}});
     head.lineTo(466, 332);
-    head.connectPath(openSpline({{466, 332}, {462, 300}, {472, 262}, {495, 235}, {511, 205},
-                                 S(6), {513, 120}, {495, 76}, {452, 48}, {392, 46},
-                                 {350, 66}, S(1)}));
+    head.connectPath(openSpline({{466, 332},
+                                 {462, 300},
+                                 {472, 262},
+                                 {495, 235},
+                                 {511, 205},
+                                 S(6),
+                                 {513, 120},
+                                 {495, 76},
+                                 {452, 48},
+                                 {392, 46},
+                                 {350, 66},
+                                 S(1)}));
     strokeAndFill(p, head, Skin, 1.4);
     // Hair from the hairline over the skull to the nape.
-    strokeAndFill(p, closedSpline({S(1), {350, 66}, {392, 46}, {452, 48}, {495, 76},
-                                   {513, 120}, S(6), {511, 205}, {495, 235}, {484, 244},
-                                   {470, 215}, {462, 170}, {440, 145}, {412, 130}, {380, 112},
-                                   {350, 104}}),
+    strokeAndFill(p,
+                  closedSpline({S(1),
+                                {350, 66},
+                                {392, 46},
+                                {452, 48},
+                                {495, 76},
+                                {513, 120},
+                                S(6),
+                                {511, 205},
+                                {495, 235},
+                                {484, 244},
+                                {470, 215},
+                                {462, 170},
+                                {440, 145},
+                                {412, 130},
+                                {380, 112},
+                                {350, 104}}),
                   Hair);
     // Ear behind the jaw angle.
-    strokeAndFill(p, closedSpline({{433, 168}, {446, 157}, {459, 165}, {461, 190}, {453, 211},
-                                   {440, 214}, {434, 200}}),
-                  Skin);
+    strokeAndFill(
+        p,
+        closedSpline(
+            {{433, 168}, {446, 157}, {459, 165}, {461, 190}, {453, 211}, {440, 214}, {434, 200}}),
+        Skin);
     stroke(p, openSpline({{442, 172}, {451, 170}, {453, 188}, {446, 203}}), Line.lighter(140), 1);
     // Jaw from below the ear through the angle S13 towards S16.
-    stroke(p, openSpline({{433, 207}, {420, 222}, S(13), {392, 254}, S(16)}),
-           Line.lighter(130), 1);
+    stroke(p, openSpline({{433, 207}, {420, 222}, S(13), {392, 254}, S(16)}), Line.lighter(130), 1);
     // Eye on S5, behind the nose root, with its brow.
     QPainterPath eye = openSpline({{331, 166}, {339, 161}, {348, 166}});
     eye.connectPath(openSpline({{348, 166}, {339, 169}, {331, 166}}));
@@ -218,8 +271,12 @@ QTransform rectangleToPicture(const QSizeF& pictureSize, const QRectF& frame) {
            QTransform::fromScale(1 / scale, 1 / scale);
 }
 
-QImage frontPicture(const QSize& pixels) { return paintPicture(pixels, FrontFrame, drawFrontFace); }
+QImage frontPicture(const QSize& pixels) {
+    return paintPicture(pixels, FrontFrame, drawFrontFace);
+}
 
-QImage sidePicture(const QSize& pixels) { return paintPicture(pixels, SideFrame, drawSideFace); }
+QImage sidePicture(const QSize& pixels) {
+    return paintPicture(pixels, SideFrame, drawSideFace);
+}
 
 } // namespace kalvora::sampleface

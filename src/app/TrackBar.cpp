@@ -20,7 +20,9 @@ TrackBar::TrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     });
 }
 
-double TrackBar::value() const { return double(QSlider::value()) / StepsPerUnit; }
+double TrackBar::value() const {
+    return double(QSlider::value()) / StepsPerUnit;
+}
 
 void TrackBar::setValue(double value) {
     QSlider::setValue(static_cast<int>(std::lround(value * StepsPerUnit)));

@@ -24,10 +24,11 @@ struct InputError {
     QString message;
 };
 
-void writeLine(QIODevice& device, const QString& line) { device.write((line + '\n').toUtf8()); }
+void writeLine(QIODevice& device, const QString& line) {
+    device.write((line + '\n').toUtf8());
+}
 
-template <std::size_t N>
-QJsonArray pointsToJson(const std::array<TPointF, N>& points) {
+template <std::size_t N> QJsonArray pointsToJson(const std::array<TPointF, N>& points) {
     QJsonArray array;
     for (const TPointF& p : points)
         array.append(QJsonArray{p.X, p.Y});
@@ -63,12 +64,10 @@ std::array<TPointF, N> readPoints(const QJsonObject& root, const QString& key) {
         throw InputError{QString("%1: missing; expected %2 [x, y] pairs").arg(key).arg(N)};
     const QJsonValue value = root.value(key);
     if (!value.isArray() || value.toArray().size() != static_cast<qsizetype>(N)) {
-        const QString got = value.isArray() ? QString::number(value.toArray().size())
-                                            : QString("no array");
-        throw InputError{QString("%1: expected an array of %2 [x, y] pairs, got %3")
-                             .arg(key)
-                             .arg(N)
-                             .arg(got)};
+        const QString got =
+            value.isArray() ? QString::number(value.toArray().size()) : QString("no array");
+        throw InputError{
+            QString("%1: expected an array of %2 [x, y] pairs, got %3").arg(key).arg(N).arg(got)};
     }
     const QJsonArray array = value.toArray();
     std::array<TPointF, N> points{};
@@ -90,10 +89,14 @@ QJsonValue optionalNumber(const std::optional<double>& value) {
 QJsonObject gradesToJson(const Evaluation& e) {
     const FrontGrades& f = e.front.grades;
     const SideGrades& s = e.side.grades;
-    return {{"tKD", optionalNumber(s.tKD)},   {"tKP", optionalNumber(s.tKP)},
-            {"tND", optionalNumber(s.tND)},   {"tNP", f.tNP},
-            {"tVS", optionalNumber(f.tVS)},   {"tAPz", optionalNumber(f.tAPz)},
-            {"tAI", f.tAI},                   {"tSD", optionalNumber(s.tSD)}};
+    return {{"tKD", optionalNumber(s.tKD)},
+            {"tKP", optionalNumber(s.tKP)},
+            {"tND", optionalNumber(s.tND)},
+            {"tNP", f.tNP},
+            {"tVS", optionalNumber(f.tVS)},
+            {"tAPz", optionalNumber(f.tAPz)},
+            {"tAI", f.tAI},
+            {"tSD", optionalNumber(s.tSD)}};
 }
 
 QJsonValue rankingToJson(const std::optional<Ranking>& ranking, std::string_view separator) {
@@ -101,11 +104,11 @@ QJsonValue rankingToJson(const std::optional<Ranking>& ranking, std::string_view
         return QJsonValue::Null;
     QJsonArray rows;
     for (const RankedGenotype& row : *ranking)
-        rows.append(QJsonObject{
-            {"place", row.place},
-            {"genotype", QString::fromUtf8(row.genotype.data(), row.genotype.size())},
-            {"score", row.score},
-            {"text", QString::fromStdString(plainText(row.score, separator))}});
+        rows.append(
+            QJsonObject{{"place", row.place},
+                        {"genotype", QString::fromUtf8(row.genotype.data(), row.genotype.size())},
+                        {"score", row.score},
+                        {"text", QString::fromStdString(plainText(row.score, separator))}});
     return rows;
 }
 
@@ -143,7 +146,8 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
             file = a;
             fileGiven = true;
         } else {
-            writeLine(err, QString("only one input file can be given (got %1 and %2)").arg(file, a));
+            writeLine(err,
+                      QString("only one input file can be given (got %1 and %2)").arg(file, a));
             return BadInput;
         }
     }
@@ -187,7 +191,8 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
 
     const std::string separator = locale.decimalPoint().toStdString();
     const Evaluation evaluation = evaluate(front, side, separator);
-    out.write(QJsonDocument(evaluationToJson(evaluation, separator)).toJson(QJsonDocument::Indented));
+    out.write(
+        QJsonDocument(evaluationToJson(evaluation, separator)).toJson(QJsonDocument::Indented));
     return evaluation.ranking ? Success : NoRanking;
 }
 
@@ -218,7 +223,8 @@ int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& 
     if (command.isEmpty())
         err.write(Usage);
     else
-        writeLine(err, QString("unknown command %1; the commands are measure and sample").arg(command));
+        writeLine(err,
+                  QString("unknown command %1; the commands are measure and sample").arg(command));
     return BadInput;
 }
 

@@ -5,7 +5,7 @@ namespace kalvora {
 std::optional<FeatureGrades> combineGrades(const FrontGrades& front, const SideGrades& side) {
     if (!front.tVS || !front.tAPz || !side.tKD || !side.tKP || !side.tND || !side.tSD)
         return std::nullopt;
-    return FeatureGrades{*side.tKD, *side.tKP, *side.tND, front.tNP,
+    return FeatureGrades{*side.tKD,  *side.tKP,   *side.tND, front.tNP,
                          *front.tVS, *front.tAPz, front.tAI, *side.tSD};
 }
 

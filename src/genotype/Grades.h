@@ -20,7 +20,7 @@ struct FeatureGrades {
 };
 
 /** The grade names, in argument order. */
-inline constexpr std::array<std::string_view, 8> GradeNames{"tKD", "tKP", "tND", "tNP",
-                                                           "tVS", "tAPz", "tAI", "tSD"};
+inline constexpr std::array<std::string_view, 8> GradeNames{"tKD", "tKP",  "tND", "tNP",
+                                                            "tVS", "tAPz", "tAI", "tSD"};
 
 } // namespace kalvora

@@ -13,15 +13,24 @@ constexpr SpecialRule rule(Condition a, Condition b, Condition c, Term term, dou
 
 double gradeOf(const FeatureGrades& g, int feature) {
     switch (feature) {
-    case KD: return g.tKD;
-    case KP: return g.tKP;
-    case ND: return g.tND;
-    case NP: return g.tNP;
-    case VS: return g.tVS;
-    case APz: return g.tAPz;
-    case AI: return g.tAI;
-    case SD: return g.tSD;
-    default: return 0;
+    case KD:
+        return g.tKD;
+    case KP:
+        return g.tKP;
+    case ND:
+        return g.tND;
+    case NP:
+        return g.tNP;
+    case VS:
+        return g.tVS;
+    case APz:
+        return g.tAPz;
+    case AI:
+        return g.tAI;
+    case SD:
+        return g.tSD;
+    default:
+        return 0;
     }
 }
 
@@ -44,7 +53,9 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
        {0, 0, 50, 100}}},
      {rule({SD, 1}, {VS, 2}, xVS, 1), rule({KD, 3}, {VS, 2}, xVS, 1),
       rule({KD, 3}, {APz, 3}, xAP, 50)},
-     3, 0, 0},
+     3,
+     0,
+     0},
     {"Мирела",
      {{{0, 0, 50, 100},
        {0, 0, 0, 0},
@@ -59,7 +70,9 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
       rule({KD, 2}, {KP, 1}, xKP, 70), rule({KD, 3}, {KP, 2}, xKP, 120),
       rule({KD, 3}, {KP, 1}, xKP, 150), rule({KD, 3}, {APz, 3}, xAP, 50),
       rule({SD, 1}, {VS, 1}, {KD, 2}, pp1, 50), rule({SD, 1}, {VS, 2}, {KD, 2}, pp2, 50)},
-     10, -1, -1},
+     10,
+     -1,
+     -1},
     {"Сулвара",
      {{{0, -10, 50, 100},
        {0, 0, 0, -10},
@@ -72,7 +85,9 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
      {rule({KD, 2}, {KP, 2}, xKP, 50), rule({KD, 3}, {KP, 3}, xKP, 50),
       rule({KD, 2}, {KP, 1}, xKP, 100), rule({KD, 3}, {KP, 2}, xKP, 120),
       rule({KD, 3}, {KP, 1}, xKP, 150), rule({KD, 3}, {SD, 1}, pp1, 20)},
-     6, +1, 0},
+     6,
+     +1,
+     0},
     {"Товила",
      {{{0, 1, 50, 100},
        {0, 0, 0, 0},
@@ -83,7 +98,9 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
        {0, 100, 100, 100},
        {0, 1, 50, 100}}},
      {rule({VS, 2}, {ND, 3}, xVS, 100), rule({KD, 3}, {APz, 3}, xAP, 20)},
-     2, 0, 0},
+     2,
+     0,
+     0},
     {"Хасмира",
      {{{0, 50, 100, 100},
        {0, 50, 100, 0},
@@ -95,7 +112,9 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
        {0, 1, 50, 100}}},
      {rule({NP, 2}, {VS, 2}, xVS, 100), rule({NP, 0}, {VS, 2}, xVS, 100),
       rule({KD, 3}, {APz, 3}, xAP, 50)},
-     3, 0, 0},
+     3,
+     0,
+     0},
     {"Пердама",
      {{{0, 50, 100, 100},
        {0, 100, 100, 0},
@@ -107,7 +126,9 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
        {0, 1, 50, 100}}},
      {rule({NP, 2}, {VS, 2}, xVS, 0), rule({SD, 1}, {VS, 2}, xVS, 0),
       rule({KD, 3}, {APz, 3}, xAP, 50)},
-     3, 0, 0},
+     3,
+     0,
+     0},
     {"Галдена",
      {{{0, 1, 50, 100},
        {0, 0, 0, 0},
@@ -119,7 +140,9 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
        {0, 100, 50, 1}}},
      {rule({SD, 1}, {VS, 2}, xVS, 50), rule({KD, 3}, {VS, 1}, pp1, 50),
       rule({KD, 3}, {VS, 2}, pp2, 50)},
-     3, -1, -1},
+     3,
+     -1,
+     -1},
 }};
 
 double genotypeScore(const GenotypeRules& rules, const FeatureGrades& grades) {
@@ -143,7 +166,7 @@ double genotypeScore(const GenotypeRules& rules, const FeatureGrades& grades) {
 }
 
 #define KALVORA_RULE_FUNCTION(name, index)                                                         \
-    double name(double tKD, double tKP, double tND, double tNP, double tVS, double tAPz,          \
+    double name(double tKD, double tKP, double tND, double tNP, double tVS, double tAPz,           \
                 double tAI, double tSD) {                                                          \
         return genotypeScore(GenotypeTable[index], {tKD, tKP, tND, tNP, tVS, tAPz, tAI, tSD});     \
     }

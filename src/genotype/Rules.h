@@ -48,8 +48,8 @@ double genotypeScore(const GenotypeRules& rules, const FeatureGrades& grades);
 
 double KestoroTipoNustatymas(double tKD, double tKP, double tND, double tNP, double tVS,
                              double tAPz, double tAI, double tSD);
-double MireloTipoNustatymas(double tKD, double tKP, double tND, double tNP, double tVS,
-                            double tAPz, double tAI, double tSD);
+double MireloTipoNustatymas(double tKD, double tKP, double tND, double tNP, double tVS, double tAPz,
+                            double tAI, double tSD);
 double SulvaroTipoNustatymas(double tKD, double tKP, double tND, double tNP, double tVS,
                              double tAPz, double tAI, double tSD);
 double TovilioTipoNustatymas(double tKD, double tKP, double tND, double tNP, double tVS,

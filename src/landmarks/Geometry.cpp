@@ -16,7 +16,8 @@ double area(double x1, double y1, double x2, double y2, double x3, double y3) {
     return static_cast<double>(std::fabs(doubledSignedArea(x1, y1, x2, y2, x3, y3) / 2));
 }
 
-bool isInside(double x1, double y1, double x2, double y2, double x3, double y3, double x, double y) {
+bool isInside(double x1, double y1, double x2, double y2, double x3, double y3, double x,
+              double y) {
     const double A = area(x1, y1, x2, y2, x3, y3);
     const double A1 = area(x, y, x2, y2, x3, y3);
     const double A2 = area(x1, y1, x, y, x3, y3);

@@ -13,9 +13,13 @@ std::array<TPointF, N> samplesOf(const std::array<LandmarkInfo, N>& table) {
 }
 } // namespace
 
-FrontLandmarks frontSamplePositions() { return samplesOf(FrontLandmarkTable); }
+FrontLandmarks frontSamplePositions() {
+    return samplesOf(FrontLandmarkTable);
+}
 
-SideLandmarks sideSamplePositions() { return samplesOf(SideLandmarkTable); }
+SideLandmarks sideSamplePositions() {
+    return samplesOf(SideLandmarkTable);
+}
 
 TPointF clampToRectangle(TPointF p) {
     return {std::clamp(p.X, 0.0f, RectangleMaxX), std::clamp(p.Y, 0.0f, RectangleMaxY)};

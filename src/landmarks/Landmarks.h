@@ -21,10 +21,10 @@ using SideLandmarks = std::array<TPointF, SideLandmarkCount>;
 
 /** One landmark of a sample face, as the window lays its marker out. */
 struct LandmarkInfo {
-    TPointF sample;     ///< sample position, rectangle units
-    int designWidth;    ///< marker design size, window units; plays no part in measuring
+    TPointF sample;  ///< sample position, rectangle units
+    int designWidth; ///< marker design size, window units; plays no part in measuring
     int designHeight;
-    bool tracked;       ///< dragging it repaints the front rectangle at every step
+    bool tracked;                 ///< dragging it repaints the front rectangle at every step
     std::string_view description; ///< what the landmark marks, in Russian (UTF-8)
 };
 
@@ -83,10 +83,11 @@ inline constexpr std::array<LandmarkInfo, SideLandmarkCount> SideLandmarkTable{{
 
 /** The order in which the front reset moves the markers (landmark numbers, 1-based). */
 inline constexpr std::array<int, FrontLandmarkCount> FrontResetOrder{
-    3, 4, 1, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+    3,  4,  1,  2,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
 /** The order in which the side reset moves the markers (landmark numbers, 1-based). */
-inline constexpr std::array<int, SideLandmarkCount> SideResetOrder{
-    1, 2, 3, 4, 5, 6, 7, 8, 9, 17, 10, 11, 12, 13, 14, 15, 16};
+inline constexpr std::array<int, SideLandmarkCount> SideResetOrder{1,  2,  3,  4,  5,  6,  7,  8, 9,
+                                                                   17, 10, 11, 12, 13, 14, 15, 16};
 
 FrontLandmarks frontSamplePositions();
 SideLandmarks sideSamplePositions();

@@ -8,7 +8,8 @@ TPointF Similarity::apply(TPointF p) const {
     return {static_cast<float>(a * p.X - b * p.Y + tx), static_cast<float>(b * p.X + a * p.Y + ty)};
 }
 
-std::optional<Similarity> fitSimilarity(std::span<const TPointF> from, std::span<const TPointF> to) {
+std::optional<Similarity> fitSimilarity(std::span<const TPointF> from,
+                                        std::span<const TPointF> to) {
     assert(from.size() == to.size());
     const std::size_t n = from.size();
     if (n < 2)

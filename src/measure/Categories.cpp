@@ -4,27 +4,36 @@ namespace kalvora {
 
 std::string_view masculineWord(SizeCategory size) {
     switch (size) {
-    case SizeCategory::Small: return "Маленький";
-    case SizeCategory::Medium: return "Средний";
-    case SizeCategory::Large: return "Большой";
+    case SizeCategory::Small:
+        return "Маленький";
+    case SizeCategory::Medium:
+        return "Средний";
+    case SizeCategory::Large:
+        return "Большой";
     }
     return UnknownText;
 }
 
 std::string_view feminineWord(SizeCategory size) {
     switch (size) {
-    case SizeCategory::Small: return "Маленькая";
-    case SizeCategory::Medium: return "Средняя";
-    case SizeCategory::Large: return "Большая";
+    case SizeCategory::Small:
+        return "Маленькая";
+    case SizeCategory::Medium:
+        return "Средняя";
+    case SizeCategory::Large:
+        return "Большая";
     }
     return UnknownText;
 }
 
 std::string_view leanWord(Lean lean) {
     switch (lean) {
-    case Lean::Left: return "в лево";
-    case Lean::Right: return "в право";
-    case Lean::Centre: return "центр";
+    case Lean::Left:
+        return "в лево";
+    case Lean::Right:
+        return "в право";
+    case Lean::Centre:
+        return "центр";
     }
     return UnknownText;
 }
@@ -39,9 +48,12 @@ SizeCategory sizeByThresholds(double value, double low, double high) {
 
 double sizeGrade(SizeCategory size) {
     switch (size) {
-    case SizeCategory::Small: return 1;
-    case SizeCategory::Medium: return 2;
-    case SizeCategory::Large: return 3;
+    case SizeCategory::Small:
+        return 1;
+    case SizeCategory::Medium:
+        return 2;
+    case SizeCategory::Large:
+        return 3;
     }
     return 0;
 }

@@ -26,9 +26,12 @@ constexpr double LipsAbove = 13;
 
 double leanGrade(Lean lean, double centreGrade) {
     switch (lean) {
-    case Lean::Left: return 1;
-    case Lean::Right: return 2;
-    case Lean::Centre: return centreGrade;
+    case Lean::Left:
+        return 1;
+    case Lean::Right:
+        return 2;
+    case Lean::Centre:
+        return centreGrade;
     }
     return centreGrade;
 }
@@ -64,9 +67,11 @@ FrontResult measureFront(const FrontLandmarks& P) {
 
     result.smileFixed = q.LuposSypsena < SmileBelow && q.Lupos > LipsAbove;
     if (q.SkruostuIlgis)
-        result.cheeks = *q.SkruostuIlgis < CheekLargeFrom ? SizeCategory::Small : SizeCategory::Large;
+        result.cheeks =
+            *q.SkruostuIlgis < CheekLargeFrom ? SizeCategory::Small : SizeCategory::Large;
     if (q.ApatinisZandikaulisIlgis)
-        result.lowerJaw = sizeByThresholds(*q.ApatinisZandikaulisIlgis, JawMediumFrom, JawLargeFrom);
+        result.lowerJaw =
+            sizeByThresholds(*q.ApatinisZandikaulisIlgis, JawMediumFrom, JawLargeFrom);
     result.nasalBone = leanOf(q.NosisDesine, q.NosisKaire);
     result.jawAsymmetry = leanOf(q.ZandikaulisDesine, q.ZandikaulisKaire);
 
@@ -75,7 +80,7 @@ FrontResult measureFront(const FrontLandmarks& P) {
         g.tVS = *result.cheeks == SizeCategory::Small ? 1.0 : 2.0;
     if (result.lowerJaw)
         g.tAPz = sizeGrade(*result.lowerJaw);
-    g.tNP = leanGrade(result.nasalBone, 0); // a centred nasal bone grades 0 ...
+    g.tNP = leanGrade(result.nasalBone, 0);    // a centred nasal bone grades 0 ...
     g.tAI = leanGrade(result.jawAsymmetry, 3); // ... a symmetric jaw 3: the point tables rely on it
     return result;
 }

@@ -11,7 +11,9 @@ namespace {
 
 // value * 100 is exact in extended precision for a float (24 + 7 bits) and for a double
 // (53 + 7 bits), so rounding it decides exact halves on the true value.
-long long hundredths(Extended value) { return std::llround(value * 100); }
+long long hundredths(Extended value) {
+    return std::llround(value * 100);
+}
 
 std::string withSeparator(std::string text, std::string_view decimalSeparator) {
     if (const auto dot = text.find('.'); dot != std::string::npos)

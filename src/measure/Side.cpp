@@ -36,7 +36,8 @@ constexpr double SlopeLow = 3, SlopeHigh = 4;
 constexpr double ChinLow = -1.24, ChinHigh = 0.01;
 constexpr double HumpLow = 0.6, HumpHigh = 1;
 
-std::optional<SizeCategory> categoryOf(const std::optional<double>& value, double low, double high) {
+std::optional<SizeCategory> categoryOf(const std::optional<double>& value, double low,
+                                       double high) {
     if (!value)
         return std::nullopt;
     return sizeByThresholds(*value, low, high);

@@ -36,11 +36,13 @@ private slots:
         QTest::addColumn<bool>("side");
         QTest::addColumn<QString>("question");
         QTest::newRow("none") << false << false << DemoQuestionNone;
-        QTest::newRow("front only") << true << false
+        QTest::newRow("front only")
+            << true << false
             << "Неоткрытое фото \"Боковое фото\" (фото \"Боковое фото\" нужнa для определение "
                "типа). \"YES\" Восстановляетса точки, включается \"демонстрационный\" режим, "
                "\"NO\" ничего не менять";
-        QTest::newRow("side only") << false << true
+        QTest::newRow("side only")
+            << false << true
             << "Неоткрытое фото \"Передняя фото\" (фото \"Передняя фото\" нужнa для определение "
                "типа). \"YES\" Восстановляетса точки, включается \"демонстрационный\" режим, "
                "\"NO\" ничего не менять";
@@ -168,8 +170,9 @@ private slots:
         QTRY_COMPARE(window->frontLandmarks()[27], (TPointF{20, 20}));
         child<QPushButton>("Button6")->click();
         for (int n = 1; n <= FrontLandmarkCount; ++n)
-            QCOMPARE(child<SelectionPoint>(qPrintable(QString("SelectionPoint%1").arg(n)))->position(),
-                     FrontLandmarkTable[n - 1].sample);
+            QCOMPARE(
+                child<SelectionPoint>(qPrintable(QString("SelectionPoint%1").arg(n)))->position(),
+                FrontLandmarkTable[n - 1].sample);
         QCOMPARE(window->frontLandmarks()[27], (TPointF{20, 20})); // not painted yet
         QTRY_COMPARE(window->frontLandmarks(), frontSamplePositions());
 
@@ -177,7 +180,8 @@ private slots:
         dragMarker("Rectangle2", "SelectionPoint117", {30, 30});
         child<QPushButton>("Button7")->click();
         for (int n = 1; n <= SideLandmarkCount; ++n)
-            QCOMPARE(child<SelectionPoint>(qPrintable(QString("SelectionPoint%1").arg(100 + n)))->position(),
+            QCOMPARE(child<SelectionPoint>(qPrintable(QString("SelectionPoint%1").arg(100 + n)))
+                         ->position(),
                      SideLandmarkTable[n - 1].sample);
     }
 
@@ -335,13 +339,39 @@ private slots:
     }
 
     void everyControlKeepsItsDesignerName() {
-        for (const char* name : {"Panel1", "Label5", "StringGrid1", "Button1", "Button2",
-                                 "SpeedButton1", "Image5", "TabControl1", "TabItem1", "TabItem2",
-                                 "StatusBar1", "Timer1", "Timer2", "PopupMenu1", "Label126",
-                                 "Label127", "TrackBar2", "Button6", "Label15", "Rectangle1",
-                                 "Label125", "Label124", "TrackBar1", "Button5", "Button7",
-                                 "Label123", "Rectangle2", "SelectionPoint1", "SelectionPoint28",
-                                 "SelectionPoint101", "SelectionPoint117", "Label32", "Label139"})
+        for (const char* name : {"Panel1",
+                                 "Label5",
+                                 "StringGrid1",
+                                 "Button1",
+                                 "Button2",
+                                 "SpeedButton1",
+                                 "Image5",
+                                 "TabControl1",
+                                 "TabItem1",
+                                 "TabItem2",
+                                 "StatusBar1",
+                                 "Timer1",
+                                 "Timer2",
+                                 "PopupMenu1",
+                                 "Label126",
+                                 "Label127",
+                                 "TrackBar2",
+                                 "Button6",
+                                 "Label15",
+                                 "Rectangle1",
+                                 "Label125",
+                                 "Label124",
+                                 "TrackBar1",
+                                 "Button5",
+                                 "Button7",
+                                 "Label123",
+                                 "Rectangle2",
+                                 "SelectionPoint1",
+                                 "SelectionPoint28",
+                                 "SelectionPoint101",
+                                 "SelectionPoint117",
+                                 "Label32",
+                                 "Label139"})
             QVERIFY2(window->findChild<QObject*>(name), name);
         QCOMPARE(window->windowTitle(), QString("Программа \"Morvexa\""));
         QCOMPARE(child<QWidget>("Rectangle1")->geometry(), QRect(16, 62, 561, 377));

@@ -37,12 +37,12 @@ QImage pattern(int width, int height, QImage::Format format = QImage::Format_RGB
 /** JPEG data with an EXIF block that says how the picture must be turned to stand upright. */
 QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation) {
     QByteArray exif("Exif\0\0", 6);
-    exif += QByteArray("II*\0\x08\0\0\0", 8);           // little-endian TIFF, IFD at 8
-    exif += QByteArray("\x01\0", 2);                     // one entry
-    exif += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);   // orientation, SHORT, 1 value
+    exif += QByteArray("II*\0\x08\0\0\0", 8);          // little-endian TIFF, IFD at 8
+    exif += QByteArray("\x01\0", 2);                   // one entry
+    exif += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8); // orientation, SHORT, 1 value
     exif += char(orientation & 0xFF);
     exif += char(orientation >> 8);
-    exif += QByteArray("\0\0\0\0\0\0", 6);               // padding, no next IFD
+    exif += QByteArray("\0\0\0\0\0\0", 6); // padding, no next IFD
     QByteArray segment("\xFF\xE1", 2);
     const int length = exif.size() + 2;
     segment += char(length >> 8);
@@ -89,8 +89,8 @@ QByteArray bigEndian32(quint32 v) {
 
 /** A PNG signature and a valid header chunk claiming a picture of the given size. */
 QByteArray pngHeaderClaiming(quint32 width, quint32 height) {
-    const QByteArray ihdr = "IHDR" + bigEndian32(width) + bigEndian32(height) +
-                            QByteArray("\x08\x02\0\0\0", 5);
+    const QByteArray ihdr =
+        "IHDR" + bigEndian32(width) + bigEndian32(height) + QByteArray("\x08\x02\0\0\0", 5);
     const auto chunk = [](const QByteArray& typeAndData) {
         return bigEndian32(quint32(typeAndData.size() - 4)) + typeAndData +
                bigEndian32(crc32(typeAndData));
@@ -131,13 +131,14 @@ private slots:
         QTest::addColumn<QString>("reason");
         const QByteArray good = jpegBytes(pattern(200, 150));
         QTest::newRow("empty") << write("empty.jpg", {}) << "файл пуст";
-        QTest::newRow("truncated JPEG") << write("cut.jpg", good.left(good.size() * 6 / 10))
-                                        << "файл изображения обрезан";
+        QTest::newRow("truncated JPEG")
+            << write("cut.jpg", good.left(good.size() * 6 / 10)) << "файл изображения обрезан";
         QTest::newRow("text named .jpg")
             << write("notes.jpg", "Shopping list: bread, milk, a better camera.\n")
             << "содержимое файла не является изображением";
         QTest::newRow("unsupported format")
-            << write("photo.webp", QByteArray("RIFF\x24\0\0\0WEBPVP8 \x18\0\0\0", 20) + QByteArray(24, '\x11'))
+            << write("photo.webp",
+                     QByteArray("RIFF\x24\0\0\0WEBPVP8 \x18\0\0\0", 20) + QByteArray(24, '\x11'))
             << "формат файла не поддерживается";
         QTest::newRow("folder") << [this] {
             QDir(dir.path()).mkdir("folder.jpg");
@@ -214,7 +215,8 @@ private slots:
         QTest::newRow("whole") << jpeg << true;
         QTest::newRow("cut in the scan") << jpeg.left(jpeg.size() - 40) << false;
         QTest::newRow("cut in a header") << jpeg.left(30) << false;
-        QTest::newRow("video after the picture") << jpeg + QByteArray(5000, '\xFF') + "ftypmp42" << true;
+        QTest::newRow("video after the picture")
+            << jpeg + QByteArray(5000, '\xFF') + "ftypmp42" << true;
         QTest::newRow("no JPEG") << QByteArray("\x89PNG\r\n", 6) << true;
     }
 

@@ -51,7 +51,8 @@ private slots:
         const QImage view = loupe->grab().toImage();
         const QColor hair = view.pixelColor(view.width() / 2 + 10, view.height() / 2);
         QTest::mouseRelease(front(), Qt::LeftButton, {}, to);
-        QVERIFY2(hair.red() > 200 && hair.green() < 170 && hair.blue() < 170, qPrintable(hair.name()));
+        QVERIFY2(hair.red() > 200 && hair.green() < 170 && hair.blue() < 170,
+                 qPrintable(hair.name()));
         QVERIFY(!loupe->isVisible());
     }
 
@@ -180,7 +181,8 @@ private slots:
     }
 
     void photosNamedOnTheCommandLineOpen() {
-        window->openPhotos({writePhoto("a.png", testPhoto(40, 30)), writePhoto("b.png", testPhoto(60, 30))});
+        window->openPhotos(
+            {writePhoto("a.png", testPhoto(40, 30)), writePhoto("b.png", testPhoto(60, 30))});
         QVERIFY(window->isLoadingPhotos());
         QVERIFY(QApplication::overrideCursor()); // busy while loading
         QTRY_VERIFY(!window->isLoadingPhotos());

@@ -37,8 +37,9 @@ inline bool isRotationOf(const QString& shown, const QString& text) {
     return shown.size() == text.size() && (text + text).contains(shown);
 }
 
-inline QPoint toPoint(TPointF p) { return QPoint(qRound(p.X), qRound(p.Y)); }
-
+inline QPoint toPoint(TPointF p) {
+    return QPoint(qRound(p.X), qRound(p.Y));
+}
 
 class WindowHarness : public QObject {
 protected:
@@ -50,8 +51,7 @@ protected:
     bool answer = false;
     QString chosenFile;
 
-    template <typename T>
-    T* child(const char* name) const {
+    template <typename T> T* child(const char* name) const {
         T* found = window->findChild<T*>(name);
         if (!found)
             qFatal("no child %s", name);
@@ -73,15 +73,14 @@ protected:
         window->openPhoto(frame, path);
         if (!finished.wait(10000))
             return false;
-        return finished.last().at(0).value<PhotoFrame*>() == frame && finished.last().at(1).toBool();
+        return finished.last().at(0).value<PhotoFrame*>() == frame &&
+               finished.last().at(1).toBool();
     }
     void openBothPhotos() {
         QVERIFY(open("Image1", writePhoto("front.png", testPhoto(120, 160))));
         QVERIFY(open("Image4", writePhoto("side.png", testPhoto(120, 160))));
     }
-    void waitForRunEnd() {
-        QTRY_VERIFY_WITH_TIMEOUT(!timer2()->isActive(), 5000);
-    }
+    void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!timer2()->isActive(), 5000); }
     static std::map<std::string, std::string> sampleLabels() {
         std::map<std::string, std::string> map;
         for (const auto& l : evaluate(frontSamplePositions(), sideSamplePositions(), ".").labels)
@@ -98,7 +97,6 @@ protected:
         QTest::mouseRelease(rectangle, Qt::LeftButton, {}, to);
     }
 
-
     void setUpWindow() {
         questions.clear();
         warnings.clear();
@@ -107,7 +105,10 @@ protected:
         about = std::make_unique<TApie>(window.get());
         window->setAboutWindow(about.get());
         window->setDialogs({
-            [this](QWidget*, const QString& q) { questions << q; return answer; },
+            [this](QWidget*, const QString& q) {
+                questions << q;
+                return answer;
+            },
             [this](QWidget*, const QString&) { return chosenFile; },
             [this](QWidget*, const QString& w) { warnings << w; },
         });

@@ -28,7 +28,9 @@ Outcome runWith(const QStringList& args, const QByteArray& input = {}) {
     return {code, outData, errData};
 }
 
-QByteArray sampleInput() { return runWith({"sample"}).out; }
+QByteArray sampleInput() {
+    return runWith({"sample"}).out;
+}
 
 QByteArray withPoint(const char* key, int index, const QJsonValue& point) {
     QJsonObject root = QJsonDocument::fromJson(sampleInput()).object();
@@ -58,7 +60,8 @@ TEST(Cli, SampleThroughMeasureGivesTheSampleTexts) {
     EXPECT_EQ(ranking[0].toObject()["genotype"].toString(), QString::fromUtf8("Кестора"));
     EXPECT_EQ(ranking[0].toObject()["score"].toDouble(), 93.75);
     EXPECT_EQ(ranking[0].toObject()["text"].toString(), "93.75");
-    EXPECT_TRUE(json["banner"].toString().startsWith(QString::fromUtf8("Определен генотип Кестора")));
+    EXPECT_TRUE(
+        json["banner"].toString().startsWith(QString::fromUtf8("Определен генотип Кестора")));
     EXPECT_TRUE(json["error"].isNull());
 }
 
@@ -98,7 +101,9 @@ struct BadInput {
     QByteArray input;
     const char* message;
 };
-void PrintTo(const BadInput& b, std::ostream* os) { *os << b.what; }
+void PrintTo(const BadInput& b, std::ostream* os) {
+    *os << b.what;
+}
 
 class CliBadInput : public testing::TestWithParam<BadInput> {};
 
@@ -114,18 +119,30 @@ TEST_P(CliBadInput, ExitsWith2AndOneLineSayingWhere) {
 std::vector<BadInput> badInputs() {
     const QStringList measure{"measure"};
     return {
-        {"unreadable file", {"measure", "/nonexistent/face.json"}, {}, "cannot read /nonexistent/face.json"},
+        {"unreadable file",
+         {"measure", "/nonexistent/face.json"},
+         {},
+         "cannot read /nonexistent/face.json"},
         {"invalid JSON", measure, "{\"front\": [", "invalid JSON"},
         {"empty input", measure, "", "invalid JSON"},
         {"not an object", measure, "[1, 2]", "expected an object"},
         {"missing key", measure, "{\"side\": []}", "front: missing"},
-        {"wrong count", measure, "{\"front\": [[1, 2]], \"side\": []}", "front: expected an array of 28"},
-        {"not a pair", measure, withPoint("side", 2, QJsonArray{1}), "side[2]: expected an [x, y] pair"},
-        {"not a number", measure, withPoint("front", 3, QJsonArray{1, "a"}), "front[3]: y must be a number from 0 to 377"},
-        {"NaN", measure, QByteArray(withPoint("front", 0, QJsonArray{1, 2})).replace("[\n            1,\n            2\n        ]", "[NaN, 2]"), "invalid JSON"},
-        {"infinity", measure, QByteArray(sampleInput()).replace("[356,89]", "[1e999,89]"), "invalid JSON"},
-        {"x too large", measure, withPoint("front", 5, QJsonArray{561.5, 2}), "front[5]: x must be a number from 0 to 561"},
-        {"negative y", measure, withPoint("side", 16, QJsonArray{3, -0.1}), "side[16]: y must be a number from 0 to 377"},
+        {"wrong count", measure, "{\"front\": [[1, 2]], \"side\": []}",
+         "front: expected an array of 28"},
+        {"not a pair", measure, withPoint("side", 2, QJsonArray{1}),
+         "side[2]: expected an [x, y] pair"},
+        {"not a number", measure, withPoint("front", 3, QJsonArray{1, "a"}),
+         "front[3]: y must be a number from 0 to 377"},
+        {"NaN", measure,
+         QByteArray(withPoint("front", 0, QJsonArray{1, 2}))
+             .replace("[\n            1,\n            2\n        ]", "[NaN, 2]"),
+         "invalid JSON"},
+        {"infinity", measure, QByteArray(sampleInput()).replace("[356,89]", "[1e999,89]"),
+         "invalid JSON"},
+        {"x too large", measure, withPoint("front", 5, QJsonArray{561.5, 2}),
+         "front[5]: x must be a number from 0 to 561"},
+        {"negative y", measure, withPoint("side", 16, QJsonArray{3, -0.1}),
+         "side[16]: y must be a number from 0 to 377"},
         {"unknown option", {"measure", "--fast"}, {}, "unknown option --fast"},
         {"unknown locale", {"measure", "--locale", "xx_QQ"}, sampleInput(), "unknown locale xx_QQ"},
         {"unknown command", {"frobnicate"}, {}, "unknown command frobnicate"},

@@ -24,7 +24,9 @@ struct Expected {
     const char* label;
     const char* text;
 };
-void PrintTo(const Expected& e, std::ostream* os) { *os << e.label << " = " << e.text; }
+void PrintTo(const Expected& e, std::ostream* os) {
+    *os << e.label << " = " << e.text;
+}
 
 class FrontSample : public testing::TestWithParam<Expected> {};
 
@@ -35,19 +37,16 @@ TEST_P(FrontSample, ShowsTheSampleFaceTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Labels, FrontSample,
-    testing::Values(Expected{"Label141", "22.00"}, Expected{"Label142", "10.19%"},
-                    Expected{"Label145", "10.00"}, Expected{"Label146", "4.63%"},
-                    Expected{"Label148", "0"}, Expected{"Label33", "216"},
-                    Expected{"Label35", "51"}, Expected{"Label36", "23.61%"},
-                    Expected{"Label39", "187"}, Expected{"Label47", "86.57%"},
-                    Expected{"Label152", "Большой"}, Expected{"Label40", "154"},
-                    Expected{"Label44", "71.30%"}, Expected{"Label150", "Большой"},
-                    Expected{"Label42", "125"}, Expected{"Label43", "57.87%"},
-                    Expected{"Label97", "157"}, Expected{"Label98", "72.69%"},
-                    Expected{"Label46", "157"}, Expected{"Label51", "5"},
-                    Expected{"Label52", "6"}, Expected{"Label53", "в лево"},
-                    Expected{"Label143", "53.00"}, Expected{"Label55", "24.54%"},
-                    Expected{"Label95", "в лево"}));
+    testing::Values(
+        Expected{"Label141", "22.00"}, Expected{"Label142", "10.19%"},
+        Expected{"Label145", "10.00"}, Expected{"Label146", "4.63%"}, Expected{"Label148", "0"},
+        Expected{"Label33", "216"}, Expected{"Label35", "51"}, Expected{"Label36", "23.61%"},
+        Expected{"Label39", "187"}, Expected{"Label47", "86.57%"}, Expected{"Label152", "Большой"},
+        Expected{"Label40", "154"}, Expected{"Label44", "71.30%"}, Expected{"Label150", "Большой"},
+        Expected{"Label42", "125"}, Expected{"Label43", "57.87%"}, Expected{"Label97", "157"},
+        Expected{"Label98", "72.69%"}, Expected{"Label46", "157"}, Expected{"Label51", "5"},
+        Expected{"Label52", "6"}, Expected{"Label53", "в лево"}, Expected{"Label143", "53.00"},
+        Expected{"Label55", "24.54%"}, Expected{"Label95", "в лево"}));
 
 TEST(Front, SampleFaceGrades) {
     const FrontResult r = measureFront(frontSamplePositions());
@@ -78,7 +77,9 @@ struct SmileCase {
     float p26y;
     const char* fixation;
 };
-void PrintTo(const SmileCase& c, std::ostream* os) { *os << c.p23y << ", " << c.p26y; }
+void PrintTo(const SmileCase& c, std::ostream* os) {
+    *os << c.p23y << ", " << c.p26y;
+}
 
 class SmileFixation : public testing::TestWithParam<SmileCase> {};
 
@@ -99,15 +100,17 @@ struct JawCase {
     const char* category;
     double grade;
 };
-void PrintTo(const JawCase& c, std::ostream* os) { *os << "P22.X " << c.p22x; }
+void PrintTo(const JawCase& c, std::ostream* os) {
+    *os << "P22.X " << c.p22x;
+}
 
 class LowerJaw : public testing::TestWithParam<JawCase> {};
 
 // With a head length of 100 the jaw width is its own percentage.
 TEST_P(LowerJaw, ValuesOnAThresholdBelongToTheCategoryAbove) {
     const auto c = GetParam();
-    const FrontResult r =
-        measureFront(sampleWith({{3, {420, 76}}, {4, {421, 176}}, {21, {345, 255}}, {22, {c.p22x, 254}}}));
+    const FrontResult r = measureFront(
+        sampleWith({{3, {420, 76}}, {4, {421, 176}}, {21, {345, 255}}, {22, {c.p22x, 254}}}));
     EXPECT_EQ(labelMap(frontLabelTexts(r, ".")).at("Label150"), c.category);
     EXPECT_EQ(r.grades.tAPz, c.grade);
 }
@@ -127,7 +130,8 @@ TEST(Front, EqualHalvesAreCentred) {
 }
 
 TEST(Front, LeaningRightGrades2) {
-    const FrontResult r = measureFront(sampleWith({{17, {410, 175}}, {22, {501, 254}}, {21, {340, 255}}}));
+    const FrontResult r =
+        measureFront(sampleWith({{17, {410, 175}}, {22, {501, 254}}, {21, {340, 255}}}));
     EXPECT_EQ(r.nasalBone, Lean::Right);
     EXPECT_EQ(r.grades.tNP, 2);
     EXPECT_EQ(r.jawAsymmetry, Lean::Right);

@@ -23,7 +23,9 @@ struct Expected {
     const char* label;
     const char* text;
 };
-void PrintTo(const Expected& e, std::ostream* os) { *os << e.label << " = " << e.text; }
+void PrintTo(const Expected& e, std::ostream* os) {
+    *os << e.label << " = " << e.text;
+}
 
 class SideSample : public testing::TestWithParam<Expected> {};
 
@@ -40,10 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         Expected{"Label93", "5.45%"}, Expected{"Label132", "Большой"}, Expected{"Label81", "89"},
         Expected{"Label87", "53.94%"}, Expected{"Label83", "196"}, Expected{"Label88", "118.79%"},
         Expected{"Label90", "-2"}, Expected{"Label92", "-1.21%"}, Expected{"Label85", "1"},
-        Expected{"Label91", "0.61%"}, Expected{"Label137", "Большой"},
-        Expected{"Label62", "42.54"}, Expected{"Label73", "25.78%"}, Expected{"Label64", "28.18"},
-        Expected{"Label118", "17.08%"}, Expected{"Label75", "14.42"},
-        Expected{"Label117", "8.74%"}, Expected{"Label66", "45.04"},
+        Expected{"Label91", "0.61%"}, Expected{"Label137", "Большой"}, Expected{"Label62", "42.54"},
+        Expected{"Label73", "25.78%"}, Expected{"Label64", "28.18"}, Expected{"Label118", "17.08%"},
+        Expected{"Label75", "14.42"}, Expected{"Label117", "8.74%"}, Expected{"Label66", "45.04"},
         Expected{"Label119", "27.30%"}, Expected{"Label68", "34.48"},
         Expected{"Label120", "20.90%"}, Expected{"Label70", "24.35"},
         Expected{"Label121", "14.76%"}, Expected{"Label79", "8"}, Expected{"Label122", "4.85%"},
@@ -116,7 +117,9 @@ struct ThresholdCase {
     const char* label;
     const char* category;
 };
-void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class SideThresholds : public testing::TestWithParam<ThresholdCase> {};
 
@@ -143,13 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A vertical nose line S4-S8 and head length 125 make the hump distances exact.
         ThresholdCase{"hump 0.6",
                       {{15, {323, 226}}, {4, {300, 163}}, {8, {300, 200}}, {7, {299.25f, 175}}},
-                      "Label139", "Средняя"},
+                      "Label139",
+                      "Средняя"},
         ThresholdCase{"hump 1",
                       {{15, {323, 226}}, {4, {300, 163}}, {8, {300, 200}}, {7, {298.75f, 175}}},
-                      "Label139", "Большая"},
+                      "Label139",
+                      "Большая"},
         ThresholdCase{"hump 0.58",
                       {{15, {323, 226}}, {4, {300, 163}}, {8, {300, 200}}, {7, {299.28f, 175}}},
-                      "Label139", "Маленькая"}));
+                      "Label139",
+                      "Маленькая"}));
 
 } // namespace
 } // namespace kalvora
