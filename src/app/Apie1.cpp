@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "ClickableImage.h"
+#include "Fill.h"
 #include "MakerLinks.h"
 
 #include <QDesktopServices>
@@ -22,10 +23,7 @@ QWidget* filledPanel(QWidget* parent, const char* name, const char* fillName, QR
     auto* rectangle = new QWidget(panel);
     rectangle->setObjectName(fillName);
     rectangle->setGeometry(0, 0, geometry.width(), geometry.height());
-    rectangle->setAutoFillBackground(true);
-    QPalette palette = rectangle->palette();
-    palette.setColor(QPalette::Window, fill);
-    rectangle->setPalette(palette);
+    fillWith(rectangle, fill);
     return rectangle;
 }
 

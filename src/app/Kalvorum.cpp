@@ -3,6 +3,7 @@
 #include "Apie1.h"
 #include "Artwork.h"
 #include "ClickableImage.h"
+#include "Fill.h"
 #include "LandmarkRectangle.h"
 #include "Loupe.h"
 #include "MakerLinks.h"
@@ -74,6 +75,22 @@ QLabel* makeLabel(QWidget* parent, const layout::LabelSpec& spec) {
     // value labels beside them show through. (Measuring each text would slow the start.)
     label->setGeometry(spec.x, spec.y, spec.width > 0 ? spec.width : CaptionWidth, spec.height);
     return label;
+}
+
+/** Puts a tab's markers on its rectangle: SelectionPoint<offset + n> for landmark n. */
+template <std::size_t N>
+void addMarkers(LandmarkRectangle* rectangle, const std::array<LandmarkInfo, N>& table,
+                int numberOffset, char letter, std::array<SelectionPoint*, N>& markers) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const LandmarkInfo& info = table[i];
+        const int n = static_cast<int>(i) + 1;
+        SelectionPoint* marker =
+            rectangle->addMarker(QString("SelectionPoint%1").arg(numberOffset + n), info.sample);
+        marker->setDesignSize({info.designWidth, info.designHeight});
+        marker->setDescription(
+            QString("%1%2 — %3").arg(QChar(letter)).arg(n).arg(fromUtf8(info.description)));
+        markers[i] = marker;
+    }
 }
 
 /** A sample face drawn small for a tab header, at twice the icon size for sharp screens. */
@@ -157,10 +174,7 @@ void TTipuNustatymas::createWidgets() {
 
     Panel1 = placed(new QWidget(clientArea), "Panel1", 24, 24, 281, 25);
     auto* Rectangle3 = placed(new QWidget(Panel1), "Rectangle3", 0, 0, 281, 25);
-    Rectangle3->setAutoFillBackground(true);
-    QPalette black = Rectangle3->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    Rectangle3->setPalette(black);
+    fillWith(Rectangle3, Qt::black);
     Label5 = placed(new QLabel(Rectangle3), "Label5", 8, 4, 257, 17);
     QPalette lime = Label5->palette();
     lime.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
@@ -225,17 +239,10 @@ void TTipuNustatymas::createFrontTab() {
     Image1 = Rectangle1->addPhotoFrame("Image1", {8, 8, 257, 321});
     Image2 = Rectangle1->addPhotoFrame("Image2", sampleface::FrontFrame);
     // Drawn at the size it shows at, so that painting it needs no scaling.
-    Image2->setPicture(QImage(), sampleface::FrontPictureSize);
-    Image2->setPicture(sampleface::frontPicture(Image2->displayPixels(devicePixelRatioF())),
+    Image2->setPicture(sampleface::frontPicture(Image2->displayPixels(sampleface::FrontPictureSize,
+                                                                      devicePixelRatioF())),
                        sampleface::FrontPictureSize);
-    for (int n = 1; n <= FrontLandmarkCount; ++n) {
-        const LandmarkInfo& info = FrontLandmarkTable[n - 1];
-        SelectionPoint* marker =
-            Rectangle1->addMarker(QString("SelectionPoint%1").arg(n), info.sample);
-        marker->setDesignSize({info.designWidth, info.designHeight});
-        marker->setDescription(QString("P%1 — %2").arg(n).arg(fromUtf8(info.description)));
-        frontMarkers[n - 1] = marker;
-    }
+    addMarkers(Rectangle1, FrontLandmarkTable, 0, 'P', frontMarkers);
     createLabels(TabItem1, layout::FrontCaptions, layout::FrontValues);
 }
 
@@ -259,16 +266,12 @@ void TTipuNustatymas::createSideTab() {
     Image4 = Rectangle2->addPhotoFrame("Image4", {8, 8, 257, 321});
     Image3 = Rectangle2->addPhotoFrame("Image3", sampleface::SideFrame);
     Image3->setPictureSource(
-        [this] { return sampleface::sidePicture(Image3->displayPixels(devicePixelRatioF())); },
+        [this] {
+            return sampleface::sidePicture(
+                Image3->displayPixels(sampleface::SidePictureSize, devicePixelRatioF()));
+        },
         sampleface::SidePictureSize);
-    for (int n = 1; n <= SideLandmarkCount; ++n) {
-        const LandmarkInfo& info = SideLandmarkTable[n - 1];
-        SelectionPoint* marker =
-            Rectangle2->addMarker(QString("SelectionPoint%1").arg(100 + n), info.sample);
-        marker->setDesignSize({info.designWidth, info.designHeight});
-        marker->setDescription(QString("S%1 — %2").arg(n).arg(fromUtf8(info.description)));
-        sideMarkers[n - 1] = marker;
-    }
+    addMarkers(Rectangle2, SideLandmarkTable, 100, 'S', sideMarkers);
     createLabels(TabItem2, layout::SideCaptions, layout::SideValues);
 }
 

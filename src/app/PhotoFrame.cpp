@@ -53,23 +53,23 @@ void PhotoFrame::setRotationAngle(int degrees) {
     emit changed();
 }
 
-QRectF PhotoFrame::fittedRect() const {
-    if (pictureSize.isEmpty())
+QRectF PhotoFrame::fittedRect(const QSize& picture) const {
+    if (picture.isEmpty())
         return {};
-    QSizeF size = pictureSize;
+    QSizeF size = picture;
     size.scale(frameRect.size(), Qt::KeepAspectRatio);
     QRectF fitted(QPointF(), size);
     fitted.moveCenter(frameRect.center());
     return fitted;
 }
 
-QSize PhotoFrame::displayPixels(qreal devicePixelRatio) const {
-    return (fittedRect().size() * devicePixelRatio).toSize().expandedTo({1, 1});
+QSize PhotoFrame::displayPixels(const QSize& picture, qreal devicePixelRatio) const {
+    return (fittedRect(picture).size() * devicePixelRatio).toSize().expandedTo({1, 1});
 }
 
 const QPixmap& PhotoFrame::scaledPixmap(qreal ratio) const {
     if (cache.isNull() || cacheRatio != ratio) {
-        const QSize target = displayPixels(ratio);
+        const QSize target = displayPixels(pictureSize, ratio);
         cache = QPixmap::fromImage(
             image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         cache.setDevicePixelRatio(ratio);

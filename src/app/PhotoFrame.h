@@ -42,9 +42,9 @@ public:
     void setRotationAngle(int degrees);
 
     /** Where the unrotated picture lies, in rectangle units. */
-    QRectF fittedRect() const;
-    /** The pixel size the picture is shown at on a screen of the given pixel ratio. */
-    QSize displayPixels(qreal devicePixelRatio) const;
+    QRectF fittedRect() const { return fittedRect(pictureSize); }
+    /** The pixel size a picture of the given size shows at, on a screen of the given ratio. */
+    QSize displayPixels(const QSize& pictureSize, qreal devicePixelRatio) const;
 
     /** Paints the picture from its cache of the frame's screen size; `magnified` paints it from
      *  the held bitmap instead, for a painter that zooms in. */
@@ -59,6 +59,7 @@ signals:
 
 private:
     const QPixmap& scaledPixmap(qreal devicePixelRatio) const;
+    QRectF fittedRect(const QSize& pictureSize) const;
 
     QRectF frameRect;
     mutable QImage image;

@@ -38,6 +38,11 @@ std::string_view leanWord(Lean lean) {
     return UnknownText;
 }
 
+std::string categoryText(const std::optional<SizeCategory>& size,
+                         std::string_view (*word)(SizeCategory)) {
+    return std::string(size ? word(*size) : UnknownText);
+}
+
 SizeCategory sizeByThresholds(double value, double low, double high) {
     if (value < low)
         return SizeCategory::Small;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ std::string_view masculineWord(SizeCategory size);
 std::string_view feminineWord(SizeCategory size);
 /** "в лево", "в право", "центр". */
 std::string_view leanWord(Lean lean);
+
+/** The category word, or "—" where the category could not be made. */
+std::string categoryText(const std::optional<SizeCategory>& size,
+                         std::string_view (*word)(SizeCategory));
 
 /** Sorts a value into three categories by two thresholds; a value on a threshold counts to the
  *  category above it. */

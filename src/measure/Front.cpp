@@ -87,9 +87,6 @@ FrontResult measureFront(const FrontLandmarks& P) {
 
 LabelTexts frontLabelTexts(const FrontResult& result, std::string_view sep) {
     const FrontMeasurements& q = result.quantities;
-    const auto category = [](const std::optional<SizeCategory>& size) {
-        return std::string(size ? masculineWord(*size) : UnknownText);
-    };
     return {
         {"Label141", fixedText(q.Lupos, sep)},
         {"Label142", percentText(q.LuposProcentai, sep)},
@@ -101,10 +98,10 @@ LabelTexts frontLabelTexts(const FrontResult& result, std::string_view sep) {
         {"Label36", percentText(q.Kakta, sep)},
         {"Label39", plainText(q.CheekWidth, sep)},
         {"Label47", percentText(q.SkruostuIlgis, sep)},
-        {"Label152", category(result.cheeks)},
+        {"Label152", categoryText(result.cheeks, masculineWord)},
         {"Label40", plainText(q.JawWidth, sep)},
         {"Label44", percentText(q.ApatinisZandikaulisIlgis, sep)},
-        {"Label150", category(result.lowerJaw)},
+        {"Label150", categoryText(result.lowerJaw, masculineWord)},
         {"Label42", plainText(q.ForeheadTopWidth, sep)},
         {"Label43", percentText(q.KaktaPlotisVirsus, sep)},
         {"Label97", plainText(q.ForeheadBottomWidth, sep)},

@@ -111,19 +111,13 @@ SideResult measureSide(const SideLandmarks& S) {
 
 LabelTexts sideLabelTexts(const SideResult& result, std::string_view sep) {
     const SideMeasurements& q = result.quantities;
-    const auto masculine = [](const std::optional<SizeCategory>& size) {
-        return std::string(size ? masculineWord(*size) : UnknownText);
-    };
-    const auto feminine = [](const std::optional<SizeCategory>& size) {
-        return std::string(size ? feminineWord(*size) : UnknownText);
-    };
     // A bone without a hump shows its distance with a minus sign.
     const std::string minusN = result.noseHump ? "" : "-";
     return {
         {"Label57", plainText(q.HeadLength, sep)},
         {"Label59", plainText(q.ForeheadHeight, sep)},
         {"Label60", percentText(q.Kakta, sep)},
-        {"Label130", masculine(result.forehead)},
+        {"Label130", categoryText(result.forehead, masculineWord)},
         {"Label62", fixedText(q.Nosis.R, sep)},
         {"Label73", percentText(q.Nosis.percent, sep)},
         {"Label64", fixedText(q.Nosikaulis.R, sep)},
@@ -138,7 +132,7 @@ LabelTexts sideLabelTexts(const SideResult& result, std::string_view sep) {
         {"Label121", percentText(q.Snerves.percent, sep)},
         {"Label72", fixedText(q.KaktosPakrypimas, sep)},
         {"Label93", percentText(q.KaktosPakrypimasProcentai, sep)},
-        {"Label132", masculine(result.foreheadSlope)},
+        {"Label132", categoryText(result.foreheadSlope, masculineWord)},
         {"Label79", plainText(q.NosisSmailumoIlgis, sep)},
         {"Label122", percentText(q.NosisSmailumasProcentai, sep)},
         {"Label81", plainText(q.JawDepth, sep)},
@@ -149,13 +143,13 @@ LabelTexts sideLabelTexts(const SideResult& result, std::string_view sep) {
         {"Label92", percentText(q.NosikaulioVKakta, sep)},
         {"Label85", plainText(q.ChinOffset, sep)},
         {"Label91", percentText(q.Smakro, sep)},
-        {"Label137", masculine(result.chin)},
+        {"Label137", categoryText(result.chin, masculineWord)},
         {"Label77", result.noseHump ? "Да" : "Нет"},
         {"Label100", minusN + fixedText(q.NosikaulisIskilimas, sep)},
         {"Label128", percentText(q.NosikaulisIskilimasProcentai, sep)},
         {"Label134", fixedText(q.NosPlotas, sep)},
         {"Label135", percentText(q.NosikaulioPlotasProcentai, sep)},
-        {"Label139", feminine(result.noseBone)},
+        {"Label139", categoryText(result.noseBone, feminineWord)},
     };
 }
 
