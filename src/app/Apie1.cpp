@@ -79,8 +79,13 @@ void TApie::createContents() {
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setPlainText("Программа предназначена для выявления генетически унаследованных "
                        "типов, независимо от пола или расы. ");
-    label(top, "Label4", "Написать и спросить: " + MakerLinks::contactEmail(), {128, 176, 225, 17})
-        ->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QLabel* contact = label(top, "Label4", "Написать и спросить: " + MakerLinks::contactEmail(),
+                            {128, 176, 225, 17});
+    contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A little narrower, so that the whole address fits the line.
+    QFont narrow = contact->font();
+    narrow.setStretch(QFont::SemiCondensed);
+    contact->setFont(narrow);
 
     auto* logo = label(bottom, "Image1", QString(), {16, 8, 49, 49});
     logo->setPixmap(QPixmap::fromImage(
