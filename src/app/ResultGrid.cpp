@@ -31,14 +31,16 @@ void ResultCellDelegate::initStyleOption(QStyleOptionViewItem* option,
     if (decimals < 0)
         return;
     option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    // The number is re-read from the text; a whole one is shown whole.
-    bool ok = false;
-    const QLocale locale;
-    const double number = locale.toDouble(option->text, &ok);
-    if (ok && std::isfinite(number))
-        option->text = number == std::trunc(number) ? locale.toString(number, 'f', 0)
-                                                    : locale.toString(number, 'f', decimals);
+    option->text = shownNumber(option->text, decimals, QLocale());
     option->backgroundBrush = Qt::NoBrush;
+}
+
+QString ResultCellDelegate::shownNumber(const QString& text, int decimals, const QLocale& locale) {
+    bool ok = false;
+    const double number = locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(number))
+        return text;
+    return locale.toString(number, 'f', number == std::trunc(number) ? 0 : decimals);
 }
 
 ResultGrid::ResultGrid(const QString& name, QWidget* parent) : QTableWidget(RowCount, 3, parent) {

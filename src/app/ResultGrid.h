@@ -20,6 +20,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
+    /** How a float column shows a cell's text: a whole number whole, another number with the
+     *  column's decimals, anything else as written. */
+    static QString shownNumber(const QString& text, int decimals, const QLocale& locale);
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

@@ -312,6 +312,28 @@ private slots:
         }
     }
 
+    void floatColumnsShowWholeNumbersWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("comma");
+        QTest::newRow("place") << "1" << 0 << "1" << false;
+        QTest::newRow("whole score") << "100" << 2 << "100" << false;
+        QTest::newRow("score") << "62.625" << 2 << "62.63" << false;
+        QTest::newRow("negative") << "-3.75" << 2 << "-3.75" << false;
+        QTest::newRow("comma") << "56,375" << 2 << "56,38" << true;
+        QTest::newRow("empty") << "" << 2 << "" << false;
+    }
+
+    void floatColumnsShowWholeNumbersWhole() {
+        QFETCH(QString, text);
+        QFETCH(int, decimals);
+        QFETCH(QString, shown);
+        QFETCH(bool, comma);
+        const QLocale locale = comma ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
+        QCOMPARE(ResultCellDelegate::shownNumber(text, decimals, locale), shown);
+    }
+
     void aRussianLocaleWritesCommas() {
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         answer = true;
