@@ -2,7 +2,7 @@
 
 #include "Artwork.h"
 #include "ClickableImage.h"
-#include "Fill.h"
+#include "Look.h"
 #include "MakerLinks.h"
 
 #include <QDesktopServices>
@@ -53,9 +53,7 @@ TApie::TApie(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("Apie");
     setWindowTitle("О программе");
     setFixedSize(400, 267);
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(windowFont());
 }
 
 void TApie::showEvent(QShowEvent* event) {

@@ -3,7 +3,7 @@
 #include "Apie1.h"
 #include "Artwork.h"
 #include "ClickableImage.h"
-#include "Fill.h"
+#include "Look.h"
 #include "LandmarkRectangle.h"
 #include "Loupe.h"
 #include "MakerLinks.h"
@@ -125,9 +125,7 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     qRegisterMetaType<PhotoFrame*>();
     setObjectName("TipuNustatymas");
     setWindowTitle("Программа \"Morvexa\"");
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(windowFont());
 
     createWidgets();
     createActions();

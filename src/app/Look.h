@@ -1,10 +1,18 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
 #include <QWidget>
 
 namespace kalvora {
+
+/** The program's windows' font: a sans face with the widths the layout was designed for. */
+inline QFont windowFont() {
+    QFont font("Liberation Sans");
+    font.setPixelSize(12);
+    return font;
+}
 
 /** Fills a widget's background with a solid colour, like a filled rectangle shape. */
 inline void fillWith(QWidget* widget, const QColor& colour) {
