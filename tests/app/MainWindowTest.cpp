@@ -2,8 +2,12 @@
 #include "TrackBar.h"
 #include "WindowHarness.h"
 
+#include "MakerLinks.h"
+
 #include <QAction>
+#include <QDesktopServices>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace kalvora;
 using namespace kalvora::test;
@@ -14,6 +18,15 @@ const QString DemoQuestionNone =
     "Неоткрытое фото \"Передняя фото и Боковое фото\" (фото \"Передняя фото и Боковое фото\" "
     "нужнa для определение типа). \"YES\" Восстановляетса точки, включается "
     "\"демонстрационный\" режим, \"NO\" ничего не менять";
+
+/** Stands in for the browser: records the addresses it is asked to open. */
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 } // namespace
 
@@ -352,6 +365,22 @@ private slots:
         QCOMPARE(about->windowTitle(), QString("О программе"));
         about->close();
         QVERIFY(!about->isVisible());
+    }
+
+    void theAboutLinksOpenTheMakersPages() {
+        UrlRecorder recorder;
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+        child<QAction>("MenuItem1")->trigger();
+        about->findChild<QToolButton*>("SpeedButton1")->click();
+        about->findChild<QToolButton*>("SpeedButton2")->click();
+        QTest::mouseClick(about->findChild<QWidget*>("Image2"), Qt::LeftButton);
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(recorder.opened,
+                 (QList<QUrl>{QUrl(MakerLinks::webSiteUrl()), QUrl(MakerLinks::forumUrl()),
+                              QUrl(MakerLinks::socialNetworkUrl())}));
+        QVERIFY(about->isVisible());
     }
 
     void theFileFilterKeepsItsTextAndItsPatterns() {
