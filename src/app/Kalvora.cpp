@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -17,6 +19,11 @@ int main(int argc, char* argv[]) {
     parser.addPositionalArgument("front", "The front photo to open.", "[FRONT");
     parser.addPositionalArgument("side", "The profile photo to open.", "[SIDE]]");
     parser.process(app);
+
+    // The interface is Russian: so are Qt's own dialogs and menus, where translations are there.
+    QTranslator qtTranslations;
+    if (qtTranslations.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslations);
 
     kalvora::TTipuNustatymas TipuNustatymas;
     // Created hidden after the main window; shown from its menu, and it does not keep the

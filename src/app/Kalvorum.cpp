@@ -3,8 +3,8 @@
 #include "Apie1.h"
 #include "Artwork.h"
 #include "ClickableImage.h"
-#include "Look.h"
 #include "LandmarkRectangle.h"
+#include "Look.h"
 #include "Loupe.h"
 #include "MakerLinks.h"
 #include "MarkerMoves.h"
@@ -25,11 +25,13 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCursor>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -103,16 +105,29 @@ QIcon tabIcon(QSize pictureSize, QImage (*draw)(const QSize&)) {
 TTipuNustatymas::Dialogs TTipuNustatymas::standardDialogs() {
     return {
         [](QWidget* parent, const QString& question) {
-            return QMessageBox::question(parent, "Подтверждение", question,
-                                         QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No) == QMessageBox::Yes;
+            QMessageBox box(QMessageBox::Question, "Подтверждение", question,
+                            QMessageBox::Yes | QMessageBox::No, parent);
+            box.setDefaultButton(QMessageBox::No);
+            // The question names its answers "YES" and "NO": the buttons say the same.
+            box.button(QMessageBox::Yes)->setText("Yes");
+            box.button(QMessageBox::No)->setText("No");
+            return box.exec() == QMessageBox::Yes;
         },
         [](QWidget* parent, const QString& nameFilter) {
-            QFileDialog dialog(parent);
+            // Starts in the pictures folder, then where the last photo came from (for this
+            // session only: the program keeps no settings).
+            static QString folder =
+                QDir(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)).exists()
+                    ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                    : QDir::homePath();
+            QFileDialog dialog(parent, QString(), folder);
             dialog.setFileMode(QFileDialog::ExistingFile);
             dialog.setNameFilter(nameFilter);
             dialog.setOption(QFileDialog::HideNameFilterDetails);
-            return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+            if (dialog.exec() != QDialog::Accepted)
+                return QString();
+            folder = dialog.directory().absolutePath();
+            return dialog.selectedFiles().value(0);
         },
         [](QWidget* parent, const QString& message) {
             QMessageBox::warning(parent, "Программа \"Morvexa\"", message);
