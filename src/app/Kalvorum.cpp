@@ -25,6 +25,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCursor>
+#include <QFontDatabase>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -138,6 +139,9 @@ TTipuNustatymas::Dialogs TTipuNustatymas::standardDialogs() {
 TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     : QMainWindow(parent), dialogs(standardDialogs()) {
     qRegisterMetaType<PhotoFrame*>();
+    // Reading the system's font list is the longest single step of the start: the second core
+    // does it while this one builds what measures no text.
+    static const QFuture<void> fontsLoaded = QtConcurrent::run([] { QFontDatabase::families(); });
     setObjectName("TipuNustatymas");
     setWindowTitle("Программа \"Morvexa\"");
     setFont(windowFont());
@@ -184,6 +188,9 @@ QString TTipuNustatymas::qtNameFilter(const QString& filter) {
 void TTipuNustatymas::createWidgets() {
     clientArea = new QWidget(this);
     setCentralWidget(clientArea);
+    // The tab pages first: they measure no text, so they are built while the font list loads.
+    createFrontTab();
+    createSideTab();
 
     Panel1 = placed(new QWidget(clientArea), "Panel1", 24, 24, 281, 25);
     auto* Rectangle3 = placed(new QWidget(Panel1), "Rectangle3", 0, 0, 281, 25);
@@ -212,8 +219,10 @@ void TTipuNustatymas::createWidgets() {
 
     TabControl1 = placed(new QTabWidget(clientArea), "TabControl1", 8, 128, 671, 664);
     TabControl1->setIconSize({18, 18});
-    createFrontTab();
-    createSideTab();
+    TabControl1->addTab(TabItem1, tabIcon(sampleface::FrontPictureSize, sampleface::frontPicture),
+                        "Передняя фото");
+    TabControl1->addTab(TabItem2, tabIcon(sampleface::SidePictureSize, sampleface::sidePicture),
+                        "Боковое фото");
     TabControl1->setCurrentIndex(0);
 
     StatusBar1 = new QStatusBar(this);
@@ -237,8 +246,6 @@ void TTipuNustatymas::createWidgets() {
 void TTipuNustatymas::createFrontTab() {
     TabItem1 = new QWidget;
     TabItem1->setObjectName("TabItem1");
-    TabControl1->addTab(TabItem1, tabIcon(sampleface::FrontPictureSize, sampleface::frontPicture),
-                        "Передняя фото");
 
     makeLabel(TabItem1, {"Label126", "Коррекция лица", 24, 12, 105});
     Label127 = makeLabel(TabItem1, {"Label127", "0", 128, 13, 33});
@@ -262,8 +269,6 @@ void TTipuNustatymas::createFrontTab() {
 void TTipuNustatymas::createSideTab() {
     TabItem2 = new QWidget;
     TabItem2->setObjectName("TabItem2");
-    TabControl1->addTab(TabItem2, tabIcon(sampleface::SidePictureSize, sampleface::sidePicture),
-                        "Боковое фото");
 
     makeLabel(TabItem2, {"Label125", "Коррекция лица", 25, 11, 104});
     Label124 = makeLabel(TabItem2, {"Label124", "0", 127, 12, 33});
