@@ -17,28 +17,19 @@ namespace {
 
 QWidget* filledPanel(QWidget* parent, const char* name, const char* fillName, QRect geometry,
                      const QColor& fill) {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(name);
-    panel->setGeometry(geometry);
-    auto* rectangle = new QWidget(panel);
-    rectangle->setObjectName(fillName);
-    rectangle->setGeometry(0, 0, geometry.width(), geometry.height());
+    auto* panel = placed(new QWidget(parent), name, geometry);
+    auto* rectangle = placed(new QWidget(panel), fillName, {QPoint(), geometry.size()});
     fillWith(rectangle, fill);
     return rectangle;
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    return l;
+    return placed(new QLabel(text, parent), name, geometry);
 }
 
 QToolButton* linkButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
+    auto* button = placed(new QToolButton(parent), name, geometry);
     button->setText(text);
-    button->setGeometry(geometry);
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     QPalette palette = button->palette();
@@ -92,9 +83,7 @@ void TApie::createContents() {
         linkButton(bottom, "SpeedButton1", MakerLinks::webSiteAddress(), {88, 13, 137, 17});
     SpeedButton2 =
         linkButton(bottom, "SpeedButton2", MakerLinks::forumAddress(), {92, 35, 145, 20});
-    Image2 = new ClickableImage(bottom);
-    Image2->setObjectName("Image2");
-    Image2->setGeometry(312, 8, 49, 49);
+    Image2 = placed(new ClickableImage(bottom), "Image2", {312, 8, 49, 49});
     Image2->setPixmap(QPixmap::fromImage(artwork::socialNetworkIcon().scaled(
         49, 49, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     Image2->setCursor(Qt::PointingHandCursor);

@@ -25,9 +25,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCursor>
-#include <QFontDatabase>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -57,26 +57,17 @@ QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), text.size());
 }
 
-template <typename Widget>
-Widget* placed(Widget* widget, const char* name, int x, int y, int width, int height) {
-    widget->setObjectName(name);
-    widget->setGeometry(x, y, width, height);
-    return widget;
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(geometry);
-    return button;
+    return placed(new QPushButton(text, parent), name, geometry);
 }
 
-QLabel* makeLabel(QWidget* parent, const layout::LabelSpec& spec) {
-    auto* label = new QLabel(QString::fromUtf8(spec.text), parent);
-    label->setObjectName(spec.name);
+QLabel* makeLabel(QWidget* parent, const layout::LabelPlace& place) {
+    auto* label = new QLabel(QString::fromUtf8(place.text), parent);
+    label->setObjectName(place.name);
     // Captions have no design width: wide enough for the longest, and transparent, so the
     // value labels beside them show through. (Measuring each text would slow the start.)
-    label->setGeometry(spec.x, spec.y, spec.width > 0 ? spec.width : CaptionWidth, spec.height);
+    label->setGeometry(place.x, place.y, place.width > 0 ? place.width : CaptionWidth,
+                       place.height);
     return label;
 }
 
@@ -192,10 +183,10 @@ void TTipuNustatymas::createWidgets() {
     createFrontTab();
     createSideTab();
 
-    Panel1 = placed(new QWidget(clientArea), "Panel1", 24, 24, 281, 25);
-    auto* Rectangle3 = placed(new QWidget(Panel1), "Rectangle3", 0, 0, 281, 25);
+    Panel1 = placed(new QWidget(clientArea), "Panel1", {24, 24, 281, 25});
+    auto* Rectangle3 = placed(new QWidget(Panel1), "Rectangle3", {0, 0, 281, 25});
     fillWith(Rectangle3, Qt::black);
-    Label5 = placed(new QLabel(Rectangle3), "Label5", 8, 4, 257, 17);
+    Label5 = placed(new QLabel(Rectangle3), "Label5", {8, 4, 257, 17});
     QPalette lime = Label5->palette();
     lime.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
     Label5->setPalette(lime);
@@ -211,13 +202,13 @@ void TTipuNustatymas::createWidgets() {
     Button2->setIcon(artwork::genotypeIcon());
     Button2->setIconSize({32, 32});
 
-    SpeedButton1 = placed(new QToolButton(clientArea), "SpeedButton1", 651, 0, 49, 49);
+    SpeedButton1 = placed(new QToolButton(clientArea), "SpeedButton1", {651, 0, 49, 49});
     SpeedButton1->setAutoRaise(true);
-    Image5 = placed(new ClickableImage(SpeedButton1), "Image5", -2, 0, 64, 64);
+    Image5 = placed(new ClickableImage(SpeedButton1), "Image5", {-2, 0, 64, 64});
     Image5->setPixmap(artwork::menuPicture());
     Image5->setCursor(Qt::PointingHandCursor);
 
-    TabControl1 = placed(new QTabWidget(clientArea), "TabControl1", 8, 128, 671, 664);
+    TabControl1 = placed(new QTabWidget(clientArea), "TabControl1", {8, 128, 671, 664});
     TabControl1->setIconSize({18, 18});
     TabControl1->addTab(TabItem1, tabIcon(sampleface::FrontPictureSize, sampleface::frontPicture),
                         "Передняя фото");
@@ -249,7 +240,7 @@ void TTipuNustatymas::createFrontTab() {
 
     makeLabel(TabItem1, {"Label126", "Коррекция лица", 24, 12, 105});
     Label127 = makeLabel(TabItem1, {"Label127", "0", 128, 13, 33});
-    TrackBar2 = placed(new TrackBar(TabItem1), "TrackBar2", 24, 35, 185, 19);
+    TrackBar2 = placed(new TrackBar(TabItem1), "TrackBar2", {24, 35, 185, 19});
     Button6 = makeButton(TabItem1, "Button6", "&Восстановление", {344, 8, 105, 22});
     makeLabel(TabItem1, {"Label15", "Переместить точки из примера", 344, 37, 177});
     Button8 = makeButton(TabItem1, "Button8", "Расставить остальные", {456, 8, 150, 22});
@@ -272,7 +263,7 @@ void TTipuNustatymas::createSideTab() {
 
     makeLabel(TabItem2, {"Label125", "Коррекция лица", 25, 11, 104});
     Label124 = makeLabel(TabItem2, {"Label124", "0", 127, 12, 33});
-    TrackBar1 = placed(new TrackBar(TabItem2), "TrackBar1", 24, 32, 169, 19);
+    TrackBar1 = placed(new TrackBar(TabItem2), "TrackBar1", {24, 32, 169, 19});
     TrackBar1->setFrequency(1);
     Button5 = makeButton(TabItem2, "Button5", "&Поворот", {208, 16, 80, 32});
     Button7 = makeButton(TabItem2, "Button7", "&Восстановление", {344, 8, 105, 22});
@@ -294,10 +285,10 @@ void TTipuNustatymas::createSideTab() {
 }
 
 void TTipuNustatymas::createLabels(QWidget* tab, const auto& captions, const auto& values) {
-    for (const layout::LabelSpec& spec : captions)
-        makeLabel(tab, spec);
-    for (const layout::LabelSpec& spec : values)
-        valueLabels.insert(spec.name, makeLabel(tab, spec));
+    for (const layout::LabelPlace& place : captions)
+        makeLabel(tab, place);
+    for (const layout::LabelPlace& place : values)
+        valueLabels.insert(place.name, makeLabel(tab, place));
 }
 
 void TTipuNustatymas::createActions() {

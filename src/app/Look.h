@@ -14,6 +14,13 @@ inline QFont windowFont() {
     return font;
 }
 
+/** Names a control by its designer name and puts it in place. */
+template <typename Widget> Widget* placed(Widget* widget, const char* name, const QRect& geometry) {
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
 /** Fills a widget's background with a solid colour, like a filled rectangle shape. */
 inline void fillWith(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);

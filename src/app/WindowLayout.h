@@ -6,7 +6,7 @@ namespace kalvora::layout {
 
 /** A label of a tab: designer name, design text, position in the tab's content area, and
  *  width (0: as wide as its text). Every label is 17 high unless told otherwise. */
-struct LabelSpec {
+struct LabelPlace {
     const char* name;
     const char* text;
     int x;
@@ -15,7 +15,7 @@ struct LabelSpec {
     int height = 17;
 };
 
-inline constexpr std::array<LabelSpec, 19> FrontCaptions{{
+inline constexpr std::array<LabelPlace, 19> FrontCaptions{{
     {"Label32", "Длина головы", 16, 462},
     {"Label34", "Высота лба", 16, 481},
     {"Label41", "Ширина верхней", 16, 499},
@@ -37,7 +37,7 @@ inline constexpr std::array<LabelSpec, 19> FrontCaptions{{
     {"Label147", "Фиксация улыбки:", 472, 493},
 }};
 
-inline constexpr std::array<LabelSpec, 25> FrontValues{{
+inline constexpr std::array<LabelPlace, 25> FrontValues{{
     {"Label33", "0", 121, 462, 53},     {"Label35", "0", 121, 481, 27},
     {"Label36", "0", 160, 481, 49},     {"Label42", "0", 121, 509, 25},
     {"Label43", "0", 160, 509, 41},     {"Label97", "0", 121, 543, 33},
@@ -53,7 +53,7 @@ inline constexpr std::array<LabelSpec, 25> FrontValues{{
     {"Label148", "0", 578, 494, 72},
 }};
 
-inline constexpr std::array<LabelSpec, 23> SideCaptions{{
+inline constexpr std::array<LabelPlace, 23> SideCaptions{{
     {"Label56", "Длина головы", 24, 456},
     {"Label58", "Высота лба", 24, 476},
     {"Label61", "Длина носа", 24, 496},
@@ -79,7 +79,7 @@ inline constexpr std::array<LabelSpec, 23> SideCaptions{{
     {"Label138", "Носовая кость: ", 453, 551},
 }};
 
-inline constexpr std::array<LabelSpec, 36> SideValues{{
+inline constexpr std::array<LabelPlace, 36> SideValues{{
     {"Label57", "0", 113, 456, 41},   {"Label59", "0", 113, 477, 41},
     {"Label60", "0", 160, 477, 49},   {"Label62", "0", 113, 496, 41},
     {"Label73", "0", 160, 496, 49},   {"Label75", "0", 132, 516, 41},
