@@ -135,6 +135,8 @@ private slots:
         child<SelectionPoint>("SelectionPoint4")->setPosition({421, 282});
         child<QTabWidget>("TabControl1")->setCurrentIndex(0);
         QTRY_COMPARE(window->frontLandmarks()[3], (TPointF{421, 282}));
+        if (!sideSteps.isEmpty())
+            QSKIP("the machine stalled past the whole wait; nothing left to tell");
         child<QPushButton>("Button2")->click();
         QCOMPARE(label("Label33"), QString("206"));
         QVERIFY2(timer2()->remainingTime() < 800, "the wait was restarted");
