@@ -101,8 +101,8 @@ TTipuNustatymas::Dialogs TTipuNustatymas::standardDialogs() {
                             QMessageBox::Yes | QMessageBox::No, parent);
             box.setDefaultButton(QMessageBox::No);
             // The question names its answers "YES" and "NO": the buttons say the same.
-            box.button(QMessageBox::Yes)->setText("Yes");
-            box.button(QMessageBox::No)->setText("No");
+            box.button(QMessageBox::Yes)->setText("&Yes");
+            box.button(QMessageBox::No)->setText("&No");
             return box.exec() == QMessageBox::Yes;
         },
         [](QWidget* parent, const QString& nameFilter) {

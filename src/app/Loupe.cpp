@@ -38,9 +38,11 @@ void Loupe::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setClipRect(rect());
+    // The focus sits on a pixel's centre, so that the cross-hair's lines are crisp.
+    const QPointF mid(Side / 2 + 0.5, Side / 2 + 0.5);
     painter.save();
     // Rectangle units around the focus, magnified.
-    painter.translate(Side / 2.0, Side / 2.0);
+    painter.translate(mid);
     painter.scale(Zoom, Zoom);
     painter.translate(-centre.X, -centre.Y);
     rectangle->paintContent(painter, LandmarkRectangle::Detail::Magnified);
@@ -50,17 +52,15 @@ void Loupe::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     for (const SelectionPoint* marker : rectangle->markers()) {
         const TPointF p = marker->position();
-        const QPointF at(Side / 2.0 + (p.X - centre.X) * Zoom,
-                         Side / 2.0 + (p.Y - centre.Y) * Zoom);
+        const QPointF at = mid + QPointF(p.X - centre.X, p.Y - centre.Y) * Zoom;
         if (!rect().adjusted(-8, -8, 8, 8).contains(at.toPoint()) || p == centre)
             continue;
         painter.setPen(QPen(QColor(30, 110, 220), 2));
         painter.drawEllipse(at, SelectionPoint::GripSize * 2.0, SelectionPoint::GripSize * 2.0);
     }
     // The cross-hair on the exact position.
-    const QPointF mid(Side / 2.0, Side / 2.0);
     for (const auto& [colour, width] :
-         {std::pair{QColor(255, 255, 255, 200), 3.0}, std::pair{QColor(220, 30, 30), 1.0}}) {
+         {std::pair{QColor(0, 0, 0, 170), 3.0}, std::pair{QColor(255, 40, 40), 1.0}}) {
         painter.setPen(QPen(colour, width));
         painter.drawLine(QPointF(mid.x() - 18, mid.y()), QPointF(mid.x() - 4, mid.y()));
         painter.drawLine(QPointF(mid.x() + 4, mid.y()), QPointF(mid.x() + 18, mid.y()));
