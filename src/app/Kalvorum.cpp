@@ -81,6 +81,7 @@ void addMarkers(LandmarkRectangle* rectangle, const std::array<LandmarkInfo, N>&
         SelectionPoint* marker =
             rectangle->addMarker(QString("SelectionPoint%1").arg(numberOffset + n), info.sample);
         marker->setDesignSize({info.designWidth, info.designHeight});
+        marker->setTracked(info.tracked);
         marker->setDescription(
             QString("%1%2 — %3").arg(QChar(letter)).arg(n).arg(fromUtf8(info.description)));
         markers[i] = marker;
@@ -547,9 +548,9 @@ void TTipuNustatymas::Rectangle2Paint() {
 }
 
 void TTipuNustatymas::SelectionPoint2Track(SelectionPoint* sender, TPointF&) {
-    static const QStringList tracked{"SelectionPoint3", "SelectionPoint4", "SelectionPoint101",
-                                     "SelectionPoint110"};
-    if (tracked.contains(sender->objectName()))
+    // Only the markers the landmark tables mark as tracked; the side ones repaint the front
+    // rectangle too, as they always have.
+    if (sender->isTracked())
         Rectangle1->update();
 }
 

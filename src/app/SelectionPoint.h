@@ -27,6 +27,10 @@ public:
     QSize designSize() const { return design; }
     void setDesignSize(const QSize& size) { design = size; }
 
+    /** Whether each step of its drag repaints the front rectangle. */
+    bool isTracked() const { return tracked; }
+    void setTracked(bool on) { tracked = on; }
+
     /** Where the marker stands on the sample face. */
     TPointF samplePosition() const { return sample; }
     void setSamplePosition(TPointF position) { sample = position; }
@@ -51,6 +55,7 @@ private:
     TPointF sample;
     QString text;
     bool selected = false;
+    bool tracked = false;
 };
 
 } // namespace kalvora
