@@ -128,7 +128,8 @@ BENCHMARK(BM_DragStep48MP)->Name("BM_DragStep/48MP")->Unit(benchmark::kMicroseco
 BENCHMARK(BM_DragStepNoPhoto)->Name("BM_DragStep/NoPhoto")->Unit(benchmark::kMicrosecond);
 
 void startToFirstPaint(benchmark::State& state, const char* probe) {
-    const std::string command = std::string("QT_QPA_PLATFORM=offscreen ") + probe + " 2>/dev/null";
+    const std::string command =
+        std::string("QT_QPA_PLATFORM='") + OFFSCREEN_PLATFORM + "' " + probe + " 2>/dev/null";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("the probe did not paint");
@@ -145,7 +146,8 @@ BENCHMARK(BM_BareWindowStartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRea
 } // namespace
 
 int main(int argc, char* argv[]) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // An offscreen desktop of 1920 x 1080, so that the window has its full size.
+    qputenv("QT_QPA_PLATFORM", OFFSCREEN_PLATFORM);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -32,6 +32,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -142,8 +144,7 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     createActions();
     connectSignals();
     FormCreate();
-    resize(ClientSize);
-    setMinimumSize(ClientSize);
+    resize(initialSize());
 }
 
 TTipuNustatymas::~TTipuNustatymas() {
@@ -178,8 +179,18 @@ QString TTipuNustatymas::qtNameFilter(const QString& filter) {
 }
 
 void TTipuNustatymas::createWidgets() {
-    clientArea = new QWidget(this);
-    setCentralWidget(clientArea);
+    // The client area keeps its designed size at the least; on a smaller screen it scrolls.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName("ClientScroller");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    clientArea = new QWidget;
+    clientArea->setObjectName("ClientArea");
+    clientArea->setAutoFillBackground(true);
+    clientArea->setMinimumSize(ClientSize - QSize(0, StatusBarHeight));
+    clientArea->installEventFilter(this); // the anchored controls follow its size
+    scroller->setWidget(clientArea);
+    setCentralWidget(scroller);
     // The tab pages first: they measure no text, so they are built while the font list loads.
     createFrontTab();
     createSideTab();
@@ -388,9 +399,23 @@ void TTipuNustatymas::placeRemainingMarkers(LandmarkRectangle* rectangle) {
     rectangle->moveMarkers("Расставить остальные", std::move(moves));
 }
 
-void TTipuNustatymas::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    layoutAnchoredControls();
+bool TTipuNustatymas::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == clientArea && event->type() == QEvent::Resize)
+        layoutAnchoredControls();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QSize TTipuNustatymas::initialSize() const {
+    // The designed size where the screen has room for it and a title bar and frame.
+    constexpr QSize Decorations{16, 48};
+    const QSize available =
+        screen() ? screen()->availableGeometry().size() - Decorations : ClientSize;
+    QSize size = ClientSize.boundedTo(available);
+    if (size.height() < ClientSize.height()) // room for the vertical scroll bar
+        size.setWidth(
+            std::min(available.width(),
+                     ClientSize.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
+    return size;
 }
 
 void TTipuNustatymas::layoutAnchoredControls() {

@@ -99,7 +99,7 @@ signals:
     void photoLoadFinished(kalvora::PhotoFrame* frame, bool opened);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createWidgets();
@@ -109,6 +109,7 @@ private:
     void createActions();
     void connectSignals();
     void layoutAnchoredControls();
+    QSize initialSize() const;
     void writeLabels(const LabelTexts& labels);
     void rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame* photo);
     QString decimalSeparator() const;

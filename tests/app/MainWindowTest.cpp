@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace kalvora;
@@ -389,6 +391,20 @@ private slots:
         QCOMPARE(TTipuNustatymas::qtNameFilter(TTipuNustatymas::imageFilter()),
                  QString("Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp) "
                          "(*.jpg *.jpeg *.png *.gif *.bmp)"));
+    }
+
+    void theClientAreaScrollsOnASmallScreenAndAnchorsOnALargeOne() {
+        auto* area = child<QWidget>("ClientArea");
+        window->resize(700, 600);
+        QTRY_VERIFY(child<QScrollArea>("ClientScroller")->verticalScrollBar()->isVisible());
+        QCOMPARE(area->height(), 776);
+        window->resize(900, 900);
+        QTRY_COMPARE(area->width(), 900);
+        const QRect tabs = child<QWidget>("TabControl1")->geometry();
+        QCOMPARE(tabs.topLeft(), QPoint(8, 128));
+        QCOMPARE(area->width() - tabs.right() - 1, 21); // right and bottom distances kept
+        QCOMPARE(area->height() - tabs.bottom() - 1, 776 - (128 + 664));
+        QCOMPARE(child<QWidget>("SpeedButton1")->geometry().right(), area->width() - 1);
     }
 
     void everyControlKeepsItsDesignerName() {
