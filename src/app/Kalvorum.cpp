@@ -76,7 +76,7 @@ QLabel* makeLabel(QWidget* parent, const layout::LabelPlace& place) {
 /** Puts a tab's markers on its rectangle: SelectionPoint<offset + n> for landmark n. */
 template <std::size_t N>
 void addMarkers(LandmarkRectangle* rectangle, const std::array<LandmarkInfo, N>& table,
-                int numberOffset, char letter, std::array<SelectionPoint*, N>& markers) {
+                int numberOffset, char letter) {
     for (std::size_t i = 0; i < N; ++i) {
         const LandmarkInfo& info = table[i];
         const int n = static_cast<int>(i) + 1;
@@ -86,8 +86,14 @@ void addMarkers(LandmarkRectangle* rectangle, const std::array<LandmarkInfo, N>&
         marker->setTracked(info.tracked);
         marker->setDescription(
             QString("%1%2 — %3").arg(QChar(letter)).arg(n).arg(fromUtf8(info.description)));
-        markers[i] = marker;
     }
+}
+
+/** Copies a rectangle's marker positions into its landmark globals, marker n into landmark n. */
+template <std::size_t N>
+void capture(const LandmarkRectangle* rectangle, std::array<TPointF, N>& landmarks) {
+    for (std::size_t n = 0; n < N; ++n)
+        landmarks[n] = rectangle->markers()[n]->position();
 }
 
 /** A sample face drawn small for a tab header, at twice the icon size for sharp screens. */
@@ -265,7 +271,7 @@ void TTipuNustatymas::createFrontTab() {
     Image2->setPicture(sampleface::frontPicture(Image2->displayPixels(sampleface::FrontPictureSize,
                                                                       devicePixelRatioF())),
                        sampleface::FrontPictureSize);
-    addMarkers(Rectangle1, FrontLandmarkTable, 0, 'P', frontMarkers);
+    addMarkers(Rectangle1, FrontLandmarkTable, 0, 'P');
     createLabels(TabItem1, layout::FrontCaptions, layout::FrontValues);
 }
 
@@ -292,7 +298,7 @@ void TTipuNustatymas::createSideTab() {
                 Image3->displayPixels(sampleface::SidePictureSize, devicePixelRatioF()));
         },
         sampleface::SidePictureSize);
-    addMarkers(Rectangle2, SideLandmarkTable, 100, 'S', sideMarkers);
+    addMarkers(Rectangle2, SideLandmarkTable, 100, 'S');
     createLabels(TabItem2, layout::SideCaptions, layout::SideValues);
 }
 
@@ -436,17 +442,16 @@ void TTipuNustatymas::FormCreate() {
 }
 
 void TTipuNustatymas::Button1Click() {
-    // One dialog per tab test, as a fresh dialog for each.
-    if (TabControl1->currentWidget() == TabItem1) {
+    // One test per tab, each with a fresh dialog.
+    const auto chooseInto = [this](PhotoFrame* frame) {
         const QString file = dialogs.chooseImage(this, qtNameFilter(imageFilter()));
         if (!file.isEmpty())
-            openPhoto(Image1, file);
-    }
-    if (TabControl1->currentWidget() == TabItem2) {
-        const QString file = dialogs.chooseImage(this, qtNameFilter(imageFilter()));
-        if (!file.isEmpty())
-            openPhoto(Image4, file);
-    }
+            openPhoto(frame, file);
+    };
+    if (TabControl1->currentWidget() == TabItem1)
+        chooseInto(Image1);
+    if (TabControl1->currentWidget() == TabItem2)
+        chooseInto(Image4);
 }
 
 void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName) {
@@ -563,13 +568,11 @@ void TTipuNustatymas::MenuItem1Click() {
 }
 
 void TTipuNustatymas::Rectangle1Paint() {
-    for (int n = 0; n < FrontLandmarkCount; ++n)
-        P[n] = frontMarkers[n]->position();
+    capture(Rectangle1, P);
 }
 
 void TTipuNustatymas::Rectangle2Paint() {
-    for (int n = 0; n < SideLandmarkCount; ++n)
-        S[n] = sideMarkers[n]->position();
+    capture(Rectangle2, S);
 }
 
 void TTipuNustatymas::SelectionPoint2Track(SelectionPoint* sender, TPointF&) {

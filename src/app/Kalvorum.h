@@ -151,8 +151,6 @@ private:
     PhotoFrame* Image2 = nullptr;
     PhotoFrame* Image3 = nullptr;
     PhotoFrame* Image4 = nullptr;
-    std::array<SelectionPoint*, FrontLandmarkCount> frontMarkers{};
-    std::array<SelectionPoint*, SideLandmarkCount> sideMarkers{};
     QHash<QString, QLabel*> valueLabels;
     // Added to the designer's controls: "Расставить остальные" on each tab, the moved-points
     // count in the status bar, and undo / redo.
