@@ -250,6 +250,8 @@ void TTipuNustatymas::createWidgets() {
     Timer2->setObjectName("Timer2");
     Timer2->setInterval(1000);
     Timer2->setSingleShot(true);
+    // Coarse timers may fire up to 5 % early; the side step must not come before its second.
+    Timer2->setTimerType(Qt::PreciseTimer);
 }
 
 void TTipuNustatymas::createFrontTab() {

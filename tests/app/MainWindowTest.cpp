@@ -5,6 +5,8 @@
 #include "MakerLinks.h"
 
 #include <QAction>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QDesktopServices>
 #include <QPushButton>
 #include <QScrollArea>
@@ -20,6 +22,41 @@ const QString DemoQuestionNone =
     "Неоткрытое фото \"Передняя фото и Боковое фото\" (фото \"Передняя фото и Боковое фото\" "
     "нужнa для определение типа). \"YES\" Восстановляетса точки, включается "
     "\"демонстрационный\" режим, \"NO\" ничего не менять";
+
+/** A paint device that keeps the texts drawn on it, as a screen would show them. */
+class TextRecorder : public QPaintDevice, public QPaintEngine {
+public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QStringList texts;
+
+    QPaintEngine* paintEngine() const override { return const_cast<TextRecorder*>(this); }
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+    Type type() const override { return QPaintEngine::User; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+};
 
 /** Stands in for the browser: records the addresses it is asked to open. */
 class UrlRecorder : public QObject {
@@ -114,14 +151,18 @@ private slots:
 
     void bothPhotosRunWithoutADialog() {
         openBothPhotos();
-        QSignalSpy sideSteps(timer2(), &QTimer::timeout);
+        QElapsedTimer sincePress;
         child<QPushButton>("Button2")->click();
+        sincePress.start();
         QVERIFY(questions.isEmpty());
         QVERIFY(timer2()->isActive());
         QCOMPARE(currentTab(), child<QWidget>("TabItem2"));
         QCOMPARE(label("Label33"), QString("216"));
+        // The side step comes a whole second after the press, never sooner.
+        const qint64 sideStep = waitForSideLabels(sincePress);
+        QVERIFY2(sideStep >= 1000,
+                 qPrintable(QString("side measured %1 ms after the press").arg(sideStep)));
         waitForRunEnd();
-        QCOMPARE(sideSteps.size(), 1);
         QCOMPARE(currentTab(), child<QWidget>("TabItem2"));
         QCOMPARE(label("Label57"), QString("165"));
         QCOMPARE(child<ResultGrid>("StringGrid1")->cellText(1, 0), QString("Кестора"));
@@ -130,21 +171,35 @@ private slots:
 
     void aSecondPressDuringTheWaitMeasuresTheFrontAgainButKeepsTheSideStep() {
         openBothPhotos();
-        QSignalSpy sideSteps(timer2(), &QTimer::timeout);
+        QElapsedTimer sincePress;
         child<QPushButton>("Button2")->click();
+        sincePress.start();
         QTest::qWait(300);
         // Move the chin on the front markers behind the run's back, then press again.
         child<SelectionPoint>("SelectionPoint4")->setPosition({421, 282});
         child<QTabWidget>("TabControl1")->setCurrentIndex(0);
         QTRY_COMPARE(window->frontLandmarks()[3], (TPointF{421, 282}));
-        if (!sideSteps.isEmpty())
+        const qint64 secondPress = sincePress.elapsed();
+        if (label("Label57") != "0")
+            QVERIFY2(secondPress >= 1000, "the side was measured before its second had passed");
+        if (secondPress >= 900)
             QSKIP("the machine stalled past the whole wait; nothing left to tell");
         child<QPushButton>("Button2")->click();
         QCOMPARE(label("Label33"), QString("206"));
-        QVERIFY2(timer2()->remainingTime() < 800, "the wait was restarted");
+        const qint64 sideStep = waitForSideLabels(sincePress);
+        QVERIFY2(sideStep >= 1000,
+                 qPrintable(QString("side measured %1 ms after the press").arg(sideStep)));
+        QVERIFY2(sideStep < 1000 + secondPress, "the wait was restarted by the second press");
         waitForRunEnd();
-        QTest::qWait(1200);
-        QCOMPARE(sideSteps.size(), 1);
+        // One press, one side measurement: move a side landmark now, and no later side step
+        // may show it.
+        QCOMPARE(label("Label57"), QString("165"));
+        QCOMPARE(child<ResultGrid>("StringGrid1")->cellText(1, 0), QString("Кестора"));
+        child<SelectionPoint>("SelectionPoint101")->setPosition({330, 91});
+        QTRY_COMPARE(window->sideLandmarks()[0], (TPointF{330, 91}));
+        QTest::qWait(1500);
+        QCOMPARE(label("Label57"), QString("165"));
+        QVERIFY(isRotationOf(label("Label5"), "Определен генотип Кестора" + QString(20, ' ')));
     }
 
     void dragsStopAtTheRectangleEdges_data() {
@@ -327,6 +382,33 @@ private slots:
             QCOMPARE(colourAt(column, 1), ResultCellDelegate::OtherColour);
             QCOMPARE(colourAt(column, 3), ResultCellDelegate::OtherColour);
         }
+    }
+
+    void theGridDrawsItsNumbersFormatted() {
+        auto* grid = child<ResultGrid>("StringGrid1");
+        grid->setCellText(0, 0, "1");
+        grid->setCellText(1, 0, "Кестора");
+        grid->setCellText(2, 0, "62.625");
+        grid->setCellText(0, 1, "2");
+        grid->setCellText(2, 1, "100");
+        // What the delegate draws for each cell, through the grid's own painting.
+        const auto drawn = [grid](int column, int row) {
+            const QModelIndex index = grid->model()->index(row, column);
+            QStyleOptionViewItem option;
+            option.initFrom(grid->viewport());
+            option.rect = grid->visualRect(index);
+            option.font = grid->font();
+            TextRecorder recorder;
+            QPainter painter(&recorder);
+            grid->itemDelegate()->paint(&painter, option, index);
+            return recorder.texts.join(QString());
+        };
+        QCOMPARE(drawn(2, 0), QString("62.63"));
+        QCOMPARE(drawn(0, 0), QString("1"));
+        QCOMPARE(drawn(1, 0), QString("Кестора"));
+        QCOMPARE(drawn(2, 1), QString("100"));
+        // The cells keep what was written.
+        QCOMPARE(grid->cellText(2, 0), QString("62.625"));
     }
 
     void floatColumnsShowWholeNumbersWhole_data() {

@@ -9,6 +9,7 @@
 #include "SelectionPoint.h"
 #include "genotype/Evaluation.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -81,6 +82,12 @@ protected:
         QVERIFY(open("Image4", writePhoto("side.png", testPhoto(120, 160))));
     }
     void waitForRunEnd() { QTRY_VERIFY_WITH_TIMEOUT(!timer2()->isActive(), 5000); }
+    /** Waits until the side tab shows a measured head length; the milliseconds since `since`. */
+    qint64 waitForSideLabels(const QElapsedTimer& since) {
+        while (label("Label57") == "0" && since.elapsed() < 10000)
+            QTest::qWait(1);
+        return since.elapsed();
+    }
     static std::map<std::string, std::string> sampleLabels() {
         std::map<std::string, std::string> map;
         for (const auto& l : evaluate(frontSamplePositions(), sideSamplePositions(), ".").labels)
