@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "ClickableImage.h"
 #include "LandmarkRectangle.h"
+#include "LargeView.h"
 #include "Look.h"
 #include "Loupe.h"
 #include "MakerLinks.h"
@@ -20,13 +21,18 @@
 #include "measure/Numbers.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QFutureWatcher>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCursor>
 #include <QDir>
+#include <QDialog>
 #include <QFileDialog>
+#include <QScopedValueRollback>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
@@ -37,6 +43,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
@@ -54,6 +61,42 @@ constexpr int TabBottomMargin = (798 - StatusBarHeight) - (128 + 664);
 constexpr int BannerGap = 36;
 constexpr int CaptionWidth = 200;
 constexpr int TabIconHeight = 36; // drawn at twice the header's icon size, for sharp screens
+
+constexpr const char* HelpText = R"(
+<h2>Как определить генотип</h2>
+<ol>
+<li>На вкладке «Передняя фото» нажмите «Открыть изображение» и выберите фото лица спереди;
+на вкладке «Боковое фото» — фото в профиль. Фото можно и перетащить на серый прямоугольник.</li>
+<li>Перетащите каждую точку с образца справа на ту же точку своего лица слева.
+«Расставить остальные» переносит остальные точки, когда две и более уже стоят на фото.</li>
+<li>Нажмите «Определение генотипа» (F5).</li>
+</ol>
+<h3>Точность</h3>
+<ul>
+<li><b>Колесо мыши</b> — масштаб в точке под курсором; <b>Ctrl++</b>, <b>Ctrl+-</b>,
+<b>Ctrl+0</b> — больше, меньше, весь прямоугольник; <b>F</b> или «По лицу» — приблизить к точкам на фото.</li>
+<li><b>Средняя кнопка</b>, <b>левая кнопка на пустом месте</b> или <b>пробел с левой кнопкой</b> — сдвиг.</li>
+<li><b>F11</b>, «Крупно» или <b>двойной щелчок</b> по пустому месту — прямоугольник на всё окно;
+<b>Esc</b> — назад.</li>
+<li>При малом масштабе рядом с перетаскиваемой точкой видна лупа с перекрестьем.</li>
+</ul>
+<h3>Клавиши</h3>
+<ul>
+<li>Щелчок по точке выбирает её; <b>стрелки</b> двигают на один пиксель экрана, с <b>Shift</b> — на десять.</li>
+<li><b>Tab</b> / <b>Shift+Tab</b> — следующая / предыдущая точка (сначала оценённые);
+<b>Enter</b> подтверждает оценённую точку; <b>Esc</b> снимает выбор.</li>
+<li><b>Ctrl+Z</b> / <b>Ctrl+Shift+Z</b> — отменить / повторить, для каждой вкладки отдельно.</li>
+<li><b>N</b> — номера точек; <b>F1</b> — эта справка.</li>
+</ul>
+<h3>Состояния точек</h3>
+<ul>
+<li><span style="color:#1e6edc">синее кольцо</span> — образец: точка ещё не перемещалась;</li>
+<li><span style="color:#f5aa00">пунктирное жёлтое кольцо</span> — оценена программой, проверьте её;</li>
+<li><span style="color:#14aa46">зелёное кольцо</span> — поставлена или подтверждена вами.</li>
+</ul>
+<p>Точки на фото поворачиваются и отражаются вместе с ним («Коррекция лица», «Поворот»).
+Когда после определения что-то меняется, результат сереет до следующего определения.</p>
+)";
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), text.size());
@@ -145,6 +188,7 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     setObjectName("TipuNustatymas");
     setWindowTitle("Программа \"Morvexa\"");
     setFont(windowFont());
+    workPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
 
     createWidgets();
     createActions();
@@ -160,6 +204,8 @@ TTipuNustatymas::~TTipuNustatymas() {
         sender->disconnect(this);
     if (pendingLoads > 0)
         QApplication::restoreOverrideCursor();
+    workPool.clear();
+    workPool.waitForDone();
 }
 
 void TTipuNustatymas::setDialogs(Dialogs newDialogs) {
@@ -239,9 +285,17 @@ void TTipuNustatymas::createWidgets() {
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->setFixedHeight(StatusBarHeight);
     setStatusBar(StatusBar1);
+    resultNote = new QLabel(StatusBar1);
+    resultNote->setObjectName("ResultNote");
+    StatusBar1->addPermanentWidget(resultNote);
     movedCount = new QLabel(StatusBar1);
     movedCount->setObjectName("MovedCount");
     StatusBar1->addPermanentWidget(movedCount);
+    zoomText = new QLabel(StatusBar1);
+    zoomText->setObjectName("ZoomText");
+    StatusBar1->addPermanentWidget(zoomText);
+
+    largeView = new LargeView(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -264,9 +318,12 @@ void TTipuNustatymas::createFrontTab() {
     Button6 = makeButton(TabItem1, "Button6", "&Восстановление", {344, 8, 105, 22});
     makeLabel(TabItem1, {"Label15", "Переместить точки из примера", 344, 37, 177});
     Button8 = makeButton(TabItem1, "Button8", "Расставить остальные", {456, 8, 150, 22});
+    Button10 = makeButton(TabItem1, "Button10", "Крупно", {612, 8, 54, 22});
+    Button12 = makeButton(TabItem1, "Button12", "По лицу", {612, 34, 54, 22});
 
     Rectangle1 = new LandmarkRectangle("Rectangle1", TabItem1);
     Rectangle1->setGeometry(16, 62, 561, 377);
+    Rectangle1->setWorkPool(&workPool);
     Image1 = Rectangle1->addPhotoFrame("Image1", {8, 8, 257, 321});
     Image2 = Rectangle1->addPhotoFrame("Image2", sampleface::FrontFrame);
     // Drawn at the size it shows at, so that painting it needs no scaling.
@@ -289,9 +346,12 @@ void TTipuNustatymas::createSideTab() {
     Button7 = makeButton(TabItem2, "Button7", "&Восстановление", {344, 8, 105, 22});
     makeLabel(TabItem2, {"Label123", "Переместить точки из примера", 344, 37, 177});
     Button9 = makeButton(TabItem2, "Button9", "Расставить остальные", {456, 8, 150, 22});
+    Button11 = makeButton(TabItem2, "Button11", "Крупно", {612, 8, 54, 22});
+    Button13 = makeButton(TabItem2, "Button13", "По лицу", {612, 34, 54, 22});
 
     Rectangle2 = new LandmarkRectangle("Rectangle2", TabItem2);
     Rectangle2->setGeometry(24, 62, 561, 377);
+    Rectangle2->setWorkPool(&workPool);
     Image4 = Rectangle2->addPhotoFrame("Image4", {8, 8, 257, 321});
     Image3 = Rectangle2->addPhotoFrame("Image3", sampleface::SideFrame);
     Image3->setPictureSource(
@@ -325,6 +385,59 @@ void TTipuNustatymas::createActions() {
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     addAction(undoAction);
     addAction(redoAction);
+
+    const auto windowAction = [this](const char* name, const QString& text,
+                                     const QList<QKeySequence>& keys) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        addAction(action);
+        return action;
+    };
+    connect(windowAction("ZoomInAction", "Увеличить",
+                         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
+            &QAction::triggered, this, [this] { currentRectangle()->zoomBy(2); });
+    connect(windowAction("ZoomOutAction", "Уменьшить", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}),
+            &QAction::triggered, this, [this] { currentRectangle()->zoomBy(0.5); });
+    connect(windowAction("FitAction", "Весь прямоугольник", {QKeySequence(Qt::CTRL | Qt::Key_0)}),
+            &QAction::triggered, this, [this] { currentRectangle()->fitView(); });
+    connect(windowAction("FaceAction", "По лицу", {QKeySequence(Qt::Key_F)}), &QAction::triggered,
+            this, [this] { currentRectangle()->zoomToFace(); });
+    connect(windowAction("LargeViewAction", "Крупно", {QKeySequence(Qt::Key_F11)}),
+            &QAction::triggered, this, &TTipuNustatymas::toggleLargeView);
+
+    namesAction = PopupMenu1->addAction("Имена точек");
+    namesAction->setObjectName("NamesAction");
+    namesAction->setCheckable(true);
+    namesAction->setShortcut(QKeySequence(Qt::Key_N));
+    addAction(namesAction);
+    helpAction = PopupMenu1->addAction("Справка");
+    helpAction->setObjectName("HelpAction");
+    helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(helpAction);
+    // The menu shows every item's key.
+    for (QAction* action : PopupMenu1->actions())
+        action->setShortcutVisibleInContextMenu(true);
+
+    const std::pair<QWidget*, QString> tips[] = {
+        {Button1, "Открыть фото в текущую вкладку; фото можно и перетащить на прямоугольник"},
+        {Button2, "Измерить обе фото и определить генотип (F5)"},
+        {Button5, "Отразить боковое фото слева направо (Alt+П)"},
+        {Button6, "Вернуть точки вкладки на образец (Alt+В)"},
+        {Button7, "Вернуть точки вкладки на образец (Alt+В)"},
+        {Button8, "Перенести остальные точки по двум и более поставленным"},
+        {Button9, "Перенести остальные точки по двум и более поставленным"},
+        {Button10, "Показать прямоугольник на всё окно (F11, двойной щелчок по пустому месту)"},
+        {Button11, "Показать прямоугольник на всё окно (F11, двойной щелчок по пустому месту)"},
+        {Button12, "Приблизить к точкам на фото (F)"},
+        {Button13, "Приблизить к точкам на фото (F)"},
+        {TrackBar1, "Повернуть боковое фото; точки на фото поворачиваются с ним"},
+        {TrackBar2, "Повернуть переднее фото; точки на фото поворачиваются с ним"},
+        {SpeedButton1, "Меню: имена точек (N), справка (F1), о программе"},
+    };
+    for (const auto& [widget, tip] : tips)
+        widget->setToolTip(tip);
+    Button2->setShortcut(QKeySequence(Qt::Key_F5));
 }
 
 void TTipuNustatymas::connectSignals() {
@@ -361,7 +474,31 @@ void TTipuNustatymas::connectSignals() {
     connect(Rectangle2, &LandmarkRectangle::fileDropped, this,
             [this](const QString& file) { openPhoto(Image4, file); });
     connect(TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateMovedCount);
+    connect(TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateZoomText);
+    for (LandmarkRectangle* rectangle : {Rectangle1, Rectangle2}) {
+        connect(rectangle->undoStack(), &QUndoStack::indexChanged, this,
+                &TTipuNustatymas::noteChange);
+        connect(rectangle, &LandmarkRectangle::viewChanged, this,
+                &TTipuNustatymas::updateZoomText);
+        connect(rectangle, &LandmarkRectangle::largeViewToggled, this,
+                &TTipuNustatymas::toggleLargeView);
+    }
+    connect(this, &TTipuNustatymas::photoLoadFinished, this, [this](PhotoFrame*, bool opened) {
+        if (opened)
+            noteChange();
+    });
+    connect(Button10, &QPushButton::clicked, this, &TTipuNustatymas::toggleLargeView);
+    connect(Button11, &QPushButton::clicked, this, &TTipuNustatymas::toggleLargeView);
+    connect(Button12, &QPushButton::clicked, this, [this] { Rectangle1->zoomToFace(); });
+    connect(Button13, &QPushButton::clicked, this, [this] { Rectangle2->zoomToFace(); });
+    connect(namesAction, &QAction::toggled, this, [this](bool on) {
+        Rectangle1->setNamesShown(on);
+        Rectangle2->setNamesShown(on);
+    });
+    connect(helpAction, &QAction::triggered, this, &TTipuNustatymas::showHelp);
+    connect(largeView, &LargeView::closed, this, &TTipuNustatymas::updateZoomText);
     updateMovedCount();
+    updateZoomText();
     Timer1->start();
 }
 
@@ -371,10 +508,14 @@ LandmarkRectangle* TTipuNustatymas::currentRectangle() const {
 
 QString TTipuNustatymas::movedCountText() const {
     const auto& markers = currentRectangle()->markers();
-    const auto moved = std::count_if(markers.begin(), markers.end(), [](const SelectionPoint* m) {
-        return m->position() != m->samplePosition();
-    });
-    return QString("Перемещено %1 из %2 точек").arg(moved).arg(markers.size());
+    const auto count = [&markers](MarkerState state) {
+        return std::count_if(markers.begin(), markers.end(),
+                             [state](const SelectionPoint* m) { return m->state() == state; });
+    };
+    return QString("Поставлено %1 из %2, оценено %3")
+        .arg(count(MarkerState::Placed))
+        .arg(markers.size())
+        .arg(count(MarkerState::Estimated));
 }
 
 void TTipuNustatymas::updateMovedCount() {
@@ -389,9 +530,10 @@ void TTipuNustatymas::showMarkerHint(SelectionPoint* marker) {
 }
 
 void TTipuNustatymas::placeRemainingMarkers(LandmarkRectangle* rectangle) {
+    // From the markers the user placed; the others, estimated before or never moved, follow.
     std::vector<TPointF> from, to;
     for (const SelectionPoint* m : rectangle->markers())
-        if (m->position() != m->samplePosition()) {
+        if (m->state() == MarkerState::Placed) {
             from.push_back(m->samplePosition());
             to.push_back(m->position());
         }
@@ -402,9 +544,15 @@ void TTipuNustatymas::placeRemainingMarkers(LandmarkRectangle* rectangle) {
     }
     std::vector<MarkerMove> moves;
     for (SelectionPoint* m : rectangle->markers())
-        if (m->position() == m->samplePosition())
-            moves.push_back({m, m->position(), clampToRectangle(fit->apply(m->samplePosition()))});
+        if (m->state() != MarkerState::Placed)
+            moves.push_back(MarkerMove::to(m, clampToRectangle(fit->apply(m->samplePosition())),
+                                           MarkerState::Estimated));
+    if (moves.empty())
+        return;
+    SelectionPoint* first = moves.front().marker;
     rectangle->moveMarkers("Расставить остальные", std::move(moves));
+    rectangle->selectMarker(first);
+    rectangle->setFocus();
 }
 
 bool TTipuNustatymas::eventFilter(QObject* watched, QEvent* event) {
@@ -477,10 +625,11 @@ void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName) {
                     return;
                 }
                 frame->setPicture(photo.image, photo.pictureSize);
+                frame->setSourceFile(fileName, &workPool);
                 emit photoLoadFinished(frame, true);
             });
     const QSize needed = frame->neededPixels(Loupe::Zoom, devicePixelRatioF());
-    watcher->setFuture(QtConcurrent::run(loadPhoto, fileName, needed));
+    watcher->setFuture(QtConcurrent::run(&workPool, loadPhoto, fileName, needed));
 }
 
 void TTipuNustatymas::openPhotos(const QStringList& fileNames) {
@@ -518,21 +667,73 @@ void TTipuNustatymas::Button2Click() {
 }
 
 void TTipuNustatymas::TrackBar2Change() {
-    rotatePhoto(TrackBar2, Label127, Image1);
+    rotatePhoto(TrackBar2, Label127, Image1, Rectangle1);
 }
 
 void TTipuNustatymas::TrackBar1Change() {
-    rotatePhoto(TrackBar1, Label124, Image4);
+    rotatePhoto(TrackBar1, Label124, Image4, Rectangle2);
 }
 
-void TTipuNustatymas::rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame* photo) {
+std::vector<MarkerMove>
+TTipuNustatymas::markersFollowingPhoto(LandmarkRectangle* rectangle, const PhotoFrame* photo,
+                                       const QTransform& change) const {
+    // What the user put on the photo moves with it; markers on the sample face stay.
+    std::vector<MarkerMove> moves;
+    for (SelectionPoint* m : rectangle->markers()) {
+        const QPointF p(m->position().X, m->position().Y);
+        if (m->state() == MarkerState::Sample || !photo->frame().contains(p))
+            continue;
+        const QPointF q = change.map(p);
+        moves.push_back(MarkerMove::to(
+            m, clampToRectangle({static_cast<float>(q.x()), static_cast<float>(q.y())}),
+            m->state()));
+    }
+    return moves;
+}
+
+void TTipuNustatymas::rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame* photo,
+                                  LandmarkRectangle* rectangle) {
     valueLabel->setText(QString::number(static_cast<int>(std::trunc(bar->value()))));
     // The label's text is the source of the angle.
-    photo->setRotationAngle(valueLabel->text().toInt());
+    const int angle = valueLabel->text().toInt();
+    const int before = photo->rotationAngle();
+    if (replayingHistory || angle == before) {
+        photo->setRotationAngle(angle);
+        return;
+    }
+    // One undo step, with the markers on the photo turning about the same centre; the turns
+    // of one slider drag merge into it.
+    const QPointF centre = photo->frame().center();
+    const QTransform turn = QTransform()
+                                .translate(centre.x(), centre.y())
+                                .rotate(angle - before)
+                                .translate(-centre.x(), -centre.y());
+    const auto setAngle = [this, bar, valueLabel, photo](int degrees) {
+        if (static_cast<int>(std::trunc(bar->value())) != degrees) {
+            const QScopedValueRollback replaying(replayingHistory, true);
+            bar->setValue(degrees);
+        }
+        valueLabel->setText(QString::number(degrees));
+        photo->setRotationAngle(degrees);
+    };
+    rectangle->undoStack()->push(new PhotoStepCommand(
+        "Коррекция лица", [setAngle, angle] { setAngle(angle); },
+        [setAngle, before] { setAngle(before); }, markersFollowingPhoto(rectangle, photo, turn),
+        photo));
 }
 
 void TTipuNustatymas::Button5Click() {
-    Image4->flipHorizontal();
+    // Mirrored left to right within the frame, as the photo is, turn and all.
+    const QPointF centre = Image4->frame().center();
+    const QTransform turn = QTransform()
+                                .translate(centre.x(), centre.y())
+                                .rotate(Image4->rotationAngle())
+                                .translate(-centre.x(), -centre.y());
+    const QTransform mirror(-1, 0, 0, 1, 2 * centre.x(), 0);
+    const QTransform change = turn.inverted() * mirror * turn;
+    Rectangle2->undoStack()->push(new PhotoStepCommand(
+        "Поворот", [this] { Image4->flipHorizontal(); }, [this] { Image4->flipHorizontal(); },
+        markersFollowingPhoto(Rectangle2, Image4, change)));
 }
 
 void TTipuNustatymas::Button6Click() {
@@ -555,6 +756,7 @@ void TTipuNustatymas::Timer2Timer() {
     KoordinatesSonas();
     NustatymasTipu();
     Timer2->stop();
+    finishRun();
 }
 
 void TTipuNustatymas::Image5Click() {
@@ -564,6 +766,9 @@ void TTipuNustatymas::Image5Click() {
 void TTipuNustatymas::MenuItem1Click() {
     if (!Apie)
         return;
+    // Centred over the main window.
+    Apie->adjustSize();
+    Apie->move(frameGeometry().center() - QPoint(Apie->width() / 2, Apie->height() / 2));
     Apie->show();
     Apie->raise();
     Apie->activateWindow();
@@ -587,6 +792,10 @@ void TTipuNustatymas::SelectionPoint2Track(SelectionPoint* sender, TPointF&) {
 // --- The determination run --------------------------------------------------------------------
 
 void TTipuNustatymas::pradzia() {
+    if (isLargeViewShown())
+        toggleLargeView();
+    resultState = ResultState::Running;
+    changedDuringRun = false;
     TabControl1->setCurrentWidget(TabItem1);
     KoordinatesPriekis();
     TabControl1->setCurrentWidget(TabItem2);
@@ -653,9 +862,107 @@ void TTipuNustatymas::resetMarkers(LandmarkRectangle* rectangle, const auto& ord
     std::vector<MarkerMove> moves;
     for (int n : order) {
         SelectionPoint* marker = rectangle->markers()[n - 1];
-        moves.push_back({marker, marker->position(), marker->samplePosition()});
+        moves.push_back(MarkerMove::to(marker, marker->samplePosition(), MarkerState::Sample));
     }
     rectangle->moveMarkers("Восстановление", std::move(moves));
+}
+
+// --- The result's state, the large view, help -------------------------------------------------
+
+void TTipuNustatymas::noteChange() {
+    switch (resultState) {
+    case ResultState::Running:
+        changedDuringRun = true;
+        break;
+    case ResultState::Current:
+        resultState = ResultState::Stale;
+        showResultLook();
+        break;
+    case ResultState::None:
+    case ResultState::Stale:
+        break;
+    }
+}
+
+void TTipuNustatymas::finishRun() {
+    resultState = changedDuringRun ? ResultState::Stale : ResultState::Current;
+    showResultLook();
+}
+
+void TTipuNustatymas::showResultLook() {
+    const bool stale = resultState == ResultState::Stale;
+    QPalette grey = palette();
+    grey.setColor(QPalette::WindowText, QColor(0xA0, 0xA0, 0xA0));
+    for (QLabel* label : std::as_const(valueLabels))
+        label->setPalette(stale ? grey : palette());
+    StringGrid1->setStale(stale);
+    if (stale) {
+        resultNote->setText("Результат устарел — нажмите «Определение генотипа»");
+        return;
+    }
+    // A photo whose markers all still stand on the sample face was not measured at all.
+    const auto onSample = [](const LandmarkRectangle* rectangle, const PhotoFrame* photo) {
+        const auto& markers = rectangle->markers();
+        return photo->bitmapWidth() > 0 &&
+               std::all_of(markers.begin(), markers.end(), [](const SelectionPoint* m) {
+                   return m->state() == MarkerState::Sample;
+               });
+    };
+    const bool front = onSample(Rectangle1, Image1);
+    const bool side = onSample(Rectangle2, Image4);
+    if (front || side)
+        resultNote->setText(
+            QString("Точки %1 стоят на образце: результат описывает образец, а не фото")
+                .arg(front && side ? "обеих фото" : front ? "передней фото" : "боковой фото"));
+    else
+        resultNote->clear();
+}
+
+void TTipuNustatymas::updateZoomText() {
+    const LandmarkRectangle* rectangle = currentRectangle();
+    zoomText->setText(
+        QString("Масштаб %1 %").arg(qRound(rectangle->view().scale() * 100)));
+}
+
+bool TTipuNustatymas::isLargeViewShown() const {
+    return largeView->rectangle() != nullptr;
+}
+
+void TTipuNustatymas::toggleLargeView() {
+    if (isLargeViewShown()) {
+        largeView->restore();
+        return;
+    }
+    largeView->setGeometry(0, 0, width(), height() - StatusBar1->height());
+    largeView->showRectangle(currentRectangle(),
+                             QString("%1 — крупно. Колесо — масштаб, средняя кнопка или пробел "
+                                     "с левой — сдвиг, F — по лицу, Esc — назад")
+                                 .arg(TabControl1->tabText(TabControl1->currentIndex())));
+    updateZoomText();
+}
+
+void TTipuNustatymas::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    largeView->setGeometry(0, 0, width(), height() - StatusBar1->height());
+}
+
+void TTipuNustatymas::showHelp() {
+    if (!helpWindow) {
+        helpWindow = new QDialog(this);
+        helpWindow->setObjectName("HelpWindow");
+        helpWindow->setWindowTitle("Справка");
+        auto* text = new QTextBrowser(helpWindow);
+        text->setOpenExternalLinks(false);
+        text->setHtml(QString::fromUtf8(HelpText));
+        auto* layout = new QVBoxLayout(helpWindow);
+        layout->addWidget(text);
+        helpWindow->resize(560, 620);
+    }
+    helpWindow->move(frameGeometry().center() -
+                     QPoint(helpWindow->width() / 2, helpWindow->height() / 2));
+    helpWindow->show();
+    helpWindow->raise();
+    helpWindow->activateWindow();
 }
 
 } // namespace kalvora

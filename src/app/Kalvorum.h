@@ -5,10 +5,12 @@
 #include "measure/Side.h"
 
 #include <QMainWindow>
+#include <QThreadPool>
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -22,11 +24,13 @@ namespace kalvora {
 
 class ClickableImage;
 class LandmarkRectangle;
+class LargeView;
 class PhotoFrame;
 class ResultGrid;
 class SelectionPoint;
 class TApie;
 class TrackBar;
+struct MarkerMove;
 
 /** The main window: two tabs with the user's photos and the landmark markers, the measurement
  *  labels, the result grid, the scrolling banner and the button that starts a determination. */
@@ -67,8 +71,16 @@ public:
     /** Moves the markers of a tab the user has not moved yet by the similarity that takes the
      *  sample positions of the moved ones (at least two) to where they stand now. */
     void placeRemainingMarkers(LandmarkRectangle* rectangle);
-    /** "Перемещено 12 из 28 точек" for the current tab. */
+    /** "Поставлено 12 из 28, оценено 14" for the current tab. */
     QString movedCountText() const;
+
+    /** Whether the shown result no longer matches the markers and photos. */
+    bool isResultStale() const { return resultState == ResultState::Stale; }
+
+    /** Shows the current tab's landmark rectangle filling the window, or puts it back. */
+    void toggleLargeView();
+    bool isLargeViewShown() const;
+    void showHelp();
 
     // Event handlers.
     void FormCreate();
@@ -100,6 +112,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createWidgets();
@@ -111,7 +124,15 @@ private:
     void layoutAnchoredControls();
     QSize initialSize() const;
     void writeLabels(const LabelTexts& labels);
-    void rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame* photo);
+    void rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame* photo,
+                     LandmarkRectangle* rectangle);
+    std::vector<MarkerMove> markersFollowingPhoto(LandmarkRectangle* rectangle,
+                                                  const PhotoFrame* photo,
+                                                  const QTransform& change) const;
+    void noteChange();
+    void finishRun();
+    void showResultLook();
+    void updateZoomText();
     QString decimalSeparator() const;
     void resetMarkers(LandmarkRectangle* rectangle, const auto& order);
     LandmarkRectangle* currentRectangle() const;
@@ -159,6 +180,25 @@ private:
     QLabel* movedCount = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
+    // Precise placement: a large view, zoom, point names, help; and the result's state.
+    QPushButton* Button10 = nullptr; // «Крупно», front
+    QPushButton* Button11 = nullptr; // «Крупно», side
+    QPushButton* Button12 = nullptr; // «По лицу», front
+    QPushButton* Button13 = nullptr; // «По лицу», side
+    LargeView* largeView = nullptr;
+    QLabel* zoomText = nullptr;
+    QLabel* resultNote = nullptr;
+    QAction* namesAction = nullptr;
+    QAction* helpAction = nullptr;
+    QWidget* helpWindow = nullptr;
+
+    enum class ResultState { None, Running, Current, Stale };
+    ResultState resultState = ResultState::None;
+    bool changedDuringRun = false;
+    bool replayingHistory = false; // an undo or redo sets the rotation bars
+
+    // Photo decodes run here, never on Qt's global pool, which painting uses.
+    QThreadPool workPool;
 
     // Photo loading: the latest request per frame, and how many are under way.
     QHash<PhotoFrame*, quint64> latestLoad;

@@ -9,47 +9,72 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QUndoStack>
+
+#include <cmath>
 
 namespace kalvora {
 
 namespace {
 const QColor Background(0xE0, 0xE0, 0xE0);
+const QColor Surround(0x70, 0x70, 0x70); // around the content when the view is larger
 const QColor HintRing(255, 140, 0);
-constexpr int HintRadius = 7;
-constexpr float KeyStep = 1;
-constexpr float ShiftKeyStep = 10;
+constexpr int HintRadius = 7;   // screen pixels
+constexpr int KeyStep = 1;      // screen pixels
+constexpr int ShiftKeyStep = 10;
+constexpr double WheelStep = 1.4142135623730951; // one notch: a half stop
+constexpr int DetailDelayMs = 120; // decode sharper parts once the view rests
+constexpr int FaceMargin = 12;     // percent around the markers for "По лицу"
+
+TPointF toTPointF(QPointF p) {
+    return {static_cast<float>(p.x()), static_cast<float>(p.y())};
+}
 } // namespace
 
 LandmarkRectangle::LandmarkRectangle(const QString& name, QWidget* parent)
-    : QWidget(parent), undo(new QUndoStack(this)) {
+    : QWidget(parent), viewTransform(Units, Units), undo(new QUndoStack(this)) {
     setObjectName(name);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setAcceptDrops(true);
     magnifier = new Loupe(this);
+    detailTimer = new QTimer(this);
+    detailTimer->setSingleShot(true);
+    detailTimer->setInterval(DetailDelayMs);
+    connect(detailTimer, &QTimer::timeout, this, [this] {
+        const QRectF visible = viewTransform.toUnits(QRectF(rect()));
+        for (PhotoFrame* photo : frames)
+            photo->requestDetail(visible, viewTransform.scale() * devicePixelRatioF());
+    });
 }
 
 PhotoFrame* LandmarkRectangle::addPhotoFrame(const QString& name, const QRectF& frame) {
     auto* photo = new PhotoFrame(name, frame, this);
-    connect(photo, &PhotoFrame::changed, this, [this] { update(); });
+    connect(photo, &PhotoFrame::changed, this, [this] {
+        update();
+        detailTimer->start();
+    });
     frames.push_back(photo);
     return photo;
 }
 
 SelectionPoint* LandmarkRectangle::addMarker(const QString& name, TPointF position) {
-    auto* marker = new SelectionPoint(name, this);
+    auto* marker = new SelectionPoint(name, this, &viewTransform);
     marker->setPosition(position);
     marker->setSamplePosition(position);
+    marker->setNameShown(showNames);
     markerList.push_back(marker);
     magnifier->raise();
     return marker;
 }
 
-SelectionPoint* LandmarkRectangle::markerAt(const QPointF& point) const {
+SelectionPoint* LandmarkRectangle::markerAt(const QPointF& viewPoint) const {
+    if (selected && selected->isVisible() && selected->inReach(viewPoint))
+        return selected;
     for (auto it = markerList.rbegin(); it != markerList.rend(); ++it)
-        if ((*it)->isVisible() && (*it)->inReach(point))
+        if ((*it)->isVisible() && (*it)->inReach(viewPoint))
             return *it;
     return nullptr;
 }
@@ -58,9 +83,24 @@ void LandmarkRectangle::selectMarker(SelectionPoint* marker) {
     if (selected)
         selected->setSelected(false);
     selected = marker;
-    if (selected)
+    if (selected) {
         selected->setSelected(true);
+        magnifier->raise();
+        ensureVisible(selected);
+    }
     setHinted(marker);
+}
+
+void LandmarkRectangle::confirmSelected() {
+    if (!selected || selected->state() != MarkerState::Estimated)
+        return;
+    SelectionPoint* marker = selected;
+    moveMarkers("Подтверждение точки",
+                {MarkerMove::to(marker, marker->position(), MarkerState::Placed)});
+    const auto next = std::find_if(markerList.begin(), markerList.end(), [](SelectionPoint* m) {
+        return m->state() == MarkerState::Estimated;
+    });
+    selectMarker(next != markerList.end() ? *next : marker);
 }
 
 void LandmarkRectangle::moveMarkers(const QString& text, std::vector<MarkerMove> moves) {
@@ -68,10 +108,89 @@ void LandmarkRectangle::moveMarkers(const QString& text, std::vector<MarkerMove>
         undo->push(new MoveMarkersCommand(text, std::move(moves)));
 }
 
+// --- The view --------------------------------------------------------------------------------
+
+void LandmarkRectangle::viewMoved() {
+    for (SelectionPoint* marker : markerList)
+        marker->placeWidget();
+    magnifier->hide();
+    update();
+    detailTimer->start();
+    emit viewChanged();
+}
+
+void LandmarkRectangle::zoomAt(double zoom, QPointF viewPoint) {
+    const ViewTransform before = viewTransform;
+    viewTransform.zoomAt(zoom, viewPoint);
+    if (!(viewTransform == before))
+        viewMoved();
+}
+
+void LandmarkRectangle::zoomBy(double factor) {
+    zoomAt(viewTransform.zoom() * factor, QPointF(width() / 2.0, height() / 2.0));
+}
+
+void LandmarkRectangle::fitView() {
+    zoomAt(ViewTransform::MinZoom, QPointF(width() / 2.0, height() / 2.0));
+}
+
+void LandmarkRectangle::panBy(QPointF pixels) {
+    const ViewTransform before = viewTransform;
+    viewTransform.pan(pixels);
+    if (!(viewTransform == before))
+        viewMoved();
+}
+
+void LandmarkRectangle::zoomToFace() {
+    QRectF region;
+    for (const SelectionPoint* m : markerList)
+        if (m->state() != MarkerState::Sample) {
+            const QPointF p(m->position().X, m->position().Y);
+            region = region.isNull() ? QRectF(p, QSizeF(0.01, 0.01)) : region.united({p, p});
+        }
+    if (region.isNull())
+        for (const PhotoFrame* photo : frames)
+            if (photo->bitmapWidth() > 0 && !photo->sourceFile().isEmpty()) {
+                region = photo->fittedRect();
+                break;
+            }
+    if (region.isNull()) {
+        fitView();
+        return;
+    }
+    const double margin = std::max(region.width(), region.height()) * FaceMargin / 100.0 + 4;
+    const ViewTransform before = viewTransform;
+    viewTransform.showRegion(region.adjusted(-margin, -margin, margin, margin));
+    if (!(viewTransform == before))
+        viewMoved();
+}
+
+void LandmarkRectangle::ensureVisible(const SelectionPoint* marker) {
+    const QPointF at = viewTransform.toView(marker->position());
+    const QRectF inner = QRectF(rect()).adjusted(20, 20, -20, -20);
+    if (inner.contains(at) || inner.isEmpty())
+        return;
+    panBy(QPointF(width() / 2.0, height() / 2.0) - at);
+}
+
+void LandmarkRectangle::setNamesShown(bool on) {
+    showNames = on;
+    for (SelectionPoint* marker : markerList)
+        marker->setNameShown(on);
+}
+
+void LandmarkRectangle::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    viewTransform.setGeometry(Units, size());
+    viewMoved();
+}
+
+// --- Painting ---------------------------------------------------------------------------------
+
 QRect LandmarkRectangle::ringRect(const SelectionPoint* marker) const {
-    const TPointF s = marker->samplePosition();
+    const QPointF s = viewTransform.toView(marker->samplePosition());
     const int r = HintRadius + 2;
-    return QRect(int(s.X) - r, int(s.Y) - r, 2 * r + 2, 2 * r + 2);
+    return QRect(int(s.x()) - r, int(s.y()) - r, 2 * r + 2, 2 * r + 2);
 }
 
 void LandmarkRectangle::setHinted(SelectionPoint* marker) {
@@ -86,16 +205,18 @@ void LandmarkRectangle::setHinted(SelectionPoint* marker) {
 }
 
 void LandmarkRectangle::paintContent(QPainter& painter, Detail detail) const {
-    painter.fillRect(rect(), Background);
+    painter.fillRect(QRectF(QPointF(), Units), Background);
     for (const PhotoFrame* photo : frames)
         photo->paint(painter, detail == Detail::Magnified);
     if (hinted) {
+        // The ring keeps its size on screen, whatever the painter's scale.
         const TPointF s = hinted->samplePosition();
+        const double perPixel = 1 / painter.transform().m11();
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(HintRing, 2));
+        painter.setPen(QPen(HintRing, 2 * perPixel));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QPointF(s.X, s.Y), HintRadius, HintRadius);
+        painter.drawEllipse(QPointF(s.X, s.Y), HintRadius * perPixel, HintRadius * perPixel);
         painter.restore();
     }
 }
@@ -103,11 +224,27 @@ void LandmarkRectangle::paintContent(QPainter& painter, Detail detail) const {
 void LandmarkRectangle::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    paintContent(painter, Detail::Screen);
+    const bool designSize = viewTransform.scale() == 1 && viewTransform.offset().isNull();
+    if (!designSize)
+        painter.fillRect(rect(), Surround);
+    painter.save();
+    painter.setTransform(viewTransform.toQTransform());
+    paintContent(painter, designSize ? Detail::Screen : Detail::Magnified);
+    painter.restore();
     painter.setPen(hasFocus() ? QColor(30, 110, 220) : QColor(Qt::black));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     emit painted();
 }
+
+void LandmarkRectangle::showLoupe(TPointF position) {
+    // The loupe helps while a unit is a few pixels at most; zoomed in, the view itself is one.
+    if (viewTransform.scale() < Loupe::Zoom)
+        magnifier->showAt(position);
+    else
+        magnifier->hide();
+}
+
+// --- Moving markers ---------------------------------------------------------------------------
 
 void LandmarkRectangle::moveStep(SelectionPoint* marker, TPointF target) {
     TPointF position = clampToRectangle(target);
@@ -118,41 +255,70 @@ void LandmarkRectangle::moveStep(SelectionPoint* marker, TPointF target) {
 }
 
 void LandmarkRectangle::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
+    const bool left = event->button() == Qt::LeftButton;
+    if (event->button() == Qt::MiddleButton || (left && spaceHeld)) {
+        panFrom = event->position();
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
+    if (!left) {
         event->ignore();
         return;
     }
     dragged = markerAt(event->position());
     selectMarker(dragged);
     if (!dragged) {
-        event->ignore();
+        // Empty space: the left button pans a zoomed view.
+        if (viewTransform.zoom() > 1) {
+            panFrom = event->position();
+            setCursor(Qt::ClosedHandCursor);
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
     dragStart = dragged->position();
-    grabOffset = QPointF(dragStart.X, dragStart.Y) - event->position();
+    grabOffset = QPointF(dragStart.X, dragStart.Y) - viewTransform.toUnits(event->position());
     setCursor(Qt::ClosedHandCursor);
-    magnifier->showAt(dragStart);
+    showLoupe(dragStart);
     event->accept();
 }
 
 void LandmarkRectangle::mouseMoveEvent(QMouseEvent* event) {
+    if (panFrom) {
+        const QPointF delta = event->position() - *panFrom;
+        panFrom = event->position();
+        panBy(delta);
+        event->accept();
+        return;
+    }
     if (!dragged) {
         SelectionPoint* under = markerAt(event->position());
         setCursor(under ? Qt::OpenHandCursor : Qt::ArrowCursor);
         setHinted(under ? under : selected);
         if (under)
-            QToolTip::showText(event->globalPosition().toPoint(), under->description(), this);
+            QToolTip::showText(event->globalPosition().toPoint(),
+                               under->description() + "\n" +
+                                   QString("Состояние: %1").arg(markerStateName(under->state())),
+                               this);
         else
             QToolTip::hideText();
         event->ignore();
         return;
     }
-    const QPointF target = event->position() + grabOffset;
-    moveStep(dragged, {static_cast<float>(target.x()), static_cast<float>(target.y())});
+    moveStep(dragged, toTPointF(viewTransform.toUnits(event->position()) + grabOffset));
     event->accept();
 }
 
 void LandmarkRectangle::mouseReleaseEvent(QMouseEvent* event) {
+    if (panFrom && (event->button() == Qt::MiddleButton || event->button() == Qt::LeftButton)) {
+        panFrom.reset();
+        setCursor(Qt::ArrowCursor);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !dragged) {
         event->ignore();
         return;
@@ -161,8 +327,29 @@ void LandmarkRectangle::mouseReleaseEvent(QMouseEvent* event) {
     dragged = nullptr;
     magnifier->hide();
     if (marker->position() != dragStart)
-        moveMarkers("Перемещение точки", {{marker, dragStart, marker->position()}});
+        moveMarkers("Перемещение точки", {{marker, dragStart, marker->position(), marker->state(),
+                                           MarkerState::Placed}});
     setCursor(markerAt(event->position()) ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    event->accept();
+}
+
+void LandmarkRectangle::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !markerAt(event->position())) {
+        panFrom.reset();
+        emit largeViewToggled();
+        event->accept();
+        return;
+    }
+    mousePressEvent(event);
+}
+
+void LandmarkRectangle::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y();
+    if (notches == 0 || dragged) {
+        event->ignore();
+        return;
+    }
+    zoomAt(viewTransform.zoom() * std::pow(WheelStep, notches / 120.0), event->position());
     event->accept();
 }
 
@@ -172,7 +359,26 @@ void LandmarkRectangle::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+void LandmarkRectangle::focusOutEvent(QFocusEvent* event) {
+    spaceHeld = false;
+    QWidget::focusOutEvent(event);
+}
+
+void LandmarkRectangle::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+        spaceHeld = false;
+        event->accept();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
 void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
+        spaceHeld = true;
+        event->accept();
+        return;
+    }
     if (dragged && event->key() == Qt::Key_Escape) { // give the drag up
         moveStep(dragged, dragStart);
         dragged = nullptr;
@@ -184,7 +390,10 @@ void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
         event->ignore();
         return;
     }
-    const float step = event->modifiers().testFlag(Qt::ShiftModifier) ? ShiftKeyStep : KeyStep;
+    // A key step is a screen pixel: a unit at the designed size, a fraction of one zoomed in.
+    const double pixels =
+        event->modifiers().testFlag(Qt::ShiftModifier) ? ShiftKeyStep : KeyStep;
+    const float step = static_cast<float>(pixels / viewTransform.scale());
     float dx = 0, dy = 0;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -199,6 +408,11 @@ void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down:
         dy = step;
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        confirmSelected();
+        event->accept();
+        return;
     case Qt::Key_Escape:
         selectMarker(nullptr);
         event->accept();
@@ -208,19 +422,35 @@ void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const TPointF before = selected->position();
+    const MarkerState stateBefore = selected->state();
     moveStep(selected, {before.X + dx, before.Y + dy});
     if (selected->position() != before)
-        moveMarkers("Перемещение точки", {{selected, before, selected->position()}});
+        moveMarkers("Перемещение точки", {{selected, before, selected->position(), stateBefore,
+                                           MarkerState::Placed}});
+    ensureVisible(selected);
     event->accept();
+}
+
+std::vector<SelectionPoint*> LandmarkRectangle::tabOrder() const {
+    // Estimated markers first: they are the ones waiting for the user.
+    std::vector<SelectionPoint*> order;
+    for (SelectionPoint* m : markerList)
+        if (m->state() == MarkerState::Estimated)
+            order.push_back(m);
+    for (SelectionPoint* m : markerList)
+        if (m->state() != MarkerState::Estimated)
+            order.push_back(m);
+    return order;
 }
 
 bool LandmarkRectangle::focusNextPrevChild(bool next) {
     if (!selected || markerList.empty())
         return QWidget::focusNextPrevChild(next);
-    const auto it = std::find(markerList.begin(), markerList.end(), selected);
-    const auto count = static_cast<std::ptrdiff_t>(markerList.size());
-    const std::ptrdiff_t index = it - markerList.begin();
-    selectMarker(markerList[static_cast<std::size_t>((index + (next ? 1 : count - 1)) % count)]);
+    const std::vector<SelectionPoint*> order = tabOrder();
+    const auto it = std::find(order.begin(), order.end(), selected);
+    const auto count = static_cast<std::ptrdiff_t>(order.size());
+    const std::ptrdiff_t index = it - order.begin();
+    selectMarker(order[static_cast<std::size_t>((index + (next ? 1 : count - 1)) % count)]);
     return true;
 }
 

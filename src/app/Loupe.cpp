@@ -21,12 +21,13 @@ Loupe::Loupe(LandmarkRectangle* owner) : QWidget(owner), rectangle(owner) {
 void Loupe::showAt(TPointF position) {
     centre = position;
     // Above and to the right of the marker, flipped to the other side near an edge.
-    int x = static_cast<int>(position.X) + Gap;
-    int y = static_cast<int>(position.Y) - Gap - Side;
+    const QPointF at = rectangle->view().toView(position);
+    int x = static_cast<int>(at.x()) + Gap;
+    int y = static_cast<int>(at.y()) - Gap - Side;
     if (x + Side > rectangle->width())
-        x = static_cast<int>(position.X) - Gap - Side;
+        x = static_cast<int>(at.x()) - Gap - Side;
     if (y < 0)
-        y = static_cast<int>(position.Y) + Gap;
+        y = static_cast<int>(at.y()) + Gap;
     move(x, y);
     raise();
     show();
@@ -43,7 +44,7 @@ void Loupe::paintEvent(QPaintEvent*) {
     painter.save();
     // Rectangle units around the focus, magnified.
     painter.translate(mid);
-    painter.scale(Zoom, Zoom);
+    painter.scale(Zoom, Zoom); // pixels per unit, whatever the rectangle's own view
     painter.translate(-centre.X, -centre.Y);
     rectangle->paintContent(painter, LandmarkRectangle::Detail::Magnified);
     painter.restore();

@@ -1,6 +1,12 @@
 #include "PhotoFrame.h"
 
+#include "PhotoLoader.h"
+
+#include <QFutureWatcher>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
 
 namespace kalvora {
 
@@ -25,6 +31,11 @@ void PhotoFrame::setPictureSource(std::function<QImage()> draw, const QSize& own
 void PhotoFrame::setPicture(const QImage& newImage, const QSize& ownSize) {
     pendingSource = nullptr;
     image = newImage;
+    mirrored = false;
+    source.clear();
+    detail = {};
+    ++detailRequest;
+    detailPending = false;
     pictureSize = ownSize;
     cache = {};
     emit changed();
@@ -34,6 +45,12 @@ void PhotoFrame::flipHorizontal() {
     if (bitmap().isNull())
         return;
     image = image.mirrored(true, false);
+    mirrored = !mirrored;
+    if (!detail.isNull()) {
+        detail = detail.mirrored(true, false);
+        const QRectF fitted = fittedRect();
+        detailUnits.moveLeft(2 * fitted.center().x() - detailUnits.right());
+    }
     if (!cache.isNull()) { // mirror the scaled copy too rather than scale again
         const qreal ratio = cache.devicePixelRatio();
         cache = QPixmap::fromImage(cache.toImage().mirrored(true, false));
@@ -92,10 +109,97 @@ void PhotoFrame::paint(QPainter& painter, bool magnified) const {
     if (magnified) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, image);
+        if (!detail.isNull())
+            painter.drawImage(detailUnits, detail);
     } else {
         painter.drawPixmap(target.topLeft(), scaledPixmap(painter.device()->devicePixelRatio()));
     }
     painter.restore();
+}
+
+void PhotoFrame::setSourceFile(const QString& fileName, QThreadPool* workPool) {
+    source = fileName;
+    pool = workPool;
+}
+
+QTransform PhotoFrame::unitsToFitted() const {
+    // Painting turns the fitted picture about the frame's centre.
+    QTransform turn;
+    turn.translate(frameRect.center().x(), frameRect.center().y());
+    turn.rotate(angle);
+    turn.translate(-frameRect.center().x(), -frameRect.center().y());
+    return turn.inverted();
+}
+
+QPointF PhotoFrame::toPicture(QPointF units) const {
+    const QRectF fitted = fittedRect();
+    const QPointF p = unitsToFitted().map(units) - fitted.topLeft();
+    const double perUnit = pictureSize.width() / fitted.width();
+    const QPointF pixel = p * perUnit;
+    return mirrored ? QPointF(pictureSize.width() - pixel.x(), pixel.y()) : pixel;
+}
+
+QPointF PhotoFrame::toUnits(QPointF pixel) const {
+    const QRectF fitted = fittedRect();
+    if (mirrored)
+        pixel.setX(pictureSize.width() - pixel.x());
+    const QPointF p = fitted.topLeft() + pixel * (fitted.width() / pictureSize.width());
+    return unitsToFitted().inverted().map(p);
+}
+
+void PhotoFrame::requestDetail(const QRectF& visible, double pixelsPerUnit) {
+    const QRectF fitted = fittedRect();
+    if (source.isEmpty() || !pool || fitted.isEmpty() || image.isNull())
+        return;
+    const double picturePerUnit = pictureSize.width() / fitted.width();
+    const double heldPerUnit = image.width() / fitted.width();
+    if (pixelsPerUnit <= heldPerUnit * 1.05)
+        return; // the held bitmap is sharp enough here
+    // The part of the unturned picture in view, in its own pixels.
+    const QRectF shown = unitsToFitted().mapRect(visible) & fitted;
+    if (shown.isEmpty())
+        return;
+    QRectF pixels((shown.topLeft() - fitted.topLeft()) * picturePerUnit,
+                  shown.size() * picturePerUnit);
+    if (mirrored)
+        pixels.moveLeft(pictureSize.width() - pixels.right());
+    const QRect region = pixels.toAlignedRect() & QRect(QPoint(0, 0), pictureSize);
+    const double scale = std::min(1.0, pixelsPerUnit / picturePerUnit);
+    if (!detail.isNull() && detailPicture.contains(region) && detailScale >= scale * 0.95)
+        return; // what is in hand already covers it
+    const QSize size(std::max(1, int(std::ceil(region.width() * scale))),
+                     std::max(1, int(std::ceil(region.height() * scale))));
+    const quint64 request = ++detailRequest;
+    detailPending = true;
+    const bool flip = mirrored;
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this,
+            [this, watcher, request, region, scale, flip] {
+                watcher->deleteLater();
+                if (request != detailRequest)
+                    return; // the view or the picture changed since
+                detailPending = false;
+                QImage decoded = watcher->result();
+                if (decoded.isNull())
+                    return;
+                if (flip != mirrored)
+                    return;
+                if (mirrored)
+                    decoded = decoded.mirrored(true, false);
+                const QRectF fittedNow = fittedRect();
+                const double unitsPerPixel = fittedNow.width() / pictureSize.width();
+                const QRect shownRegion = mirrored
+                                              ? QRect(pictureSize.width() - region.right() - 1,
+                                                      region.y(), region.width(), region.height())
+                                              : region;
+                detailUnits = QRectF(fittedNow.topLeft() + QPointF(shownRegion.topLeft()) * unitsPerPixel,
+                                     QSizeF(shownRegion.size()) * unitsPerPixel);
+                detailPicture = region;
+                detailScale = scale;
+                detail = std::move(decoded);
+                emit changed();
+            });
+    watcher->setFuture(QtConcurrent::run(pool, loadPhotoRegion, source, region, size));
 }
 
 } // namespace kalvora

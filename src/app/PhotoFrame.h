@@ -8,6 +8,7 @@
 #include <functional>
 
 class QPainter;
+class QThreadPool;
 
 namespace kalvora {
 
@@ -37,6 +38,26 @@ public:
 
     /** Exchanges left and right of the picture. */
     void flipHorizontal();
+    bool isMirrored() const { return mirrored; }
+
+    /** The file the picture came from, read again in parts for magnified views, on `pool`.
+     *  Cleared by the next setPicture. */
+    void setSourceFile(const QString& fileName, QThreadPool* pool);
+    QString sourceFile() const { return source; }
+
+    /** Asks for the picture sharp where a view shows `visible` (units) at `pixelsPerUnit`: when
+     *  the held bitmap is too coarse there, that part is decoded again from the file, off the
+     *  interface thread, and painted over it once it is ready (changed() says so). */
+    void requestDetail(const QRectF& visible, double pixelsPerUnit);
+    /** The sharper part in hand, and where it lies in units; null when there is none. */
+    const QImage& detailImage() const { return detail; }
+    QRectF detailRect() const { return detailUnits; }
+    bool isDecodingDetail() const { return detailPending; }
+
+    /** Where a unit point lies in the upright picture's own pixels (centre of the top-left pixel
+     *  at (0.5, 0.5)), taking fit, turn and mirroring into account; and back. */
+    QPointF toPicture(QPointF units) const;
+    QPointF toUnits(QPointF picturePixel) const;
 
     int rotationAngle() const { return angle; }
     void setRotationAngle(int degrees);
@@ -61,8 +82,19 @@ private:
     const QPixmap& scaledPixmap(qreal devicePixelRatio) const;
     QRectF fittedRect(const QSize& pictureSize) const;
 
+    QTransform unitsToFitted() const;
+
     QRectF frameRect;
     mutable QImage image;
+    bool mirrored = false;
+    QString source;
+    QThreadPool* pool = nullptr;
+    QImage detail;
+    QRectF detailUnits;      // where `detail` lies, unturned, in units
+    QRect detailPicture;     // the same in the file's upright pixels
+    double detailScale = 0;  // detail pixels per picture pixel
+    quint64 detailRequest = 0;
+    bool detailPending = false;
     mutable std::function<QImage()> pendingSource;
     QSize pictureSize{0, 0};
     int angle = 0;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QTransform>
 
 #include <cstring>
 
@@ -96,6 +97,63 @@ bool jpegIsComplete(const uchar* d, qint64 n) {
             break;
         }
     }
+}
+
+QRect storedRegion(const QRect& upright, QSize stored, QImageIOHandler::Transformations turn) {
+    // How Qt turns a stored picture upright: a 270° turn at once; otherwise mirror and flip,
+    // then a quarter turn clockwise. Each step maps stored points to upright points.
+    const qreal w = stored.width(), h = stored.height();
+    QTransform toUpright;
+    if (turn == QImageIOHandler::TransformationRotate270) {
+        toUpright = QTransform(0, -1, 1, 0, 0, w); // (x, y) -> (y, w - x)
+    } else {
+        const bool mirror = turn.testFlag(QImageIOHandler::TransformationMirror);
+        const bool flip = turn.testFlag(QImageIOHandler::TransformationFlip);
+        toUpright = QTransform(mirror ? -1 : 1, 0, 0, flip ? -1 : 1, mirror ? w : 0, flip ? h : 0);
+        if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+            toUpright *= QTransform(0, 1, -1, 0, h, 0); // (x, y) -> (h - y, x)
+    }
+    return toUpright.inverted().mapRect(QRectF(upright)).toAlignedRect() &
+           QRect(QPoint(0, 0), stored);
+}
+
+QImage loadPhotoRegion(const QString& fileName, const QRect& region, const QSize& size) {
+    QImageReader reader(fileName);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(DecodeAllocationLimitMB);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || region.isEmpty() || size.isEmpty())
+        return {};
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    const QRect clip = storedRegion(region, stored, turn);
+    if (clip.isEmpty())
+        return {};
+    const QSize storedSize = rotatesQuarter(turn) ? size.transposed() : size;
+    const QSize decode = storedSize.boundedTo(clip.size()).expandedTo({1, 1});
+    if (reader.supportsOption(QImageIOHandler::ClipRect)) {
+        reader.setClipRect(clip);
+        if (decode != clip.size())
+            reader.setScaledSize(decode);
+        return reader.read();
+    }
+    // Formats without clipping decode scaled, then give the region.
+    const QSizeF scale(qreal(decode.width()) / clip.width(), qreal(decode.height()) / clip.height());
+    const QSize whole(qMax(1, qRound(stored.width() * scale.width())),
+                      qMax(1, qRound(stored.height() * scale.height())));
+    if (qint64(whole.width()) * whole.height() * 4 > qint64(DecodeAllocationLimitMB) * 1024 * 1024)
+        return {};
+    if (whole != stored)
+        reader.setScaledSize(whole);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    const QSizeF uprightScale =
+        QSizeF(qreal(image.width()) / (rotatesQuarter(turn) ? stored.height() : stored.width()),
+               qreal(image.height()) / (rotatesQuarter(turn) ? stored.width() : stored.height()));
+    return image.copy(QRectF(region.x() * uprightScale.width(), region.y() * uprightScale.height(),
+                             region.width() * uprightScale.width(),
+                             region.height() * uprightScale.height())
+                          .toAlignedRect());
 }
 
 LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageIOHandler>
 #include <QString>
 
 namespace kalvora {
@@ -21,6 +22,16 @@ inline constexpr int DecodeAllocationLimitMB = 256;
  *  `neededSize` (in pixels, upright) is decoded reduced to about that size; a JPEG by DCT scaling,
  *  so that the full-size bitmap is never held. Safe to call off the interface thread. */
 LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize);
+
+/** Reads part of a photo for a magnified view: `region` in the pixels of the upright picture,
+ *  decoded at `size` pixels (at most the region's own size). Only the region is decoded where
+ *  the format allows it; nothing larger than `size` is returned. Null on failure. Safe to call
+ *  off the interface thread. */
+QImage loadPhotoRegion(const QString& fileName, const QRect& region, const QSize& size);
+
+/** Where a rectangle of the upright picture lies in the file's stored pixels, for a picture
+ *  stored `stored` large with the given EXIF transformation. */
+QRect storedRegion(const QRect& upright, QSize stored, QImageIOHandler::Transformations turn);
 
 /** Whether JPEG data runs to its end-of-image marker (data after it, like a motion photo's
  *  video, is allowed). Data that is no JPEG counts as complete: that is the decoder's call. */

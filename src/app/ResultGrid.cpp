@@ -20,6 +20,9 @@ void ResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->fillRect(option.rect.adjusted(-FillOverlap, -FillOverlap, FillOverlap, FillOverlap),
                       place == "1" ? WinnerColour : OtherColour);
     QStyledItemDelegate::paint(painter, option, index);
+    if (greyed)
+        painter->fillRect(option.rect.adjusted(-FillOverlap, -FillOverlap, FillOverlap, FillOverlap),
+                          QColor(255, 255, 255, 150));
 }
 
 void ResultCellDelegate::initStyleOption(QStyleOptionViewItem* option,
@@ -45,7 +48,8 @@ QString ResultCellDelegate::shownNumber(const QString& text, int decimals, const
 
 ResultGrid::ResultGrid(const QString& name, QWidget* parent) : QTableWidget(RowCount, 3, parent) {
     setObjectName(name);
-    setItemDelegate(new ResultCellDelegate(this));
+    delegate = new ResultCellDelegate(this);
+    setItemDelegate(delegate);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
     setShowGrid(false); // the fills reach over the lines between cells
@@ -76,6 +80,17 @@ void ResultGrid::setCellText(int column, int row, const QString& text) {
         setItem(row, column, cell);
     }
     cell->setText(text);
+}
+
+void ResultGrid::setStale(bool on) {
+    if (on == delegate->isGreyed())
+        return;
+    delegate->setGreyed(on);
+    viewport()->update();
+}
+
+bool ResultGrid::isStale() const {
+    return delegate->isGreyed();
 }
 
 int ResultGrid::columnDecimals(int column) {

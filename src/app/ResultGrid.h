@@ -24,7 +24,12 @@ public:
      *  column's decimals, anything else as written. */
     static QString shownNumber(const QString& text, int decimals, const QLocale& locale);
 
+    /** Greys the cells over, as for a result that no longer holds. */
+    void setGreyed(bool on) { greyed = on; }
+    bool isGreyed() const { return greyed; }
+
 protected:
+    bool greyed = false;
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
@@ -40,6 +45,13 @@ public:
 
     /** Decimal digits a float column shows; -1 for a string column. */
     static int columnDecimals(int column);
+
+    /** Greys the grid while its result is out of date; the texts stay. */
+    void setStale(bool on);
+    bool isStale() const;
+
+private:
+    ResultCellDelegate* delegate;
 };
 
 } // namespace kalvora

@@ -1,12 +1,46 @@
 #include "SelectionPoint.h"
 
+#include "ViewTransform.h"
+
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
 namespace kalvora {
 
-SelectionPoint::SelectionPoint(const QString& name, QWidget* rectangle) : QWidget(rectangle) {
+namespace {
+constexpr int Margin = 10;    // room around the centre for the largest ring and its halo
+constexpr int NameWidth = 34; // room to the right for the name
+const QColor SelectedColour(230, 40, 30);
+
+QColor stateColour(MarkerState state) {
+    switch (state) {
+    case MarkerState::Sample:
+        return {30, 110, 220};
+    case MarkerState::Estimated:
+        return {245, 170, 0};
+    case MarkerState::Placed:
+        return {20, 170, 70};
+    }
+    return Qt::black;
+}
+} // namespace
+
+QString markerStateName(MarkerState state) {
+    switch (state) {
+    case MarkerState::Sample:
+        return "образец";
+    case MarkerState::Estimated:
+        return "оценена";
+    case MarkerState::Placed:
+        return "поставлена";
+    }
+    return {};
+}
+
+SelectionPoint::SelectionPoint(const QString& name, QWidget* rectangle, const ViewTransform* v)
+    : QWidget(rectangle), view(v) {
     setObjectName(name);
     // The rectangle picks markers up by their reach, not by their widget box.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -20,35 +54,85 @@ void SelectionPoint::setPosition(TPointF position) {
     placeWidget();
 }
 
-bool SelectionPoint::inReach(const QPointF& point) const {
-    return std::abs(point.x() - pos.X) <= GripSize && std::abs(point.y() - pos.Y) <= GripSize;
+void SelectionPoint::setState(MarkerState state) {
+    if (state == markerState)
+        return;
+    markerState = state;
+    update();
+}
+
+bool SelectionPoint::inReach(const QPointF& viewPoint) const {
+    const QPointF centre = view->toView(pos);
+    return std::abs(viewPoint.x() - centre.x()) <= GripSize &&
+           std::abs(viewPoint.y() - centre.y()) <= GripSize;
 }
 
 void SelectionPoint::setSelected(bool on) {
     if (on == selected)
         return;
     selected = on;
+    if (selected)
+        raise();
+    placeWidget();
     update();
 }
 
+void SelectionPoint::setNameShown(bool on) {
+    if (on == nameShown)
+        return;
+    nameShown = on;
+    placeWidget();
+    update();
+}
+
+int SelectionPoint::ringRadius() const {
+    return selected ? 6 : 4;
+}
+
 void SelectionPoint::placeWidget() {
-    const int left = static_cast<int>(std::floor(pos.X)) - Margin;
-    const int top = static_cast<int>(std::floor(pos.Y)) - Margin;
-    setGeometry(left, top, 2 * Margin + 2, 2 * Margin + 2);
+    const QPointF centre = view->toView(pos);
+    const int left = static_cast<int>(std::floor(centre.x())) - Margin;
+    const int top = static_cast<int>(std::floor(centre.y())) - Margin;
+    const int width = 2 * Margin + 2 + (selected || nameShown ? NameWidth : 0);
+    setGeometry(left, top, width, 2 * Margin + 2);
 }
 
 void SelectionPoint::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre(pos.X - x(), pos.Y - y());
-    if (selected) {
-        painter.setPen(QPen(QColor(255, 140, 0), 1.5));
+    const QPointF centre = view->toView(pos) - QPointF(x(), y());
+    const QColor colour = selected ? SelectedColour : stateColour(markerState);
+    const double r = ringRadius();
+    // A light halo under a coloured ring: readable on dark hair and light skin alike, and the
+    // centre stays open so that the point under the marker shows.
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, 200), selected ? 4.0 : 3.5));
+    painter.drawEllipse(centre, r, r);
+    QPen ring(colour, selected ? 2.0 : 1.8);
+    if (markerState == MarkerState::Estimated && !selected)
+        ring.setDashPattern({2.0, 1.2});
+    painter.setPen(ring);
+    painter.drawEllipse(centre, r, r);
+    // The exact point: one dot, small enough to hide nothing.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(centre, 0.9, 0.9);
+
+    if (selected || nameShown) {
+        const QString name = selected ? shortName() : shortName().mid(1);
+        QFont font = painter.font();
+        font.setPixelSize(selected ? 12 : 10);
+        font.setBold(selected);
+        painter.setFont(font);
+        QPainterPath path;
+        path.addText(centre + QPointF(r + 3, 4), font, name);
+        painter.setPen(QPen(QColor(255, 255, 255, 220), 3));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(centre, GripSize + 1.5, GripSize + 1.5);
+        painter.drawPath(path);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(selected ? SelectedColour : QColor(20, 20, 20));
+        painter.drawPath(path);
     }
-    painter.setPen(QPen(Qt::white, 1));
-    painter.setBrush(selected ? QColor(230, 40, 30) : QColor(30, 110, 220));
-    painter.drawEllipse(centre, GripSize, GripSize);
 }
 
 } // namespace kalvora

@@ -6,22 +6,39 @@
 
 namespace kalvora {
 
-/** A landmark marker: a filled circle of radius GripSize centred on its position, picked up
- *  within GripSize units of it in x and in y. Its position is in the units of the landmark
- *  rectangle that holds it, single precision. The rectangle does the dragging. */
+class ViewTransform;
+
+/** What the user has done with a marker. */
+enum class MarkerState {
+    Sample,    ///< never moved: it stands on the sample face
+    Estimated, ///< put on the photo by the program, for the user to check
+    Placed,    ///< moved or confirmed by the user
+};
+
+/** "образец", "оценена", "поставлена". */
+QString markerStateName(MarkerState state);
+
+/** A landmark marker: a ring centred on its position that lets the photo show through, picked
+ *  up within GripSize screen pixels of it in x and in y. Its position is in the units of the
+ *  landmark rectangle that holds it, single precision; the rectangle's view transform places it
+ *  on screen, where it keeps its size at every zoom. The rectangle does the dragging. */
 class SelectionPoint : public QWidget {
 public:
     static constexpr int GripSize = 3;
 
-    SelectionPoint(const QString& name, QWidget* rectangle);
+    /** `view` belongs to the rectangle and outlives the marker. */
+    SelectionPoint(const QString& name, QWidget* rectangle, const ViewTransform* view);
 
     TPointF position() const { return pos; }
     void setPosition(TPointF position);
     void setPositionX(float x) { setPosition({x, pos.Y}); }
     void setPositionY(float y) { setPosition({pos.X, y}); }
 
-    /** Whether a point of the rectangle is within reach to pick the marker up. */
-    bool inReach(const QPointF& point) const;
+    MarkerState state() const { return markerState; }
+    void setState(MarkerState state);
+
+    /** Whether a point of the view (in pixels) is within reach to pick the marker up. */
+    bool inReach(const QPointF& viewPoint) const;
 
     /** Design size of the marker; plays no part in measuring. */
     QSize designSize() const { return design; }
@@ -38,24 +55,34 @@ public:
     /** Which point this is, for the user ("P16 — переносица между глазами"). */
     QString description() const { return text; }
     void setDescription(const QString& description) { text = description; }
+    /** Its short name ("P16"), drawn beside it when selected or when names are shown. */
+    QString shortName() const { return text.section(' ', 0, 0); }
 
-    /** A selected marker is drawn distinctly and moves with the arrow keys. */
+    /** A selected marker is drawn larger, above the others, with its name, and moves with the
+     *  arrow keys. */
     bool isSelected() const { return selected; }
     void setSelected(bool on);
+
+    void setNameShown(bool on);
+
+    /** Puts the marker's widget where the view shows its position. */
+    void placeWidget();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    static constexpr int Margin = GripSize + 4; // room for the selection ring and the fraction
-    void placeWidget();
+    int ringRadius() const;
 
+    const ViewTransform* view;
     TPointF pos;
+    MarkerState markerState = MarkerState::Sample;
     QSize design;
     TPointF sample;
     QString text;
     bool selected = false;
     bool tracked = false;
+    bool nameShown = false;
 };
 
 } // namespace kalvora

@@ -134,7 +134,7 @@ private slots:
         for (int n : {3, 4, 13})
             dragMarker("Rectangle1", qPrintable(QString("SelectionPoint%1").arg(n)),
                        toPoint(marker(n)->samplePosition()) + QPoint(-280, 12));
-        QCOMPARE(movedCount(), QString("Перемещено 3 из 28 точек"));
+        QCOMPARE(movedCount(), QString("Поставлено 3 из 28, оценено 0"));
         child<QPushButton>("Button8")->click();
         for (int n = 1; n <= FrontLandmarkCount; ++n) {
             const TPointF sample = FrontLandmarkTable[n - 1].sample;
@@ -142,10 +142,10 @@ private slots:
                          std::abs(marker(n)->position().Y - (sample.Y + 12)) < 0.01f,
                      qPrintable(QString("P%1").arg(n)));
         }
-        QCOMPARE(movedCount(), QString("Перемещено 28 из 28 точек"));
+        QCOMPARE(movedCount(), QString("Поставлено 3 из 28, оценено 25"));
         window->findChild<QAction*>("UndoAction")->trigger(); // one step
         QCOMPARE(marker(1)->position(), (TPointF{356, 89}));
-        QCOMPARE(movedCount(), QString("Перемещено 3 из 28 точек"));
+        QCOMPARE(movedCount(), QString("Поставлено 3 из 28, оценено 0"));
     }
 
     void placedMarkersAreHeldInsideTheRectangle() {

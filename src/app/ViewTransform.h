@@ -1,0 +1,103 @@
+#pragma once
+
+#include "landmarks/Point.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QTransform>
+
+#include <algorithm>
+
+namespace kalvora {
+
+/** Where landmark-rectangle units meet a view's pixels: a uniform scale and an offset.
+ *  pixels = units * scale + offset. Painting, hit-testing, the loupe and dragging all convert
+ *  through one of these; nothing else multiplies by the zoom. */
+class ViewTransform {
+public:
+    static constexpr double MinZoom = 1;
+    static constexpr double MaxZoom = 32;
+
+    /** The content (in units) shown in a view (in pixels) at a zoom over the size that fits. */
+    ViewTransform(QSizeF content = {561, 377}, QSizeF viewSize = {561, 377}) {
+        setGeometry(content, viewSize);
+    }
+
+    double scale() const { return fit * magnification; }
+    /** Zoom relative to the whole content fitted into the view: 1 shows it all. */
+    double zoom() const { return magnification; }
+    QPointF offset() const { return shift; }
+
+    QPointF toView(TPointF units) const { return toView(QPointF(units.X, units.Y)); }
+    QPointF toView(QPointF units) const { return units * scale() + shift; }
+    QPointF toUnits(QPointF pixels) const { return (pixels - shift) / scale(); }
+    QRectF toUnits(const QRectF& pixels) const {
+        return {toUnits(pixels.topLeft()), toUnits(pixels.bottomRight())};
+    }
+    QTransform toQTransform() const {
+        return QTransform(scale(), 0, 0, scale(), shift.x(), shift.y());
+    }
+
+    /** A new view size: the fit follows, and the unit under the view's centre stays there. */
+    void setGeometry(QSizeF newContent, QSizeF newView) {
+        const bool first = viewSize.isEmpty();
+        const QPointF centre = first ? QPointF(newContent.width() / 2, newContent.height() / 2)
+                                     : toUnits(QPointF(viewSize.width() / 2, viewSize.height() / 2));
+        content = newContent;
+        viewSize = newView;
+        fit = std::min(viewSize.width() / content.width(), viewSize.height() / content.height());
+        if (!(fit > 0))
+            fit = 1;
+        shift = QPointF(viewSize.width() / 2, viewSize.height() / 2) - centre * scale();
+        clampShift();
+    }
+
+    /** Zooms to `zoom`, keeping the unit under `anchor` (view pixels) where it is. */
+    void zoomAt(double newZoom, QPointF anchor) {
+        const QPointF unit = toUnits(anchor);
+        magnification = std::clamp(newZoom, MinZoom, MaxZoom);
+        shift = anchor - unit * scale();
+        clampShift();
+    }
+
+    /** Moves the content by a distance in view pixels. */
+    void pan(QPointF pixels) {
+        shift += pixels;
+        clampShift();
+    }
+
+    /** Shows a region of units as large as it fits, centred. */
+    void showRegion(const QRectF& units) {
+        const double wanted = std::min(viewSize.width() / units.width(),
+                                       viewSize.height() / units.height()) /
+                              fit;
+        magnification = std::clamp(wanted, MinZoom, MaxZoom);
+        shift = QPointF(viewSize.width() / 2, viewSize.height() / 2) - units.center() * scale();
+        clampShift();
+    }
+
+    friend bool operator==(const ViewTransform& a, const ViewTransform& b) {
+        return a.scale() == b.scale() && a.shift == b.shift;
+    }
+
+private:
+    /** The content covers the view where it is larger, and is centred where it is smaller. */
+    void clampShift() {
+        const auto axis = [](double offset, double contentPixels, double viewPixels) {
+            if (contentPixels <= viewPixels)
+                return (viewPixels - contentPixels) / 2;
+            return std::clamp(offset, viewPixels - contentPixels, 0.0);
+        };
+        shift = QPointF(axis(shift.x(), content.width() * scale(), viewSize.width()),
+                        axis(shift.y(), content.height() * scale(), viewSize.height()));
+    }
+
+    QSizeF content;
+    QSizeF viewSize;
+    double fit = 1;
+    double magnification = 1;
+    QPointF shift;
+};
+
+} // namespace kalvora
