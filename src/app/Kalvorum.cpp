@@ -21,31 +21,31 @@
 #include "measure/Numbers.h"
 
 #include <QApplication>
-#include <QKeySequence>
 #include <QFutureWatcher>
+#include <QKeySequence>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCursor>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
-#include <QScopedValueRollback>
-#include <QTextBrowser>
-#include <QVBoxLayout>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -60,6 +60,7 @@ constexpr int TabRightMargin = 700 - (8 + 671);
 constexpr int TabBottomMargin = (798 - StatusBarHeight) - (128 + 664);
 constexpr int BannerGap = 36;
 constexpr int CaptionWidth = 200;
+constexpr int TwoLineCaptionPixels = 11;
 constexpr int TabIconHeight = 36; // drawn at twice the header's icon size, for sharp screens
 
 constexpr const char* HelpText = R"(
@@ -113,6 +114,14 @@ QLabel* makeLabel(QWidget* parent, const layout::LabelPlace& place) {
     // value labels beside them show through. (Measuring each text would slow the start.)
     label->setGeometry(place.x, place.y, place.width > 0 ? place.width : CaptionWidth,
                        place.height);
+    if (place.line != layout::CaptionLine::Only) {
+        QFont font = windowFont();
+        font.setPixelSize(TwoLineCaptionPixels);
+        label->setFont(font);
+        label->setAlignment(
+            Qt::AlignLeft |
+            (place.line == layout::CaptionLine::First ? Qt::AlignTop : Qt::AlignBottom));
+    }
     return label;
 }
 
@@ -394,8 +403,9 @@ void TTipuNustatymas::createActions() {
         addAction(action);
         return action;
     };
-    connect(windowAction("ZoomInAction", "Увеличить",
-                         {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
+    connect(windowAction(
+                "ZoomInAction", "Увеличить",
+                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
             &QAction::triggered, this, [this] { currentRectangle()->zoomBy(2); });
     connect(windowAction("ZoomOutAction", "Уменьшить", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}),
             &QAction::triggered, this, [this] { currentRectangle()->zoomBy(0.5); });
@@ -478,8 +488,7 @@ void TTipuNustatymas::connectSignals() {
     for (LandmarkRectangle* rectangle : {Rectangle1, Rectangle2}) {
         connect(rectangle->undoStack(), &QUndoStack::indexChanged, this,
                 &TTipuNustatymas::noteChange);
-        connect(rectangle, &LandmarkRectangle::viewChanged, this,
-                &TTipuNustatymas::updateZoomText);
+        connect(rectangle, &LandmarkRectangle::viewChanged, this, &TTipuNustatymas::updateZoomText);
         connect(rectangle, &LandmarkRectangle::largeViewToggled, this,
                 &TTipuNustatymas::toggleLargeView);
     }
@@ -674,9 +683,9 @@ void TTipuNustatymas::TrackBar1Change() {
     rotatePhoto(TrackBar1, Label124, Image4, Rectangle2);
 }
 
-std::vector<MarkerMove>
-TTipuNustatymas::markersFollowingPhoto(LandmarkRectangle* rectangle, const PhotoFrame* photo,
-                                       const QTransform& change) const {
+std::vector<MarkerMove> TTipuNustatymas::markersFollowingPhoto(LandmarkRectangle* rectangle,
+                                                               const PhotoFrame* photo,
+                                                               const QTransform& change) const {
     // What the user put on the photo moves with it; markers on the sample face stay.
     std::vector<MarkerMove> moves;
     for (SelectionPoint* m : rectangle->markers()) {
@@ -913,15 +922,16 @@ void TTipuNustatymas::showResultLook() {
     if (front || side)
         resultNote->setText(
             QString("Точки %1 стоят на образце: результат описывает образец, а не фото")
-                .arg(front && side ? "обеих фото" : front ? "передней фото" : "боковой фото"));
+                .arg(front && side ? "обеих фото"
+                     : front       ? "передней фото"
+                                   : "боковой фото"));
     else
         resultNote->clear();
 }
 
 void TTipuNustatymas::updateZoomText() {
     const LandmarkRectangle* rectangle = currentRectangle();
-    zoomText->setText(
-        QString("Масштаб %1 %").arg(qRound(rectangle->view().scale() * 100)));
+    zoomText->setText(QString("Масштаб %1 %").arg(qRound(rectangle->view().scale() * 100)));
 }
 
 bool TTipuNustatymas::isLargeViewShown() const {

@@ -21,12 +21,12 @@ namespace {
 const QColor Background(0xE0, 0xE0, 0xE0);
 const QColor Surround(0x70, 0x70, 0x70); // around the content when the view is larger
 const QColor HintRing(255, 140, 0);
-constexpr int HintRadius = 7;   // screen pixels
-constexpr int KeyStep = 1;      // screen pixels
+constexpr int HintRadius = 7; // screen pixels
+constexpr int KeyStep = 1;    // screen pixels
 constexpr int ShiftKeyStep = 10;
 constexpr double WheelStep = 1.4142135623730951; // one notch: a half stop
-constexpr int DetailDelayMs = 120; // decode sharper parts once the view rests
-constexpr int FaceMargin = 12;     // percent around the markers for "По лицу"
+constexpr int DetailDelayMs = 120;               // decode sharper parts once the view rests
+constexpr int FaceMargin = 12;                   // percent around the markers for "По лицу"
 
 TPointF toTPointF(QPointF p) {
     return {static_cast<float>(p.x()), static_cast<float>(p.y())};
@@ -142,25 +142,29 @@ void LandmarkRectangle::panBy(QPointF pixels) {
 }
 
 void LandmarkRectangle::zoomToFace() {
-    QRectF region;
+    std::optional<QRectF> region;
     for (const SelectionPoint* m : markerList)
         if (m->state() != MarkerState::Sample) {
             const QPointF p(m->position().X, m->position().Y);
-            region = region.isNull() ? QRectF(p, QSizeF(0.01, 0.01)) : region.united({p, p});
+            region = !region ? QRectF(p, p)
+                             : QRectF(QPointF(std::min(region->left(), p.x()),
+                                              std::min(region->top(), p.y())),
+                                      QPointF(std::max(region->right(), p.x()),
+                                              std::max(region->bottom(), p.y())));
         }
-    if (region.isNull())
+    if (!region)
         for (const PhotoFrame* photo : frames)
-            if (photo->bitmapWidth() > 0 && !photo->sourceFile().isEmpty()) {
+            if (!photo->sourceFile().isEmpty()) {
                 region = photo->fittedRect();
                 break;
             }
-    if (region.isNull()) {
+    if (!region) {
         fitView();
         return;
     }
-    const double margin = std::max(region.width(), region.height()) * FaceMargin / 100.0 + 4;
+    const double margin = std::max(region->width(), region->height()) * FaceMargin / 100.0 + 4;
     const ViewTransform before = viewTransform;
-    viewTransform.showRegion(region.adjusted(-margin, -margin, margin, margin));
+    viewTransform.showRegion(region->adjusted(-margin, -margin, margin, margin));
     if (!(viewTransform == before))
         viewMoved();
 }
@@ -391,8 +395,7 @@ void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // A key step is a screen pixel: a unit at the designed size, a fraction of one zoomed in.
-    const double pixels =
-        event->modifiers().testFlag(Qt::ShiftModifier) ? ShiftKeyStep : KeyStep;
+    const double pixels = event->modifiers().testFlag(Qt::ShiftModifier) ? ShiftKeyStep : KeyStep;
     const float step = static_cast<float>(pixels / viewTransform.scale());
     float dx = 0, dy = 0;
     switch (event->key()) {
@@ -425,8 +428,8 @@ void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
     const MarkerState stateBefore = selected->state();
     moveStep(selected, {before.X + dx, before.Y + dy});
     if (selected->position() != before)
-        moveMarkers("Перемещение точки", {{selected, before, selected->position(), stateBefore,
-                                           MarkerState::Placed}});
+        moveMarkers("Перемещение точки",
+                    {{selected, before, selected->position(), stateBefore, MarkerState::Placed}});
     ensureVisible(selected);
     event->accept();
 }

@@ -45,9 +45,8 @@ bool PhotoStepCommand::mergeWith(const QUndoCommand* other) {
         return false;
     redoPhoto = next->redoPhoto;
     for (const MarkerMove& move : next->moves) {
-        const auto it = std::find_if(moves.begin(), moves.end(), [&](const MarkerMove& m) {
-            return m.marker == move.marker;
-        });
+        const auto it = std::find_if(moves.begin(), moves.end(),
+                                     [&](const MarkerMove& m) { return m.marker == move.marker; });
         if (it == moves.end()) {
             moves.push_back(move);
         } else {

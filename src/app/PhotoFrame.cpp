@@ -192,8 +192,9 @@ void PhotoFrame::requestDetail(const QRectF& visible, double pixelsPerUnit) {
                                               ? QRect(pictureSize.width() - region.right() - 1,
                                                       region.y(), region.width(), region.height())
                                               : region;
-                detailUnits = QRectF(fittedNow.topLeft() + QPointF(shownRegion.topLeft()) * unitsPerPixel,
-                                     QSizeF(shownRegion.size()) * unitsPerPixel);
+                detailUnits =
+                    QRectF(fittedNow.topLeft() + QPointF(shownRegion.topLeft()) * unitsPerPixel,
+                           QSizeF(shownRegion.size()) * unitsPerPixel);
                 detailPicture = region;
                 detailScale = scale;
                 detail = std::move(decoded);

@@ -90,9 +90,9 @@ private:
     QString source;
     QThreadPool* pool = nullptr;
     QImage detail;
-    QRectF detailUnits;      // where `detail` lies, unturned, in units
-    QRect detailPicture;     // the same in the file's upright pixels
-    double detailScale = 0;  // detail pixels per picture pixel
+    QRectF detailUnits;     // where `detail` lies, unturned, in units
+    QRect detailPicture;    // the same in the file's upright pixels
+    double detailScale = 0; // detail pixels per picture pixel
     quint64 detailRequest = 0;
     bool detailPending = false;
     mutable std::function<QImage()> pendingSource;

@@ -137,7 +137,8 @@ QImage loadPhotoRegion(const QString& fileName, const QRect& region, const QSize
         return reader.read();
     }
     // Formats without clipping decode scaled, then give the region.
-    const QSizeF scale(qreal(decode.width()) / clip.width(), qreal(decode.height()) / clip.height());
+    const QSizeF scale(qreal(decode.width()) / clip.width(),
+                       qreal(decode.height()) / clip.height());
     const QSize whole(qMax(1, qRound(stored.width() * scale.width())),
                       qMax(1, qRound(stored.height() * scale.height())));
     if (qint64(whole.width()) * whole.height() * 4 > qint64(DecodeAllocationLimitMB) * 1024 * 1024)

@@ -21,8 +21,9 @@ void ResultCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       place == "1" ? WinnerColour : OtherColour);
     QStyledItemDelegate::paint(painter, option, index);
     if (greyed)
-        painter->fillRect(option.rect.adjusted(-FillOverlap, -FillOverlap, FillOverlap, FillOverlap),
-                          QColor(255, 255, 255, 150));
+        painter->fillRect(
+            option.rect.adjusted(-FillOverlap, -FillOverlap, FillOverlap, FillOverlap),
+            QColor(255, 255, 255, 150));
 }
 
 void ResultCellDelegate::initStyleOption(QStyleOptionViewItem* option,

@@ -42,8 +42,9 @@ public:
     /** A new view size: the fit follows, and the unit under the view's centre stays there. */
     void setGeometry(QSizeF newContent, QSizeF newView) {
         const bool first = viewSize.isEmpty();
-        const QPointF centre = first ? QPointF(newContent.width() / 2, newContent.height() / 2)
-                                     : toUnits(QPointF(viewSize.width() / 2, viewSize.height() / 2));
+        const QPointF centre = first
+                                   ? QPointF(newContent.width() / 2, newContent.height() / 2)
+                                   : toUnits(QPointF(viewSize.width() / 2, viewSize.height() / 2));
         content = newContent;
         viewSize = newView;
         fit = std::min(viewSize.width() / content.width(), viewSize.height() / content.height());
@@ -69,9 +70,8 @@ public:
 
     /** Shows a region of units as large as it fits, centred. */
     void showRegion(const QRectF& units) {
-        const double wanted = std::min(viewSize.width() / units.width(),
-                                       viewSize.height() / units.height()) /
-                              fit;
+        const double wanted =
+            std::min(viewSize.width() / units.width(), viewSize.height() / units.height()) / fit;
         magnification = std::clamp(wanted, MinZoom, MaxZoom);
         shift = QPointF(viewSize.width() / 2, viewSize.height() / 2) - units.center() * scale();
         clampShift();

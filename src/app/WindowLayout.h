@@ -4,6 +4,11 @@
 
 namespace kalvora::layout {
 
+/** Which line of a caption written on two labels a label is. The two lines stand closer than
+ *  a line of the window's font, so they are set a little smaller, one at the top of its label
+ *  and the other at the bottom of its own. */
+enum class CaptionLine { Only, First, Second };
+
 /** A label of a tab: designer name, design text, position in the tab's content area, and
  *  width (0: as wide as its text). Every label is 17 high unless told otherwise. */
 struct LabelPlace {
@@ -13,15 +18,16 @@ struct LabelPlace {
     int y;
     int width = 0;
     int height = 17;
+    CaptionLine line = CaptionLine::Only;
 };
 
 inline constexpr std::array<LabelPlace, 19> FrontCaptions{{
     {"Label32", "Длина головы", 16, 462},
     {"Label34", "Высота лба", 16, 481},
-    {"Label41", "Ширина верхней", 16, 499},
-    {"Label1", "части лба", 17, 509},
-    {"Label96", "Нижняя ширина", 16, 527},
-    {"Label2", " лба", 16, 540},
+    {"Label41", "Ширина верхней", 16, 499, 0, 17, CaptionLine::First},
+    {"Label1", "части лба", 17, 509, 0, 17, CaptionLine::Second},
+    {"Label96", "Нижняя ширина", 16, 527, 0, 17, CaptionLine::First},
+    {"Label2", " лба", 16, 540, 0, 17, CaptionLine::Second},
     {"Label37", "Верхние щеки", 16, 563},
     {"Label151", "Длина щек % :", 16, 583},
     {"Label45", "Расстояние между концами бровей", 216, 462},
@@ -68,11 +74,11 @@ inline constexpr std::array<LabelPlace, 23> SideCaptions{{
     {"Label80", "Нижняя челюсть", 224, 513},
     {"Label82", "Выступающий затылок", 224, 531},
     {"Label84", "Подбородочный выступ", 224, 549},
-    {"Label89", "Подбородока и кость", 224, 568, 0, 14},
-    {"Label3", "носа п .", 224, 579},
+    {"Label89", "Подбородока и кость", 224, 568, 0, 14, CaptionLine::First},
+    {"Label3", "носа п .", 224, 579, 0, 17, CaptionLine::Second},
     {"Label99", "Подтяжка носа", 224, 598},
-    {"Label133", "Ширина носовой", 453, 456},
-    {"Label4", "кости", 454, 472},
+    {"Label133", "Ширина носовой", 453, 456, 0, 17, CaptionLine::First},
+    {"Label4", "кости", 454, 472, 0, 17, CaptionLine::Second},
     {"Label129", "Лоб:", 453, 491},
     {"Label131", "Наклон лба:", 453, 511},
     {"Label136", "Подбородок:", 453, 531},

@@ -5,12 +5,14 @@
 #include "MakerLinks.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QDesktopServices>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 
 using namespace kalvora;
@@ -487,6 +489,42 @@ private slots:
         QCOMPARE(area->width() - tabs.right() - 1, 21); // right and bottom distances kept
         QCOMPARE(area->height() - tabs.bottom() - 1, 776 - (128 + 664));
         QCOMPARE(child<QWidget>("SpeedButton1")->geometry().right(), area->width() - 1);
+    }
+
+    void noCaptionOverlapsAnother() {
+        // With the texts of a run, so that the value labels are as wide as they get.
+        answer = true;
+        child<QPushButton>("Button2")->click();
+        waitForRunEnd();
+        QStringList overlaps;
+        for (const char* tabName : {"TabItem1", "TabItem2"}) {
+            auto* tab = child<QWidget>(tabName);
+            // Where each label's text stands on its tab, as far as the label shows it.
+            std::vector<std::pair<QString, QRect>> boxes;
+            for (QLabel* label : tab->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                const QString text = label->text();
+                if (text.trimmed().isEmpty() || !label->isVisibleTo(tab))
+                    continue;
+                const QFontMetrics metrics(label->font());
+                QRect box = QStyle::alignedRect(Qt::LeftToRight, label->alignment(),
+                                                metrics.size(Qt::TextSingleLine, text),
+                                                label->contentsRect());
+                const qsizetype leading =
+                    text.size() - QString(text).remove(QRegularExpression("^ +")).size();
+                const qsizetype trailing =
+                    text.size() - QString(text).remove(QRegularExpression(" +$")).size();
+                box.adjust(metrics.horizontalAdvance(text.left(leading)), 0,
+                           -metrics.horizontalAdvance(text.right(trailing)), 0);
+                box &= label->rect();
+                boxes.emplace_back(label->objectName() + " «" + text + "»",
+                                   box.translated(label->pos()));
+            }
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                    if (boxes[i].second.intersects(boxes[j].second))
+                        overlaps << boxes[i].first + " overlaps " + boxes[j].first;
+        }
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join("\n")));
     }
 
     void everyControlKeepsItsDesignerName() {

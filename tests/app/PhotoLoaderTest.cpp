@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -225,6 +226,45 @@ private slots:
         QFETCH(bool, complete);
         QCOMPARE(jpegIsComplete(reinterpret_cast<const uchar*>(data.constData()), data.size()),
                  complete);
+    }
+
+    void aRegionIsReadAsTheUprightPictureShowsIt_data() {
+        QTest::addColumn<int>("orientation");
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            QTest::newRow(qPrintable(QString("EXIF %1").arg(orientation))) << orientation;
+    }
+
+    void aRegionIsReadAsTheUprightPictureShowsIt() {
+        QFETCH(int, orientation);
+        // Blocks of flat colour, so that JPEG's loss stays far below the differences.
+        QImage stored(160, 96, QImage::Format_RGB32);
+        for (int y = 0; y < stored.height(); ++y)
+            for (int x = 0; x < stored.width(); ++x)
+                stored.setPixelColor(x, y, QColor(x / 16 * 25, y / 16 * 40, 128));
+        const QString path = dir.filePath(QString("turned%1.jpg").arg(orientation));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(withExifOrientation(jpegBytes(stored, 100), quint16(orientation)));
+        file.close();
+
+        QImageReader whole(path);
+        whole.setAutoTransform(true);
+        const QImage upright = whole.read();
+        const QRect region(40, 24, 48, 32);
+        const QImage part = loadPhotoRegion(path, region, region.size());
+        QCOMPARE(part.size(), region.size());
+        const QImage expected = upright.copy(region);
+        for (const QPoint at : {QPoint(8, 8), QPoint(40, 8), QPoint(8, 24), QPoint(40, 24)}) {
+            const QColor a = part.pixelColor(at), b = expected.pixelColor(at);
+            QVERIFY2(std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12,
+                     qPrintable(QString("at %1,%2: %3 instead of %4")
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(a.name(), b.name())));
+        }
+        // Asked smaller, it comes no larger than asked.
+        const QImage half = loadPhotoRegion(path, region, region.size() / 2);
+        QVERIFY(half.width() <= region.width() / 2 + 1 && half.height() <= region.height() / 2 + 1);
     }
 };
 

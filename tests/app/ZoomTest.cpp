@@ -1,0 +1,322 @@
+// Precise placement: zoom and pan through the view transform, the large view, marker states,
+// markers that follow their photo, and a result that says when it is out of date.
+
+#include "Loupe.h"
+#include "ResultGrid.h"
+#include "TrackBar.h"
+#include "ViewTransform.h"
+#include "WindowHarness.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QUndoStack>
+
+#include <cmath>
+
+using namespace kalvora;
+using namespace kalvora::test;
+
+class ZoomTest : public WindowHarness {
+    Q_OBJECT
+
+    LandmarkRectangle* front() const { return child<LandmarkRectangle>("Rectangle1"); }
+    LandmarkRectangle* side() const { return child<LandmarkRectangle>("Rectangle2"); }
+    SelectionPoint* marker(int number) const {
+        return child<SelectionPoint>(qPrintable(QString("SelectionPoint%1").arg(number)));
+    }
+    QAction* action(const char* name) const { return child<QAction>(name); }
+    QString movedCount() const { return child<QLabel>("MovedCount")->text(); }
+    QString resultNote() const { return child<QLabel>("ResultNote")->text(); }
+    static QPoint viewPoint(const LandmarkRectangle* r, TPointF p) {
+        return r->view().toView(p).toPoint();
+    }
+    void drag(LandmarkRectangle* r, QPoint from, QPoint to) {
+        QTest::mousePress(r, Qt::LeftButton, {}, from);
+        QTest::mouseMove(r, (from + to) / 2);
+        QTest::mouseMove(r, to);
+        QTest::mouseRelease(r, Qt::LeftButton, {}, to);
+    }
+    void wheel(LandmarkRectangle* r, QPoint at, int notches) {
+        QWheelEvent event(at, r->mapToGlobal(at), {}, QPoint(0, 120 * notches), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(r, &event);
+    }
+    void run() {
+        child<QPushButton>("Button2")->click();
+        waitForRunEnd();
+    }
+
+private slots:
+    void init() { setUpWindow(); }
+    void cleanup() { tearDownWindow(); }
+
+    void theViewTransformMapsBothWays_data() {
+        QTest::addColumn<QSizeF>("viewSize");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("anchor");
+        QTest::newRow("designed size, 1x") << QSizeF(561, 377) << 1.0 << QPointF(100, 100);
+        QTest::newRow("designed size, 8x") << QSizeF(561, 377) << 8.0 << QPointF(400, 30);
+        QTest::newRow("large, 16x") << QSizeF(1900, 1000) << 16.0 << QPointF(1200, 700);
+        QTest::newRow("beyond the largest zoom") << QSizeF(561, 377) << 100.0 << QPointF(5, 5);
+    }
+
+    void theViewTransformMapsBothWays() {
+        QFETCH(QSizeF, viewSize);
+        QFETCH(double, zoom);
+        QFETCH(QPointF, anchor);
+        ViewTransform view({561, 377}, viewSize);
+        const QPointF under = view.toUnits(anchor);
+        view.zoomAt(zoom, anchor);
+        QCOMPARE(view.zoom(), std::min(zoom, ViewTransform::MaxZoom));
+        // The unit under the anchor stays there, unless the edge of the content holds it back.
+        const QPointF shownAt = view.toView(under);
+        const QRectF content(view.toView(QPointF(0, 0)), view.toView(QPointF(561, 377)));
+        QVERIFY(content.contains(QRectF(QPointF(), viewSize)) || zoom == 1);
+        if (content.adjusted(1, 1, -1, -1).contains(QRectF(anchor - QPointF(1, 1), QSizeF(2, 2))))
+            QVERIFY2(std::hypot(shownAt.x() - anchor.x(), shownAt.y() - anchor.y()) < 1e-9 ||
+                         view.offset().x() == 0 || view.offset().y() == 0,
+                     "the unit under the anchor moved");
+        const QPointF back = view.toUnits(view.toView(QPointF(123.25, 45.5)));
+        QVERIFY(std::abs(back.x() - 123.25) < 1e-9 && std::abs(back.y() - 45.5) < 1e-9);
+        // Panning never shows past the content's edge.
+        view.pan({1e6, -1e6});
+        QVERIFY(view.offset().x() <= 0 || view.scale() * 561 <= viewSize.width());
+    }
+
+    void atOneTimesTheViewIsTheDesignedOne() {
+        QCOMPARE(front()->view().scale(), 1.0);
+        QCOMPARE(front()->view().offset(), QPointF(0, 0));
+        QCOMPARE(marker(15)->geometry().center(), QPoint(422, 213));
+    }
+
+    void theWheelZoomsAtTheCursor() {
+        const QPoint at(150, 200);
+        const QPointF under = front()->view().toUnits(at);
+        wheel(front(), at, 6); // six half stops: 8x
+        QCOMPARE(front()->view().zoom(), 8.0);
+        const QPointF shown = front()->view().toView(under);
+        QVERIFY(std::abs(shown.x() - at.x()) < 1e-6 && std::abs(shown.y() - at.y()) < 1e-6);
+        QCOMPARE(child<QLabel>("ZoomText")->text(), QString("Масштаб 800 %"));
+        action("FitAction")->trigger();
+        QCOMPARE(front()->view().scale(), 1.0);
+        action("ZoomInAction")->trigger();
+        QCOMPARE(front()->view().zoom(), 2.0);
+        action("ZoomOutAction")->trigger();
+        QCOMPARE(front()->view().zoom(), 1.0);
+        // Each tab keeps its own view.
+        QCOMPARE(side()->view().zoom(), 1.0);
+    }
+
+    void aDragAt8xLandsOnTheExactPositionThatIsMeasured() {
+        openBothPhotos();
+        front()->zoomAt(8, QPointF(280, 188));
+        QCOMPARE(front()->view().scale(), 8.0);
+        // Pan so that the chin P4 (421, 292) is in view.
+        front()->panBy(QPointF(280, 188) - front()->view().toView(marker(4)->position()));
+        const QPoint from = viewPoint(front(), marker(4)->position());
+        const QPoint to = from + QPoint(3, 1); // 3/8 and 1/8 of a unit
+        drag(front(), from, to);
+        QCOMPARE(marker(4)->position(), (TPointF{421.375f, 292.125f}));
+        QCOMPARE(marker(4)->state(), MarkerState::Placed);
+        QVERIFY(!front()->loupe()->isVisible());
+
+        // An arrow key is a screen pixel: 1/8 unit, with Shift 10/8.
+        QTest::keyClick(front(), Qt::Key_Right);
+        QTest::keyClick(front(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(marker(4)->position(), (TPointF{421.5f, 293.375f}));
+
+        child<QTabWidget>("TabControl1")->setCurrentIndex(0);
+        QTRY_COMPARE(window->frontLandmarks()[3], (TPointF{421.5f, 293.375f}));
+        run();
+        // Head length: 293.375 read as 293.38, less the hairline's 76.
+        QCOMPARE(label("Label33"), QString("217.38"));
+        FrontLandmarks landmarks = frontSamplePositions();
+        landmarks[3] = {421.5f, 293.375f};
+        const Evaluation expected = evaluate(landmarks, sideSamplePositions(), ".");
+        auto* frontTab = child<QWidget>("TabItem1");
+        for (const auto& l : expected.labels) {
+            const QString name = QString::fromUtf8(l.name.data(), l.name.size());
+            if (window->findChild<QLabel*>(name)->parentWidget() == frontTab)
+                QCOMPARE(label(qPrintable(name)), QString::fromStdString(l.text));
+        }
+    }
+
+    void markersKeepTheirReachOnScreenAtEveryZoom() {
+        front()->zoomAt(8, viewPoint(front(), marker(15)->position()));
+        const QPoint at = viewPoint(front(), marker(15)->position());
+        QCOMPARE(front()->markerAt(at + QPoint(3, -3)), marker(15));
+        QCOMPARE(front()->markerAt(at + QPoint(4, 0)), nullptr);
+        QCOMPARE(marker(15)->size(), QSize(22, 22)); // the same box as at 1x
+    }
+
+    void emptySpacePansAZoomedView() {
+        // At 1x there is nothing to pan: a press beside the markers moves nothing.
+        drag(front(), QPoint(30, 360), QPoint(130, 300));
+        QCOMPARE(front()->view().offset(), QPointF(0, 0));
+        front()->zoomAt(4, QPointF(280, 188));
+        const QPointF before = front()->view().offset();
+        drag(front(), QPoint(30, 360), QPoint(60, 340));
+        QCOMPARE(front()->view().offset(), before + QPointF(30, -20));
+        QTest::mousePress(front(), Qt::MiddleButton, {}, QPoint(200, 200));
+        QTest::mouseMove(front(), QPoint(190, 200));
+        QTest::mouseRelease(front(), Qt::MiddleButton, {}, QPoint(190, 200));
+        QCOMPARE(front()->view().offset(), before + QPointF(20, -20));
+        for (int n = 1; n <= FrontLandmarkCount; ++n)
+            QCOMPARE(marker(n)->position(), FrontLandmarkTable[n - 1].sample);
+    }
+
+    void theLargeViewShowsTheSameMarkersLarger() {
+        dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
+        action("LargeViewAction")->trigger();
+        QVERIFY(window->isLargeViewShown());
+        QTRY_VERIFY(front()->width() > 561);
+        QVERIFY(front()->view().scale() > 1);
+        QCOMPARE(marker(15)->position(), (TPointF{150, 200}));
+        QCOMPARE(window->findChild<SelectionPoint*>("SelectionPoint15"), marker(15));
+        // A drag there is a step of the same history.
+        const QPoint from = viewPoint(front(), marker(15)->position());
+        drag(front(), from, from + QPoint(20, 0));
+        QCOMPARE(front()->undoStack()->count(), 2);
+        QTest::keyClick(front(), Qt::Key_Escape); // lets the marker go
+        QTest::keyClick(front(), Qt::Key_Escape); // returns
+        QVERIFY(!window->isLargeViewShown());
+        QCOMPARE(front()->geometry(), QRect(16, 62, 561, 377));
+        QCOMPARE(front()->parentWidget(), child<QWidget>("TabItem1"));
+        QCOMPARE(front()->view().scale(), 1.0);
+        QVERIFY(marker(15)->position().X > 150);
+        // A double click on empty space opens it too.
+        QTest::mouseDClick(front(), Qt::LeftButton, {}, QPoint(30, 360));
+        QVERIFY(window->isLargeViewShown());
+        child<QPushButton>("Button10")->click();
+        QVERIFY(!window->isLargeViewShown());
+    }
+
+    void markerStatesFollowWhatTheUserDid() {
+        QCOMPARE(marker(3)->state(), MarkerState::Sample);
+        for (int n : {3, 4})
+            dragMarker("Rectangle1", qPrintable(QString("SelectionPoint%1").arg(n)),
+                       toPoint(marker(n)->samplePosition()) + QPoint(-280, 12));
+        QCOMPARE(marker(3)->state(), MarkerState::Placed);
+        child<QPushButton>("Button8")->click();
+        QCOMPARE(movedCount(), QString("Поставлено 2 из 28, оценено 26"));
+        QCOMPARE(marker(1)->state(), MarkerState::Estimated);
+        QVERIFY(marker(1)->isSelected()); // the first estimated one, ready for the keyboard
+        QVERIFY(front()->hasFocus());
+        QTest::keyClick(front(), Qt::Key_Tab);
+        QVERIFY(marker(2)->isSelected());
+        QTest::keyClick(front(), Qt::Key_Tab);
+        QVERIFY2(marker(5)->isSelected(), "Tab goes through the estimated markers first");
+        QTest::keyClick(front(), Qt::Key_Return);
+        QCOMPARE(marker(5)->state(), MarkerState::Placed);
+        QVERIFY(marker(1)->isSelected()); // on to the next one waiting
+        QCOMPARE(movedCount(), QString("Поставлено 3 из 28, оценено 25"));
+        front()->undoStack()->undo();
+        QCOMPARE(marker(5)->state(), MarkerState::Estimated);
+        child<QPushButton>("Button6")->click();
+        QCOMPARE(marker(3)->state(), MarkerState::Sample);
+        QCOMPARE(movedCount(), QString("Поставлено 0 из 28, оценено 0"));
+        // The states look different.
+        const auto look = [this](int n) { return marker(n)->grab().toImage(); };
+        marker(2)->setState(MarkerState::Estimated);
+        marker(4)->setState(MarkerState::Placed);
+        QVERIFY(look(1) != look(2) && look(2) != look(4) && look(1) != look(4));
+    }
+
+    void pointNamesShowBesideTheMarkers() {
+        const int narrow = marker(16)->width();
+        action("NamesAction")->trigger();
+        QVERIFY(marker(16)->width() > narrow);
+        QVERIFY(child<QAction>("NamesAction")->isChecked());
+        action("NamesAction")->trigger();
+        QCOMPARE(marker(16)->width(), narrow);
+    }
+
+    void markersOnThePhotoTurnWithItAsOneStep() {
+        QVERIFY(open("Image1", writePhoto("front.png", testPhoto(200, 250))));
+        dragMarker("Rectangle1", "SelectionPoint16", {136, 100}); // above the frame's centre
+        const TPointF centre{136.5f, 168.5f};
+        child<TrackBar>("TrackBar2")->setValue(10);
+        child<TrackBar>("TrackBar2")->setValue(20); // one slider drag
+        // Turned clockwise on screen about the frame's centre, as the photo is.
+        const double turned = 20 * M_PI / 180, dx = 136 - centre.X, dy = 100 - centre.Y;
+        const TPointF p = marker(16)->position();
+        QVERIFY(std::abs(p.X - (centre.X + dx * std::cos(turned) - dy * std::sin(turned))) < 0.01);
+        QVERIFY(std::abs(p.Y - (centre.Y + dx * std::sin(turned) + dy * std::cos(turned))) < 0.01);
+        QCOMPARE(marker(1)->position(), (TPointF{356, 89})); // on the sample face: stays
+        front()->undoStack()->undo();
+        QCOMPARE(child<PhotoFrame>("Image1")->rotationAngle(), 0);
+        QCOMPARE(label("Label127"), QString("0"));
+        QCOMPARE(child<TrackBar>("TrackBar2")->value(), 0.0);
+        QVERIFY(std::abs(marker(16)->position().X - 136) < 0.001);
+        QVERIFY(std::abs(marker(16)->position().Y - 100) < 0.001);
+        front()->undoStack()->redo();
+        QCOMPARE(child<PhotoFrame>("Image1")->rotationAngle(), 20);
+
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QVERIFY(open("Image4", writePhoto("side.png", testPhoto(200, 250))));
+        dragMarker("Rectangle2", "SelectionPoint108", {60, 150});
+        child<QPushButton>("Button5")->click();
+        QCOMPARE(marker(108)->position(), (TPointF{213, 150})); // mirrored about x = 136.5
+        QCOMPARE(marker(101)->position(), (TPointF{330, 101}));
+        side()->undoStack()->undo();
+        QCOMPARE(marker(108)->position(), (TPointF{60, 150}));
+    }
+
+    void aChangeAfterARunGreysTheResultUntilTheNext() {
+        openBothPhotos();
+        run();
+        QCOMPARE(resultNote(), QString("Точки обеих фото стоят на образце: результат описывает "
+                                       "образец, а не фото"));
+        QVERIFY(!window->isResultStale());
+        const QColor shown = child<QLabel>("Label57")->palette().color(QPalette::WindowText);
+        dragMarker("Rectangle2", "SelectionPoint108", {60, 150});
+        QVERIFY(window->isResultStale());
+        QCOMPARE(resultNote(), QString("Результат устарел — нажмите «Определение генотипа»"));
+        QVERIFY(child<QLabel>("Label57")->palette().color(QPalette::WindowText) != shown);
+        QCOMPARE(label("Label57"), QString("165")); // the texts stay
+        QVERIFY(child<ResultGrid>("StringGrid1")->isStale());
+        run();
+        QVERIFY(!window->isResultStale());
+        QVERIFY(!child<ResultGrid>("StringGrid1")->isStale());
+        QCOMPARE(resultNote(), QString("Точки передней фото стоят на образце: результат "
+                                       "описывает образец, а не фото"));
+        child<TrackBar>("TrackBar1")->setValue(5);
+        QVERIFY(window->isResultStale());
+    }
+
+    void aZoomedPhotoIsDecodedAgainSharpWhereItShows() {
+        QImage big(4000, 5000, QImage::Format_RGB32);
+        big.fill(Qt::darkCyan);
+        QVERIFY(open("Image1", writePhoto("big.jpg", big)));
+        auto* photo = child<PhotoFrame>("Image1");
+        const QSize held = photo->bitmap().size();
+        front()->zoomAt(16, QPointF(100, 150));
+        QTRY_VERIFY(!photo->detailImage().isNull());
+        const QImage& detail = photo->detailImage();
+        // Sharp: about a pixel of detail per screen pixel where the photo shows, and no more.
+        const double perUnit = detail.width() / photo->detailRect().width();
+        QVERIFY2(perUnit >= 15, qPrintable(QString::number(perUnit)));
+        QVERIFY(detail.width() <= 561 + 2 && detail.height() <= 377 + 2);
+        QCOMPARE(photo->bitmap().size(), held);
+        QVERIFY(photo->detailRect().intersects(front()->view().toUnits(QRectF(front()->rect()))));
+    }
+
+    void helpAndAboutOpenOverTheWindow() {
+        action("HelpAction")->trigger();
+        auto* help = child<QWidget>("HelpWindow");
+        QVERIFY(help->isVisible());
+        QCOMPARE(child<QAction>("HelpAction")->shortcut(), QKeySequence(Qt::Key_F1));
+        help->close();
+        child<QAction>("MenuItem1")->trigger();
+        QVERIFY(std::abs(about->frameGeometry().center().x() -
+                         window->frameGeometry().center().x()) <= 2);
+        for (const char* name : {"Button1", "Button2", "Button5", "Button6", "Button7", "Button8",
+                                 "Button9", "Button10", "Button11", "Button12", "Button13"})
+            QVERIFY2(!child<QWidget>(name)->toolTip().isEmpty(), name);
+        QVERIFY(child<QWidget>("Button10")->toolTip().contains("F11"));
+    }
+};
+
+QTEST_MAIN(ZoomTest)
+#include "ZoomTest.moc"
