@@ -8,6 +8,10 @@
 #include "SelectionPoint.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTabWidget>
+#include <QThread>
+#include <QWheelEvent>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -25,12 +29,13 @@ using namespace kalvora;
 namespace {
 
 const QString Photo48MP = QDir::temp().filePath("kalvora-bench-48mp.jpg");
+const QString Photo108MP = QDir::temp().filePath("kalvora-bench-108mp.jpg");
 
-/** An 8000 x 6000 JPEG with the smooth shading and fine grain of a camera photo. */
-void ensure48MegapixelPhoto() {
-    if (QFile::exists(Photo48MP))
+/** A JPEG with the smooth shading and fine grain of a camera photo. */
+void ensureCameraPhoto(const QString& path, int width, int height) {
+    if (QFile::exists(path))
         return;
-    QImage image(8000, 6000, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> grain(-6, 6);
     for (int y = 0; y < image.height(); ++y) {
@@ -42,10 +47,14 @@ void ensure48MegapixelPhoto() {
                      std::clamp(70 + (x + y) / 140 + g, 0, 255));
         }
     }
-    QImageWriter writer(Photo48MP + ".part", "jpeg");
+    QImageWriter writer(path + ".part", "jpeg");
     writer.setQuality(92);
-    if (!writer.write(image) || !QFile::rename(Photo48MP + ".part", Photo48MP))
+    if (!writer.write(image) || !QFile::rename(path + ".part", path))
         std::abort();
+}
+
+void ensure48MegapixelPhoto() {
+    ensureCameraPhoto(Photo48MP, 8000, 6000);
 }
 
 long statusKilobytes(const char* field) {
@@ -98,34 +107,122 @@ void BM_Djpeg(benchmark::State& state) {
 BENCHMARK(BM_Djpeg)->Name("BM_DjpegScale1of8/48MP")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One step of a marker drag, including the repaint of the rectangle.
-void dragSteps(benchmark::State& state, bool withPhoto) {
+/** Opens a photo into a frame as the window does, and waits for it. */
+void openInto(TTipuNustatymas& window, const char* frameName, const QString& file) {
+    auto* frame = window.findChild<PhotoFrame*>(frameName);
+    window.openPhoto(frame, file);
+    while (window.isLoadingPhotos())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+/** Lets the view's sharper decodes of the photo arrive. */
+void settleDetail(LandmarkRectangle* rectangle) {
+    QElapsedTimer waited;
+    waited.start();
+    QApplication::processEvents();
+    do {
+        QThread::msleep(20);
+        QApplication::processEvents();
+    } while (waited.elapsed() < 5000 &&
+             std::any_of(rectangle->photoFrames().begin(), rectangle->photoFrames().end(),
+                         [](const PhotoFrame* f) { return f->isDecodingDetail(); }));
+    QApplication::processEvents();
+}
+
+// One step of a marker drag, including the repaint of the rectangle, at a zoom.
+void dragSteps(benchmark::State& state, bool withPhoto, double zoom) {
     TTipuNustatymas window;
     window.show();
     auto* rectangle = window.findChild<LandmarkRectangle*>("Rectangle1");
     if (withPhoto) {
         ensure48MegapixelPhoto();
-        auto* frame = window.findChild<PhotoFrame*>("Image1");
-        const LoadedPhoto photo = loadPhoto(Photo48MP, frame->neededPixels(Loupe::Zoom, 1));
-        frame->setPicture(photo.image, photo.pictureSize);
+        openInto(window, "Image1", Photo48MP);
     }
-    QApplication::processEvents();
     SelectionPoint* marker = rectangle->markers()[14];
+    marker->setPosition({140, 170});
+    rectangle->zoomAt(zoom, rectangle->view().toView(marker->position()));
+    settleDetail(rectangle);
     int step = 0;
     for (auto _ : state) {
         ++step;
-        // Over the user's photo, back and forth.
-        marker->setPosition({120.0f + float(step % 40), 160.0f + float(step % 17)});
+        // Over the user's photo, back and forth, one screen pixel a step.
+        const double unit = 1 / rectangle->view().scale();
+        marker->setPosition({float(140 + unit * (step % 40)), float(170 + unit * (step % 17))});
         QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
 }
 void BM_DragStep48MP(benchmark::State& state) {
-    dragSteps(state, true);
+    dragSteps(state, true, double(state.range(0)));
 }
 void BM_DragStepNoPhoto(benchmark::State& state) {
-    dragSteps(state, false);
+    dragSteps(state, false, 1);
 }
-BENCHMARK(BM_DragStep48MP)->Name("BM_DragStep/48MP")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep48MP)->Name("BM_DragStep/48MP/zoom")->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragStepNoPhoto)->Name("BM_DragStep/NoPhoto")->Unit(benchmark::kMicrosecond);
+
+// One wheel notch at a zoom, in and out in turn, to the repainted rectangle; the sharper decode
+// that follows a new zoom runs in the background and is measured below.
+void BM_ZoomStep48MP(benchmark::State& state) {
+    ensure48MegapixelPhoto();
+    TTipuNustatymas window;
+    window.show();
+    openInto(window, "Image1", Photo48MP);
+    auto* rectangle = window.findChild<LandmarkRectangle*>("Rectangle1");
+    const QPointF at(136, 160);
+    rectangle->zoomAt(double(state.range(0)), at);
+    settleDetail(rectangle);
+    int step = 0;
+    for (auto _ : state) {
+        const int notch = ++step % 2 ? 120 : -120;
+        QWheelEvent wheel(at, rectangle->mapToGlobal(at), {}, QPoint(0, notch), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(rectangle, &wheel);
+        QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+}
+BENCHMARK(BM_ZoomStep48MP)->Name("BM_ZoomStep/48MP/zoom")->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The background decode of the part of a 48 MP photo that an 8x view shows.
+void BM_DetailDecode48MP(benchmark::State& state) {
+    ensure48MegapixelPhoto();
+    // A 561 x 377 view at 8x shows 70 x 47 units: 2180 x 1470 pixels of this photo, at 1/4.
+    const QRect region(3000, 2000, 2180, 1470);
+    for (auto _ : state)
+        if (loadPhotoRegion(Photo48MP, region, region.size() / 4 + QSize(1, 1)).isNull())
+            state.SkipWithError("no decode");
+}
+BENCHMARK(BM_DetailDecode48MP)->Name("BM_DetailDecode/48MP/8x")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole program's peak memory with two 108 MP photos open, zoomed to 16x and panned across
+// each, every view's sharp decode waited for.
+void BM_PeakMemoryTwo108MPAt16x(benchmark::State& state) {
+    ensureCameraPhoto(Photo108MP, 12000, 9000);
+    for (auto _ : state) {
+        resetPeakMemory();
+        TTipuNustatymas window;
+        window.resize(1280, 1000);
+        window.show();
+        openInto(window, "Image1", Photo108MP);
+        openInto(window, "Image4", Photo108MP);
+        auto* tabs = window.findChild<QTabWidget*>("TabControl1");
+        for (int tab = 0; tab < 2; ++tab) {
+            tabs->setCurrentIndex(tab);
+            window.toggleLargeView();
+            auto* rectangle =
+                window.findChild<LandmarkRectangle*>(tab == 0 ? "Rectangle1" : "Rectangle2");
+            QApplication::processEvents();
+            rectangle->zoomAt(16, rectangle->view().toView(QPointF(20, 20)));
+            for (int across = 0; across < 6; ++across) {
+                settleDetail(rectangle);
+                rectangle->panBy(QPointF(-rectangle->width() * 0.9, -rectangle->height() * 0.3));
+            }
+            settleDetail(rectangle);
+            window.toggleLargeView();
+        }
+    }
+    state.counters["peak_MB"] = double(statusKilobytes("VmHWM:")) / 1024;
+}
+BENCHMARK(BM_PeakMemoryTwo108MPAt16x)->Name("BM_PeakMemory/Two108MP/16x")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void startToFirstPaint(benchmark::State& state, const char* probe) {
     const std::string command =
