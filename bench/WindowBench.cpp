@@ -8,14 +8,14 @@
 #include "SelectionPoint.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTabWidget>
-#include <QThread>
-#include <QWheelEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
+#include <QTabWidget>
+#include <QThread>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -119,7 +119,9 @@ void openInto(TTipuNustatymas& window, const char* frameName, const QString& fil
 void settleDetail(LandmarkRectangle* rectangle) {
     QElapsedTimer waited;
     waited.start();
-    QApplication::processEvents();
+    // The view asks for them once it has rested a moment.
+    while (waited.elapsed() < 200)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     do {
         QThread::msleep(20);
         QApplication::processEvents();
@@ -157,7 +159,11 @@ void BM_DragStep48MP(benchmark::State& state) {
 void BM_DragStepNoPhoto(benchmark::State& state) {
     dragSteps(state, false, 1);
 }
-BENCHMARK(BM_DragStep48MP)->Name("BM_DragStep/48MP/zoom")->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStep48MP)
+    ->Name("BM_DragStep/48MP/zoom")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragStepNoPhoto)->Name("BM_DragStep/NoPhoto")->Unit(benchmark::kMicrosecond);
 
 // One wheel notch at a zoom, in and out in turn, to the repainted rectangle; the sharper decode
@@ -180,7 +186,11 @@ void BM_ZoomStep48MP(benchmark::State& state) {
         QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
 }
-BENCHMARK(BM_ZoomStep48MP)->Name("BM_ZoomStep/48MP/zoom")->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZoomStep48MP)
+    ->Name("BM_ZoomStep/48MP/zoom")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMicrosecond);
 
 // The background decode of the part of a 48 MP photo that an 8x view shows.
 void BM_DetailDecode48MP(benchmark::State& state) {
@@ -191,7 +201,10 @@ void BM_DetailDecode48MP(benchmark::State& state) {
         if (loadPhotoRegion(Photo48MP, region, region.size() / 4 + QSize(1, 1)).isNull())
             state.SkipWithError("no decode");
 }
-BENCHMARK(BM_DetailDecode48MP)->Name("BM_DetailDecode/48MP/8x")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetailDecode48MP)
+    ->Name("BM_DetailDecode/48MP/8x")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The whole program's peak memory with two 108 MP photos open, zoomed to 16x and panned across
 // each, every view's sharp decode waited for.
@@ -222,7 +235,11 @@ void BM_PeakMemoryTwo108MPAt16x(benchmark::State& state) {
     }
     state.counters["peak_MB"] = double(statusKilobytes("VmHWM:")) / 1024;
 }
-BENCHMARK(BM_PeakMemoryTwo108MPAt16x)->Name("BM_PeakMemory/Two108MP/16x")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PeakMemoryTwo108MPAt16x)
+    ->Name("BM_PeakMemory/Two108MP/16x")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void startToFirstPaint(benchmark::State& state, const char* probe) {
     const std::string command =

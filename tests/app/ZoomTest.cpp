@@ -150,6 +150,15 @@ private slots:
         QCOMPARE(marker(15)->size(), QSize(22, 22)); // the same box as at 1x
     }
 
+    void theSelectedMarkerIsPickedUpBeforeTheTopmost() {
+        // P17 (417, 175) and P18 (428, 175); P18 is above P17 in the stack.
+        marker(18)->setPosition({419, 175});
+        front()->selectMarker(marker(17));
+        drag(front(), QPoint(418, 175), QPoint(300, 300));
+        QCOMPARE(marker(17)->position(), (TPointF{299, 300}));
+        QCOMPARE(marker(18)->position(), (TPointF{419, 175}));
+    }
+
     void emptySpacePansAZoomedView() {
         // At 1x there is nothing to pan: a press beside the markers moves nothing.
         drag(front(), QPoint(30, 360), QPoint(130, 300));
