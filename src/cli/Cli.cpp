@@ -4,6 +4,7 @@
 #include "measure/Numbers.h"
 
 #include <QFile>
+#include <QFileDevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,8 +17,31 @@ namespace kalvora::cli {
 
 namespace {
 
-const char* const Usage = "usage: kalvora-cli measure [FILE|-] [--locale NAME]\n"
-                          "       kalvora-cli sample\n";
+const char* const Usage = "usage: kalvora-cli measure [FILE|-] [--locale NAME] | kalvora-cli sample\n";
+
+} // namespace
+
+QString quoted(const QString& text) {
+    QString result = "'";
+    for (const QChar c : text) {
+        if (c == '\'' || c == '\\')
+            result += QString("\\") + c;
+        else if (c == '\n')
+            result += "\\n";
+        else if (c == '\t')
+            result += "\\t";
+        else if (c == '\r')
+            result += "\\r";
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            result += QString("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
+        else
+            result += c;
+    }
+    return result + "'";
+}
+
+namespace {
 
 /** A fault in the input, told as one line of text. */
 struct InputError {
@@ -28,6 +52,16 @@ void writeLine(QIODevice& device, const QString& line) {
     device.write((line + '\n').toUtf8());
 }
 
+/** Whether everything was written and has left the program (a full disk or a closed output
+ *  shows only when the buffer is flushed). */
+bool writeAll(QIODevice& device, const QByteArray& data) {
+    if (!device.isWritable() || device.write(data) != data.size())
+        return false;
+    if (auto* file = qobject_cast<QFileDevice*>(&device))
+        return file->flush() && file->error() == QFileDevice::NoError;
+    return true;
+}
+
 template <std::size_t N> QJsonArray pointsToJson(const std::array<TPointF, N>& points) {
     QJsonArray array;
     for (const TPointF& p : points)
@@ -35,17 +69,32 @@ template <std::size_t N> QJsonArray pointsToJson(const std::array<TPointF, N>& p
     return array;
 }
 
-std::optional<QByteArray> readInput(const QString& file, QIODevice& in, QString& error) {
-    if (file == "-") {
-        const QByteArray data = in.readAll();
-        return data;
+/** Reads at most MaxInputBytes, refusing more as it arrives rather than after. */
+std::optional<QByteArray> readBounded(QIODevice& device, const QString& source, QString& error) {
+    QByteArray data;
+    while (true) {
+        const QByteArray chunk = device.read(64 * 1024); // blocks until data or the end
+        if (chunk.isEmpty())
+            break;
+        data += chunk;
+        if (data.size() > MaxInputBytes) {
+            error = QString("%1: input larger than 1 MiB; a landmark document is under 10 KB")
+                        .arg(source);
+            return std::nullopt;
+        }
     }
+    return data;
+}
+
+std::optional<QByteArray> readInput(const QString& file, QIODevice& in, QString& error) {
+    if (file == "-")
+        return readBounded(in, "standard input", error);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
-        error = QString("cannot read %1: %2").arg(file, f.errorString());
+        error = QString("cannot read %1: %2").arg(quoted(file), f.errorString());
         return std::nullopt;
     }
-    return f.readAll();
+    return readBounded(f, quoted(file), error);
 }
 
 float coordinate(const QJsonValue& value, const QString& where, char axis, float max) {
@@ -125,6 +174,14 @@ QJsonObject evaluationToJson(const Evaluation& e, std::string_view separator) {
                                       : QJsonValue(QString::fromStdString(e.error))}};
 }
 
+int outputLost(QIODevice& err, const QIODevice& out) {
+    const QString reason = out.errorString();
+    writeLine(err, QString("cannot write the output: %1")
+                       .arg(reason.isEmpty() || reason == "Unknown error" ? QString("write failed")
+                                                                          : reason));
+    return BadInput;
+}
+
 int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err) {
     QString file = "-";
     QString localeName = "C";
@@ -140,21 +197,21 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
         } else if (a.startsWith("--locale=")) {
             localeName = a.mid(9);
         } else if (a.startsWith("-") && a != "-") {
-            writeLine(err, QString("unknown option %1").arg(a));
+            writeLine(err, QString("unknown option %1").arg(quoted(a)));
             return BadInput;
         } else if (!fileGiven) {
             file = a;
             fileGiven = true;
         } else {
-            writeLine(err,
-                      QString("only one input file can be given (got %1 and %2)").arg(file, a));
+            writeLine(err, QString("only one input file can be given (got %1 and %2)")
+                               .arg(quoted(file), quoted(a)));
             return BadInput;
         }
     }
 
     const QLocale locale(localeName);
     if (localeName != "C" && locale.language() == QLocale::C) {
-        writeLine(err, QString("unknown locale %1").arg(localeName));
+        writeLine(err, QString("unknown locale %1").arg(quoted(localeName)));
         return BadInput;
     }
 
@@ -164,7 +221,7 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
         writeLine(err, readError);
         return BadInput;
     }
-    const QString source = file == "-" ? QString("standard input") : file;
+    const QString source = file == "-" ? QString("standard input") : quoted(file);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(*data, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -191,19 +248,21 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
 
     const std::string separator = locale.decimalPoint().toStdString();
     const Evaluation evaluation = evaluate(front, side, separator);
-    out.write(
-        QJsonDocument(evaluationToJson(evaluation, separator)).toJson(QJsonDocument::Indented));
+    if (!writeAll(out, QJsonDocument(evaluationToJson(evaluation, separator))
+                           .toJson(QJsonDocument::Indented)))
+        return outputLost(err, out);
     return evaluation.ranking ? Success : NoRanking;
 }
 
 int sample(const QStringList& args, QIODevice& out, QIODevice& err) {
     if (!args.isEmpty()) {
-        writeLine(err, QString("sample takes no arguments (got %1)").arg(args.join(' ')));
+        writeLine(err, QString("sample takes no arguments (got %1)").arg(quoted(args.join(' '))));
         return BadInput;
     }
     const QJsonObject root{{"front", pointsToJson(frontSamplePositions())},
                            {"side", pointsToJson(sideSamplePositions())}};
-    out.write(QJsonDocument(root).toJson(QJsonDocument::Compact) + '\n');
+    if (!writeAll(out, QJsonDocument(root).toJson(QJsonDocument::Compact) + '\n'))
+        return outputLost(err, out);
     return Success;
 }
 
@@ -216,15 +275,13 @@ int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& 
         return measure(rest, in, out, err);
     if (command == "sample")
         return sample(rest, out, err);
-    if (command == "--help" || command == "-h" || command == "help") {
-        out.write(Usage);
-        return Success;
-    }
+    if (command == "--help" || command == "-h" || command == "help")
+        return writeAll(out, Usage) ? Success : outputLost(err, out);
     if (command.isEmpty())
         err.write(Usage);
     else
-        writeLine(err,
-                  QString("unknown command %1; the commands are measure and sample").arg(command));
+        writeLine(err, QString("unknown command %1; the commands are measure and sample")
+                           .arg(quoted(command)));
     return BadInput;
 }
 

@@ -122,7 +122,7 @@ std::vector<BadInput> badInputs() {
         {"unreadable file",
          {"measure", "/nonexistent/face.json"},
          {},
-         "cannot read /nonexistent/face.json"},
+         "cannot read '/nonexistent/face.json'"},
         {"invalid JSON", measure, "{\"front\": [", "invalid JSON"},
         {"empty input", measure, "", "invalid JSON"},
         {"not an object", measure, "[1, 2]", "expected an object"},
@@ -143,13 +143,40 @@ std::vector<BadInput> badInputs() {
          "front[5]: x must be a number from 0 to 561"},
         {"negative y", measure, withPoint("side", 16, QJsonArray{3, -0.1}),
          "side[16]: y must be a number from 0 to 377"},
-        {"unknown option", {"measure", "--fast"}, {}, "unknown option --fast"},
-        {"unknown locale", {"measure", "--locale", "xx_QQ"}, sampleInput(), "unknown locale xx_QQ"},
-        {"unknown command", {"frobnicate"}, {}, "unknown command frobnicate"},
+        {"unknown option", {"measure", "--fast"}, {}, "unknown option '--fast'"},
+        {"unknown locale", {"measure", "--locale", "xx_QQ"}, sampleInput(),
+         "unknown locale 'xx_QQ'"},
+        {"unknown command", {"frobnicate"}, {}, "unknown command 'frobnicate'"},
+        {"no command", {}, {}, "usage: kalvora-cli measure"},
+        {"an empty command", {""}, {}, "usage: kalvora-cli measure"},
+        {"a line break in a file name",
+         {"measure", "/nonexistent/a\nb.json"},
+         {},
+         "cannot read '/nonexistent/a\\nb.json'"},
+        {"a line break in a locale", {"measure", "--locale", "ru\n_RU"}, sampleInput(),
+         "unknown locale 'ru\\n_RU'"},
+        {"a control character in a command", {"me\x1b[2Jasure"}, {}, "'me\\u001b[2Jasure'"},
+        {"endless input", {"measure", "/dev/zero"}, {}, "input larger than 1 MiB"},
+        {"a megabyte of pairs", measure,
+         "{\"front\": [" + QByteArray("[1,1],").repeated(200'000) + "[1,1]]}",
+         "standard input: input larger than 1 MiB"},
     };
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliBadInput, testing::ValuesIn(badInputs()));
+
+TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
+    for (const QStringList& args : {QStringList{"sample"}, QStringList{"measure"}}) {
+        QByteArray inData = sampleInput(), errData;
+        QBuffer in(&inData), err(&errData);
+        QFile out; // never opened: nothing can be written
+        in.open(QIODevice::ReadOnly);
+        err.open(QIODevice::WriteOnly);
+        EXPECT_EQ(run(args, in, out, err), ExitCode::BadInput);
+        EXPECT_TRUE(errData.startsWith("cannot write the output")) << errData.toStdString();
+        EXPECT_EQ(errData.count('\n'), 1);
+    }
+}
 
 TEST(Cli, SamplePrintsTheTemplate) {
     const Outcome o = runWith({"sample"});
