@@ -1,12 +1,20 @@
 #include "PhotoLoader.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
 #include <QTransform>
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kalvora {
 
@@ -56,47 +64,121 @@ QSize jpegDecodeSize(QSize stored, QSize needed) {
 
 } // namespace
 
-bool jpegIsComplete(const uchar* d, qint64 n) {
-    if (n < 2 || d[0] != 0xFF || d[1] != 0xD8)
-        return true;
-    qint64 pos = 2;
-    while (true) {
-        while (pos < n && d[pos] != 0xFF)
-            ++pos;
-        while (pos < n && d[pos] == 0xFF)
-            ++pos;
-        if (pos >= n)
-            return false;
-        const uchar marker = d[pos++];
-        if (marker == 0xD9) // end of image
+namespace {
+
+/** Reads a device forwards through a buffer of its own, with ordinary reads: a file that
+ *  shrinks underneath only ends early. */
+class ByteReader {
+public:
+    explicit ByteReader(QIODevice& device) : device(device) {}
+
+    /** The next byte, or -1 at the end. */
+    int get() {
+        if (at == buffer.size() && !fill())
+            return -1;
+        return static_cast<uchar>(buffer[at++]);
+    }
+    /** Skips n bytes; false when the data ends first. */
+    bool skip(qint64 n) {
+        const qint64 inBuffer = buffer.size() - at;
+        if (n <= inBuffer) {
+            at += n;
             return true;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+        }
+        const qint64 target = position() + n;
+        if (device.isSequential() || target > device.size())
+            return false;
+        buffer.clear();
+        at = 0;
+        return device.seek(target);
+    }
+
+private:
+    qint64 position() const { return device.pos() - (buffer.size() - at); }
+    bool fill() {
+        buffer = device.read(64 * 1024);
+        at = 0;
+        return !buffer.isEmpty();
+    }
+
+    QIODevice& device;
+    QByteArray buffer;
+    qint64 at = 0;
+};
+
+bool isProgressiveFrame(int marker) {
+    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
+} // namespace
+
+JpegLayout scanJpeg(QIODevice& device) {
+    JpegLayout layout;
+    if (!device.isSequential())
+        device.seek(0);
+    ByteReader in(device);
+    if (in.get() != 0xFF || in.get() != 0xD8) {
+        layout.end = JpegLayout::End::NotJpeg;
+        return layout;
+    }
+    // The segments before the first scan, by their lengths.
+    while (true) {
+        int byte = in.get();
+        while (byte != -1 && byte != 0xFF)
+            byte = in.get();
+        while (byte == 0xFF)
+            byte = in.get();
+        if (byte == -1)
+            return layout; // truncated
+        if (byte == 0xD9) {
+            layout.end = JpegLayout::End::Complete;
+            return layout;
+        }
+        if (byte == 0x01 || (byte >= 0xD0 && byte <= 0xD7))
             continue; // markers without a length
-        if (pos + 2 > n)
-            return false;
-        const int length = (d[pos] << 8) | d[pos + 1];
-        if (length < 2)
-            return false;
-        pos += length;
-        if (pos > n)
-            return false;
-        if (marker != 0xDA)
-            continue;
-        // Entropy-coded data of a scan runs to the next marker that is no stuffed byte or
-        // restart marker.
-        while (true) {
-            const auto* ff = static_cast<const uchar*>(std::memchr(d + pos, 0xFF, n - pos));
-            if (!ff || ff + 1 >= d + n)
-                return false;
-            pos = ff - d;
-            const uchar next = d[pos + 1];
-            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
-                pos += next == 0xFF ? 1 : 2;
-                continue;
-            }
+        const int high = in.get(), low = in.get();
+        if (low == -1)
+            return layout;
+        const int length = (high << 8) | low;
+        if (length < 2) {
+            layout.end = JpegLayout::End::Damaged;
+            return layout;
+        }
+        if (isProgressiveFrame(byte))
+            layout.progressive = true;
+        if (!in.skip(length - 2))
+            return layout;
+        if (byte == 0xDA)
             break;
+    }
+    // Compressed data never holds FF D9 (a data byte FF is followed by 00), and the tables between
+    // the scans of a progressive picture come before it: the first FF D9 from here on ends the
+    // picture, whatever else is damaged on the way.
+    for (int byte = in.get(); byte != -1;) {
+        if (byte != 0xFF) {
+            byte = in.get();
+            continue;
+        }
+        byte = in.get();
+        if (byte == 0xD9) {
+            layout.end = JpegLayout::End::Complete;
+            return layout;
         }
     }
+    return layout;
+}
+
+bool jpegIsComplete(const uchar* data, qint64 size) {
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return scanJpeg(buffer).end != JpegLayout::End::Truncated;
+}
+
+namespace {
+bool openRegularFile(const QString& fileName, QFile& file, QString& error);
 }
 
 QRect storedRegion(const QRect& upright, QSize stored, QImageIOHandler::Transformations turn) {
@@ -118,7 +200,11 @@ QRect storedRegion(const QRect& upright, QSize stored, QImageIOHandler::Transfor
 }
 
 QImage loadPhotoRegion(const QString& fileName, const QRect& region, const QSize& size) {
-    QImageReader reader(fileName);
+    QFile file;
+    QString error;
+    if (!openRegularFile(fileName, file, error))
+        return {};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(DecodeAllocationLimitMB);
     const QSize stored = reader.size();
@@ -157,23 +243,76 @@ QImage loadPhotoRegion(const QString& fileName, const QRect& region, const QSize
                           .toAlignedRect());
 }
 
+QString openFailureReason(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "файл не найден";
+    case EACCES:
+    case EPERM:
+        return "нет прав на чтение файла";
+    case EISDIR:
+        return "это папка, а не файл";
+    default:
+        return QString("файл не удалось открыть (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+namespace {
+
+/** Opens a photo file for reading, refusing what is not a regular file before reading from it:
+ *  a named pipe or a device would block or never end. Never blocks itself. */
+bool openRegularFile(const QString& fileName, QFile& file, QString& error) {
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = openFailureReason(errno);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = S_ISDIR(status.st_mode) ? QString("это папка, а не файл")
+                                        : QString("это не файл, а канал или устройство");
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        error = "файл не удалось прочитать";
+        return false;
+    }
+    return true;
+}
+
+/** Bytes a pixel takes in the image the reader will make. */
+qint64 bytesPerPixel(const QImageReader& reader) {
+    const QImage::Format format = reader.imageFormat();
+    const int bits =
+        format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    return std::max<qint64>(4, (bits + 7) / 8); // paletted pictures come out as 32-bit ones
+}
+
+/** Whether the reader decodes straight to a reduced size, holding no full-size bitmap: JPEG by
+ *  DCT scaling, PNG of 8 bits a channel row by row. Others decode whole, then scale. */
+bool scalesWhileReading(const QImageReader& reader) {
+    return reader.format() == "jpeg" || (reader.format() == "png" && bytesPerPixel(reader) <= 4);
+}
+
+// A decode that needs more than this holds the large-decode lock, so that two of them never
+// hold their buffers at once.
+constexpr qint64 LargeDecodeBytes = 96LL * 1024 * 1024;
+QMutex largeDecodes;
+
+} // namespace
+
 LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
     LoadedPhoto photo;
-    const QFileInfo info(fileName);
-    const QString suffix = info.suffix();
-    if (!info.exists()) {
-        photo.error = "файл не найден";
+    const QString suffix = QFileInfo(fileName).suffix();
+    QFile file;
+    if (!openRegularFile(fileName, file, photo.error))
         return photo;
-    }
-    if (info.isDir()) {
-        photo.error = "это папка, а не файл";
-        return photo;
-    }
-    QFile file(fileName);
-    if (!info.isReadable() || !file.open(QIODevice::ReadOnly)) {
-        photo.error = "нет прав на чтение файла";
-        return photo;
-    }
     if (file.size() == 0) {
         photo.error = "файл пуст";
         return photo;
@@ -181,44 +320,55 @@ LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
 
     QImageReader reader(&file);
     reader.setAutoTransform(true);
-    reader.setAllocationLimit(DecodeAllocationLimitMB);
     if (!reader.canRead()) {
         photo.error = readerErrorText(QImageReader::UnsupportedFormatError, suffix);
         return photo;
     }
     const QSize stored = reader.size();
     const bool quarterTurn = rotatesQuarter(reader.transformation());
+    qint64 decodeBytes = qint64(DecodeAllocationLimitMB) * 1024 * 1024;
     if (stored.isValid()) {
         if (qint64(stored.width()) * stored.height() > MaxPicturePixels) {
             photo.error = tooLarge(stored);
             return photo;
         }
         const QSize neededStored = quarterTurn ? neededSize.transposed() : neededSize;
+        QSize decode = stored;
         if (reader.format() == "jpeg") {
-            if (const uchar* data = file.map(0, file.size())) {
-                const bool complete = jpegIsComplete(data, file.size());
-                file.unmap(const_cast<uchar*>(data));
-                if (!complete) {
-                    photo.error = "файл изображения обрезан";
-                    return photo;
-                }
-            }
-            const QSize decode = jpegDecodeSize(stored, neededStored);
-            if (decode != stored)
-                reader.setScaledSize(decode);
-        } else {
-            // Other formats decode at full size before any scaling.
-            if (qint64(stored.width()) * stored.height() * 4 >
-                qint64(DecodeAllocationLimitMB) * 1024 * 1024) {
-                photo.error = tooLarge(stored);
+            const qint64 start = file.pos();
+            const JpegLayout layout = scanJpeg(file);
+            file.seek(start);
+            if (layout.end == JpegLayout::End::Truncated) {
+                photo.error = "файл изображения обрезан";
                 return photo;
             }
+            decode = jpegDecodeSize(stored, neededStored);
+            // A progressive picture keeps every coefficient of the whole picture while it decodes,
+            // whatever size it comes out at.
+            decodeBytes = decode.width() * qint64(decode.height()) * 4 +
+                          (layout.progressive ? stored.width() * qint64(stored.height()) * 3 : 0);
+        } else {
             if (stored.width() > neededStored.width() || stored.height() > neededStored.height())
-                reader.setScaledSize(stored.scaled(neededStored, Qt::KeepAspectRatio));
+                decode = stored.scaled(neededStored, Qt::KeepAspectRatio).expandedTo({1, 1});
+            const QSize held = scalesWhileReading(reader) ? decode : stored;
+            decodeBytes = held.width() * qint64(held.height()) * bytesPerPixel(reader);
         }
+        if (decodeBytes > qint64(MaxDecodeMB) * 1024 * 1024) {
+            photo.error = tooLarge(stored);
+            return photo;
+        }
+        if (decode != stored)
+            reader.setScaledSize(decode);
     }
-
-    photo.image = reader.read();
+    // Qt checks the same need against its own limit: tell it the need we allow.
+    reader.setAllocationLimit(
+        std::max<int>(DecodeAllocationLimitMB, int(decodeBytes / (1024 * 1024)) + 1));
+    {
+        std::optional<QMutexLocker<QMutex>> oneAtATime;
+        if (decodeBytes > LargeDecodeBytes)
+            oneAtATime.emplace(&largeDecodes);
+        photo.image = reader.read();
+    }
     if (photo.image.isNull()) {
         photo.error = readerErrorText(reader.error(), suffix);
         return photo;

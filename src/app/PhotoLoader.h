@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QImage>
 #include <QImageIOHandler>
 #include <QString>
@@ -15,8 +16,11 @@ struct LoadedPhoto {
 
 /** Pictures with more pixels than this are refused before decoding. */
 inline constexpr qint64 MaxPicturePixels = 250'000'000;
-/** The most memory one decoded image may take, in megabytes. */
+/** The memory a decode may take without a second thought, in megabytes. */
 inline constexpr int DecodeAllocationLimitMB = 256;
+/** The most memory one decode may take at all (a 36 MP picture of 16 bits a channel, which no
+ *  reader can reduce while reading, needs 288 MB); such decodes run one at a time. */
+inline constexpr int MaxDecodeMB = 640;
 
 /** Reads a photo for display, turned upright by its EXIF orientation. A picture larger than
  *  `neededSize` (in pixels, upright) is decoded reduced to about that size; a JPEG by DCT scaling,
@@ -32,6 +36,23 @@ QImage loadPhotoRegion(const QString& fileName, const QRect& region, const QSize
 /** Where a rectangle of the upright picture lies in the file's stored pixels, for a picture
  *  stored `stored` large with the given EXIF transformation. */
 QRect storedRegion(const QRect& upright, QSize stored, QImageIOHandler::Transformations turn);
+
+/** What a walk through a JPEG's structure found, with ordinary reads of the file. */
+struct JpegLayout {
+    enum class End {
+        Truncated, ///< the data ends before the end-of-image marker
+        Complete,  ///< the end-of-image marker is there (data may follow, as in motion photos)
+        Damaged,   ///< a segment that cannot be, before the picture data; the decoder will say
+        NotJpeg,
+    };
+    End end = End::Truncated;
+    bool progressive = false; ///< needs the whole picture's coefficients in memory to decode
+};
+/** Walks a JPEG from the start of a device, with ordinary reads. */
+JpegLayout scanJpeg(QIODevice& device);
+
+/** Why a photo file could not be opened, from the system's error number. */
+QString openFailureReason(int error);
 
 /** Whether JPEG data runs to its end-of-image marker (data after it, like a motion photo's
  *  video, is allowed). Data that is no JPEG counts as complete: that is the decoder's call. */

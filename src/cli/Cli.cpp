@@ -17,7 +17,8 @@ namespace kalvora::cli {
 
 namespace {
 
-const char* const Usage = "usage: kalvora-cli measure [FILE|-] [--locale NAME] | kalvora-cli sample\n";
+const char* const Usage =
+    "usage: kalvora-cli measure [FILE|-] [--locale NAME] | kalvora-cli sample\n";
 
 } // namespace
 
@@ -248,8 +249,9 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
 
     const std::string separator = locale.decimalPoint().toStdString();
     const Evaluation evaluation = evaluate(front, side, separator);
-    if (!writeAll(out, QJsonDocument(evaluationToJson(evaluation, separator))
-                           .toJson(QJsonDocument::Indented)))
+    if (!writeAll(
+            out,
+            QJsonDocument(evaluationToJson(evaluation, separator)).toJson(QJsonDocument::Indented)))
         return outputLost(err, out);
     return evaluation.ranking ? Success : NoRanking;
 }

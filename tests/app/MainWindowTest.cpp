@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 using namespace kalvora;
 using namespace kalvora::test;
 
@@ -327,6 +329,21 @@ private slots:
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].contains("notes.jpg"), qPrintable(warnings[0]));
         QCOMPARE(photo->bitmapWidth(), 30);
+    }
+
+    void aNamedPipeIsRefusedAndNothingWaitsForIt() {
+        const QString pipe = dir.filePath("pipe.jpg");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QVERIFY(!open("Image1", pipe));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains("канал или устройство"), qPrintable(warnings[0]));
+        // Closing the window right after choosing one waits for nothing.
+        window->openPhoto(child<PhotoFrame>("Image4"), pipe);
+        QElapsedTimer closing;
+        closing.start();
+        tearDownWindow();
+        QVERIFY(closing.elapsed() < 5000);
+        setUpWindow();
     }
 
     void theBannerReturnsToItsTextAfterNTicks() {

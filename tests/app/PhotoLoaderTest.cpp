@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kalvora;
@@ -265,6 +268,82 @@ private slots:
         // Asked smaller, it comes no larger than asked.
         const QImage half = loadPhotoRegion(path, region, region.size() / 2);
         QVERIFY(half.width() <= region.width() / 2 + 1 && half.height() <= region.height() / 2 + 1);
+    }
+
+    void aFileCutWhileItIsScannedIsTruncatedNotACrash() {
+        const QString path = write("shrinking.jpg", jpegBytes(pattern(400, 300)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const qint64 size = file.size();
+        // Another program cuts the file after it was opened.
+        QVERIFY(::truncate(QFile::encodeName(path).constData(), size / 2) == 0);
+        QCOMPARE(scanJpeg(file).end, JpegLayout::End::Truncated);
+    }
+
+    void aNamedPipeIsRefusedWithoutWaitingForAWriter() {
+        const QString path = dir.filePath("pipe.jpg");
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        const LoadedPhoto photo = loadPhoto(path, FrameNeed);
+        QVERIFY(photo.image.isNull());
+        QVERIFY2(photo.error.contains("канал или устройство"), qPrintable(photo.error));
+        QVERIFY(loadPhotoRegion(path, {0, 0, 10, 10}, {10, 10}).isNull());
+        const LoadedPhoto device = loadPhoto("/dev/zero", FrameNeed);
+        QVERIFY2(device.error.contains("канал или устройство"), qPrintable(device.error));
+    }
+
+    void theReasonIsTheSystemsOwn_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("removed just before opening") << ENOENT << "файл не найден";
+        QTest::newRow("no permission") << EACCES << "нет прав на чтение файла";
+        QTest::newRow("a folder") << EISDIR << "это папка";
+        QTest::newRow("anything else") << EIO << "файл не удалось открыть";
+    }
+
+    void theReasonIsTheSystemsOwn() {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        QVERIFY2(openFailureReason(error).startsWith(reason), qPrintable(openFailureReason(error)));
+    }
+
+    void fillBytesInThePictureDataAreNoTruncation() {
+        QByteArray jpeg = jpegBytes(pattern(200, 150));
+        const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+        const int header = (uchar(jpeg[scan + 2]) << 8) | uchar(jpeg[scan + 3]);
+        jpeg.insert(scan + 2 + header + 20, QByteArray(64, '\xFF'));
+        const LoadedPhoto photo = loadPhoto(write("filled.jpg", jpeg), FrameNeed);
+        QVERIFY2(!photo.error.contains("обрезан"), qPrintable(photo.error));
+    }
+
+    void picturesOfEveryShapeAndDepthOpen_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("72 MP PNG, read reduced")
+            << QSize(9000, 8000) << int(QImage::Format_RGB32) << QSize(1028, 913);
+        QTest::newRow("36 MP PNG of 16 bits a channel")
+            << QSize(6000, 6000) << int(QImage::Format_RGBA64) << QSize(1028, 1028);
+        QTest::newRow("a strip 20000 x 10")
+            << QSize(20000, 10) << int(QImage::Format_RGB32) << QSize(1028, 1);
+        QTest::newRow("a strip 10 x 20000")
+            << QSize(10, 20000) << int(QImage::Format_RGB32) << QSize(1, 1284);
+    }
+
+    void picturesOfEveryShapeAndDepthOpen() {
+        QFETCH(QSize, size);
+        QFETCH(int, format);
+        QFETCH(QSize, shown);
+        const QString path = dir.filePath(
+            QString("shape%1x%2-%3.png").arg(size.width()).arg(size.height()).arg(format));
+        {
+            QImage image(size, QImage::Format(format));
+            image.fill(QColor(90, 140, 200));
+            QVERIFY(image.save(path));
+        }
+        const LoadedPhoto photo = loadPhoto(path, FrameNeed);
+        QVERIFY2(!photo.image.isNull(), qPrintable(photo.error));
+        QCOMPARE(photo.pictureSize, size);
+        QCOMPARE(photo.image.size(), shown);
     }
 };
 
