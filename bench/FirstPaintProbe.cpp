@@ -39,5 +39,8 @@ int main(int argc, char* argv[]) {
 #endif
     window.installEventFilter(&exitOnPaint);
     window.show();
+#ifndef BARE_WINDOW
+    window.openPhotos(app.arguments().mid(1)); // as the program does with photos it is given
+#endif
     return app.exec();
 }

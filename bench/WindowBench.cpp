@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTabWidget>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
@@ -106,7 +109,54 @@ void BM_Djpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_Djpeg)->Name("BM_DjpegScale1of8/48MP")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One step of a marker drag, including the repaint of the rectangle.
+const QString Progressive48MP = QDir::temp().filePath("kalvora-bench-48mp-progressive.jpg");
+
+// Two 48 MP progressive JPEGs opened at once, as from the command line: the time for both and
+// the peak memory they add.
+void BM_OpenTwoProgressive(benchmark::State& state) {
+    ensure48MegapixelPhoto();
+    if (!QFile::exists(Progressive48MP)) {
+        QImageWriter writer(Progressive48MP + ".part", "jpeg");
+        writer.setQuality(92);
+        writer.setProgressiveScanWrite(true);
+        QImageReader whole(Photo48MP);
+        whole.setAllocationLimit(0);
+        if (!writer.write(whole.read()) ||
+            !QFile::rename(Progressive48MP + ".part", Progressive48MP))
+            std::abort();
+    }
+    QThreadPool pool;
+    pool.setMaxThreadCount(2);
+    long peakGrowth = 0;
+    for (auto _ : state) {
+        resetPeakMemory();
+        const long before = statusKilobytes("VmRSS:");
+        const QSize need = PhotoFrame("Image1", UserFrame, nullptr).neededPixels(Loupe::Zoom, 1);
+        auto first = QtConcurrent::run(&pool, loadPhoto, Progressive48MP, need);
+        auto second = QtConcurrent::run(&pool, loadPhoto, Progressive48MP, need);
+        if (first.result().image.isNull() || second.result().image.isNull())
+            state.SkipWithError("no decode");
+        peakGrowth = std::max(peakGrowth, statusKilobytes("VmHWM:") - before);
+    }
+    state.counters["peak_growth_MB"] = double(peakGrowth) / 1024;
+}
+BENCHMARK(BM_OpenTwoProgressive)
+    ->Name("BM_OpenTwoProgressive/48MP")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_DjpegTwoProgressive(benchmark::State& state) {
+    const std::string one =
+        "djpeg -scale 1/8 -outfile /dev/null '" + Progressive48MP.toStdString() + "'";
+    for (auto _ : state)
+        if (std::system((one + " && " + one).c_str()) != 0)
+            state.SkipWithError("djpeg failed (package libjpeg-turbo-progs)");
+}
+BENCHMARK(BM_DjpegTwoProgressive)
+    ->Name("BM_DjpegScale1of8/TwoProgressive48MP")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 /** Opens a photo into a frame as the window does, and waits for it. */
 void openInto(TTipuNustatymas& window, const char* frameName, const QString& file) {
     auto* frame = window.findChild<PhotoFrame*>(frameName);
@@ -241,9 +291,9 @@ BENCHMARK(BM_PeakMemoryTwo108MPAt16x)
     ->UseRealTime()
     ->Iterations(1);
 
-void startToFirstPaint(benchmark::State& state, const char* probe) {
-    const std::string command =
-        std::string("QT_QPA_PLATFORM='") + OFFSCREEN_PLATFORM + "' " + probe + " 2>/dev/null";
+void startToFirstPaint(benchmark::State& state, const char* probe, const QString& photos = {}) {
+    const std::string command = std::string("QT_QPA_PLATFORM='") + OFFSCREEN_PLATFORM + "' " +
+                                probe + " " + photos.toStdString() + " 2>/dev/null";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("the probe did not paint");
@@ -251,10 +301,19 @@ void startToFirstPaint(benchmark::State& state, const char* probe) {
 void BM_StartToFirstPaint(benchmark::State& state) {
     startToFirstPaint(state, KALVORA_PROBE);
 }
+// With two 108 MP photos named on the command line, decoding while the window comes up.
+void BM_StartToFirstPaintTwo108MP(benchmark::State& state) {
+    ensureCameraPhoto(Photo108MP, 12000, 9000);
+    startToFirstPaint(state, KALVORA_PROBE, "'" + Photo108MP + "' '" + Photo108MP + "'");
+}
 void BM_BareWindowStartToFirstPaint(benchmark::State& state) {
     startToFirstPaint(state, BARE_PROBE);
 }
 BENCHMARK(BM_StartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToFirstPaintTwo108MP)
+    ->Name("BM_StartToFirstPaint/Two108MP")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BareWindowStartToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
