@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
     libjpeg-turbo-progs
+    libheif-dev libheif-examples qt6-image-formats-plugins
 )
 
 missing=()

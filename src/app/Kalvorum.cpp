@@ -229,6 +229,15 @@ QString TTipuNustatymas::imageFilter() {
     return "Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp) | *.jpg; *.jpeg; *.png; *.gif; *.bmp";
 }
 
+QString TTipuNustatymas::openDialogFilters() {
+    // The filter the program always had first; then every format that opens, and any file.
+    return QStringList{
+        qtNameFilter(imageFilter()),
+        QString("Все поддерживаемые изображения (%1)").arg(photoPatterns().join(' ')),
+        "Все файлы (*)"}
+        .join(";;");
+}
+
 QString TTipuNustatymas::qtNameFilter(const QString& filter) {
     // "Description | *.a; *.b" becomes "Description (*.a *.b)"; the dialog hides the
     // parenthesised patterns, so the user reads the description as written.
@@ -603,7 +612,7 @@ void TTipuNustatymas::FormCreate() {
 void TTipuNustatymas::Button1Click() {
     // One test per tab, each with a fresh dialog.
     const auto chooseInto = [this](PhotoFrame* frame) {
-        const QString file = dialogs.chooseImage(this, qtNameFilter(imageFilter()));
+        const QString file = dialogs.chooseImage(this, openDialogFilters());
         if (!file.isEmpty())
             openPhoto(frame, file);
     };

@@ -55,6 +55,8 @@ public:
     static QString imageFilter();
     /** The same filter in the form Qt's file dialogs take. */
     static QString qtNameFilter(const QString& filter);
+    /** The open dialog's filters, ";;" between them: the program's own first. */
+    static QString openDialogFilters();
 
     /** The landmark globals, as copied from the markers at their rectangle's latest paint. */
     const FrontLandmarks& frontLandmarks() const { return P; }

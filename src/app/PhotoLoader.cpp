@@ -1,5 +1,7 @@
 #include "PhotoLoader.h"
 
+#include "HeifPicture.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -20,7 +22,8 @@ namespace kalvora {
 
 namespace {
 
-const QStringList ImageSuffixes{"jpg", "jpeg", "png", "gif", "bmp"};
+const QStringList ImageSuffixes{"jpg", "jpeg", "png",  "gif",  "bmp", "webp",
+                                "tif", "tiff", "heic", "heif", "avif"};
 
 QString readerErrorText(QImageReader::ImageReaderError error, const QString& suffix) {
     switch (error) {
@@ -31,7 +34,8 @@ QString readerErrorText(QImageReader::ImageReaderError error, const QString& suf
     case QImageReader::UnsupportedFormatError:
         return ImageSuffixes.contains(suffix, Qt::CaseInsensitive)
                    ? "содержимое файла не является изображением"
-                   : "формат файла не поддерживается (нужен JPEG, PNG, GIF или BMP)";
+                   : "формат файла не поддерживается (нужен JPEG, HEIC, AVIF, PNG, WebP, TIFF, GIF "
+                     "или BMP)";
     case QImageReader::InvalidDataError:
         return "файл повреждён";
     case QImageReader::UnknownError:
@@ -177,72 +181,6 @@ bool jpegIsComplete(const uchar* data, qint64 size) {
     return scanJpeg(buffer).end != JpegLayout::End::Truncated;
 }
 
-namespace {
-bool openRegularFile(const QString& fileName, QFile& file, QString& error);
-}
-
-QRect storedRegion(const QRect& upright, QSize stored, QImageIOHandler::Transformations turn) {
-    // How Qt turns a stored picture upright: a 270° turn at once; otherwise mirror and flip,
-    // then a quarter turn clockwise. Each step maps stored points to upright points.
-    const qreal w = stored.width(), h = stored.height();
-    QTransform toUpright;
-    if (turn == QImageIOHandler::TransformationRotate270) {
-        toUpright = QTransform(0, -1, 1, 0, 0, w); // (x, y) -> (y, w - x)
-    } else {
-        const bool mirror = turn.testFlag(QImageIOHandler::TransformationMirror);
-        const bool flip = turn.testFlag(QImageIOHandler::TransformationFlip);
-        toUpright = QTransform(mirror ? -1 : 1, 0, 0, flip ? -1 : 1, mirror ? w : 0, flip ? h : 0);
-        if (turn.testFlag(QImageIOHandler::TransformationRotate90))
-            toUpright *= QTransform(0, 1, -1, 0, h, 0); // (x, y) -> (h - y, x)
-    }
-    return toUpright.inverted().mapRect(QRectF(upright)).toAlignedRect() &
-           QRect(QPoint(0, 0), stored);
-}
-
-QImage loadPhotoRegion(const QString& fileName, const QRect& region, const QSize& size) {
-    QFile file;
-    QString error;
-    if (!openRegularFile(fileName, file, error))
-        return {};
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    reader.setAllocationLimit(DecodeAllocationLimitMB);
-    const QSize stored = reader.size();
-    if (!stored.isValid() || region.isEmpty() || size.isEmpty())
-        return {};
-    const QImageIOHandler::Transformations turn = reader.transformation();
-    const QRect clip = storedRegion(region, stored, turn);
-    if (clip.isEmpty())
-        return {};
-    const QSize storedSize = rotatesQuarter(turn) ? size.transposed() : size;
-    const QSize decode = storedSize.boundedTo(clip.size()).expandedTo({1, 1});
-    if (reader.supportsOption(QImageIOHandler::ClipRect)) {
-        reader.setClipRect(clip);
-        if (decode != clip.size())
-            reader.setScaledSize(decode);
-        return reader.read();
-    }
-    // Formats without clipping decode scaled, then give the region.
-    const QSizeF scale(qreal(decode.width()) / clip.width(),
-                       qreal(decode.height()) / clip.height());
-    const QSize whole(qMax(1, qRound(stored.width() * scale.width())),
-                      qMax(1, qRound(stored.height() * scale.height())));
-    if (qint64(whole.width()) * whole.height() * 4 > qint64(DecodeAllocationLimitMB) * 1024 * 1024)
-        return {};
-    if (whole != stored)
-        reader.setScaledSize(whole);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    const QSizeF uprightScale =
-        QSizeF(qreal(image.width()) / (rotatesQuarter(turn) ? stored.height() : stored.width()),
-               qreal(image.height()) / (rotatesQuarter(turn) ? stored.width() : stored.height()));
-    return image.copy(QRectF(region.x() * uprightScale.width(), region.y() * uprightScale.height(),
-                             region.width() * uprightScale.width(),
-                             region.height() * uprightScale.height())
-                          .toAlignedRect());
-}
-
 QString openFailureReason(int error) {
     switch (error) {
     case ENOENT:
@@ -307,6 +245,57 @@ QMutex largeDecodes;
 
 } // namespace
 
+namespace {
+
+/** A picture reduced to about what is needed, never a side below one pixel. */
+QImage reducedTo(const QImage& image, QSize needed) {
+    if (image.width() <= needed.width() && image.height() <= needed.height())
+        return image;
+    return image.scaled(image.size().scaled(needed, Qt::KeepAspectRatio).expandedTo({1, 1}),
+                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+/** HEIC and AVIF, through libheif, which decodes the whole picture and turns it upright. */
+std::optional<QImage> decodeHeif(QFile& file, QSize& size, QString& error) {
+    const QByteArray data = file.readAll();
+    if (data.size() != file.size()) {
+        error = "файл не удалось прочитать";
+        return std::nullopt;
+    }
+    size = heif::size(data);
+    if (!size.isValid()) {
+        error = heif::decode(data).error; // says why
+        return std::nullopt;
+    }
+    const qint64 bytes = qint64(size.width()) * size.height() * 8; // the decode and our copy
+    if (qint64(size.width()) * size.height() > MaxPicturePixels ||
+        bytes > qint64(MaxDecodeMB) * 1024 * 1024) {
+        error = tooLarge(size);
+        return std::nullopt;
+    }
+    std::optional<QMutexLocker<QMutex>> oneAtATime;
+    if (bytes > LargeDecodeBytes)
+        oneAtATime.emplace(&largeDecodes);
+    heif::Decoded decoded = heif::decode(data);
+    if (decoded.image.isNull()) {
+        error = decoded.error;
+        return std::nullopt;
+    }
+    return std::move(decoded.image);
+}
+
+LoadedPhoto loadHeif(QFile& file, QSize neededSize) {
+    LoadedPhoto photo;
+    QSize size;
+    if (const std::optional<QImage> image = decodeHeif(file, size, photo.error)) {
+        photo.pictureSize = image->size();
+        photo.image = reducedTo(*image, neededSize);
+    }
+    return photo;
+}
+
+} // namespace
+
 LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
     LoadedPhoto photo;
     const QString suffix = QFileInfo(fileName).suffix();
@@ -317,6 +306,9 @@ LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
         photo.error = "файл пуст";
         return photo;
     }
+
+    if (heif::isHeif(file.peek(64)))
+        return loadHeif(file, neededSize);
 
     QImageReader reader(&file);
     reader.setAutoTransform(true);
@@ -376,6 +368,88 @@ LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
     photo.pictureSize =
         stored.isValid() ? (quarterTurn ? stored.transposed() : stored) : photo.image.size();
     return photo;
+}
+
+QRect storedRegion(const QRect& upright, QSize stored, QImageIOHandler::Transformations turn) {
+    // How Qt turns a stored picture upright: a 270° turn at once; otherwise mirror and flip,
+    // then a quarter turn clockwise. Each step maps stored points to upright points.
+    const qreal w = stored.width(), h = stored.height();
+    QTransform toUpright;
+    if (turn == QImageIOHandler::TransformationRotate270) {
+        toUpright = QTransform(0, -1, 1, 0, 0, w); // (x, y) -> (y, w - x)
+    } else {
+        const bool mirror = turn.testFlag(QImageIOHandler::TransformationMirror);
+        const bool flip = turn.testFlag(QImageIOHandler::TransformationFlip);
+        toUpright = QTransform(mirror ? -1 : 1, 0, 0, flip ? -1 : 1, mirror ? w : 0, flip ? h : 0);
+        if (turn.testFlag(QImageIOHandler::TransformationRotate90))
+            toUpright *= QTransform(0, 1, -1, 0, h, 0); // (x, y) -> (h - y, x)
+    }
+    return toUpright.inverted().mapRect(QRectF(upright)).toAlignedRect() &
+           QRect(QPoint(0, 0), stored);
+}
+
+QImage loadPhotoRegion(const QString& fileName, const QRect& region, const QSize& size) {
+    QFile file;
+    QString error;
+    if (!openRegularFile(fileName, file, error))
+        return {};
+    if (region.isEmpty() || size.isEmpty())
+        return {};
+    if (heif::isHeif(file.peek(64))) {
+        QSize whole;
+        QString ignored;
+        const std::optional<QImage> image = decodeHeif(file, whole, ignored);
+        return image ? reducedTo(image->copy(region), size) : QImage();
+    }
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    reader.setAllocationLimit(DecodeAllocationLimitMB);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return {};
+    const QImageIOHandler::Transformations turn = reader.transformation();
+    const QRect clip = storedRegion(region, stored, turn);
+    if (clip.isEmpty())
+        return {};
+    const QSize storedSize = rotatesQuarter(turn) ? size.transposed() : size;
+    const QSize decode = storedSize.boundedTo(clip.size()).expandedTo({1, 1});
+    if (reader.supportsOption(QImageIOHandler::ClipRect)) {
+        reader.setClipRect(clip);
+        if (decode != clip.size())
+            reader.setScaledSize(decode);
+        return reader.read();
+    }
+    // Formats without clipping decode scaled, then give the region.
+    const QSizeF scale(qreal(decode.width()) / clip.width(),
+                       qreal(decode.height()) / clip.height());
+    const QSize whole(qMax(1, qRound(stored.width() * scale.width())),
+                      qMax(1, qRound(stored.height() * scale.height())));
+    if (qint64(whole.width()) * whole.height() * 4 > qint64(DecodeAllocationLimitMB) * 1024 * 1024)
+        return {};
+    if (whole != stored)
+        reader.setScaledSize(whole);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    const QSizeF uprightScale =
+        QSizeF(qreal(image.width()) / (rotatesQuarter(turn) ? stored.height() : stored.width()),
+               qreal(image.height()) / (rotatesQuarter(turn) ? stored.width() : stored.height()));
+    return image.copy(QRectF(region.x() * uprightScale.width(), region.y() * uprightScale.height(),
+                             region.width() * uprightScale.width(),
+                             region.height() * uprightScale.height())
+                          .toAlignedRect());
+}
+
+QStringList photoPatterns() {
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+        const QString name = QString::fromLatin1(format).toLower();
+        if (ImageSuffixes.contains(name))
+            patterns << "*." + name;
+    }
+    patterns << heif::patterns();
+    patterns.removeDuplicates();
+    return patterns;
 }
 
 QString photoWarning(const QString& fileName, const QString& reason) {

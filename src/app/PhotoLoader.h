@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageIOHandler>
 #include <QString>
+#include <QStringList>
 
 namespace kalvora {
 
@@ -57,6 +58,9 @@ QString openFailureReason(int error);
 /** Whether JPEG data runs to its end-of-image marker (data after it, like a motion photo's
  *  video, is allowed). Data that is no JPEG counts as complete: that is the decoder's call. */
 bool jpegIsComplete(const uchar* data, qint64 size);
+
+/** File name patterns of every picture format that opens ("*.jpg", "*.heic"…). */
+QStringList photoPatterns();
 
 /** The warning a user sees when a photo cannot be opened. */
 QString photoWarning(const QString& fileName, const QString& reason);

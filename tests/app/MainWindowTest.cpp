@@ -5,15 +5,19 @@
 #include "MakerLinks.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMimeData>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -492,6 +496,43 @@ private slots:
         QCOMPARE(TTipuNustatymas::qtNameFilter(TTipuNustatymas::imageFilter()),
                  QString("Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp) "
                          "(*.jpg *.jpeg *.png *.gif *.bmp)"));
+    }
+
+    void phonePhotosOpenFromTheDialogADropAndTheCommandLine() {
+        const QString png = writePhoto("phone.png", testPhoto(90, 120));
+        const QString heic = dir.filePath("phone.heic");
+        QCOMPARE(QProcess::execute("heif-enc", {"-q", "90", png, "-o", heic}), 0);
+        chosenFile = heic;
+        child<QPushButton>("Button1")->click();
+        QTRY_COMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 90);
+
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(heic)});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(child<LandmarkRectangle>("Rectangle2"), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(child<LandmarkRectangle>("Rectangle2"), &drop);
+        QTRY_COMPARE(child<PhotoFrame>("Image4")->bitmapWidth(), 90);
+
+        tearDownWindow(); // a fresh window, as started with photos named on its command line
+        setUpWindow();
+        window->openPhotos({heic, heic});
+        QTRY_VERIFY(!window->isLoadingPhotos());
+        QCOMPARE(child<PhotoFrame>("Image1")->bitmapSize(), QSize(90, 120));
+        QCOMPARE(child<PhotoFrame>("Image4")->bitmapSize(), QSize(90, 120));
+        QVERIFY(warnings.isEmpty());
+    }
+
+    void theOpenDialogOffersEveryFormatAfterItsOwnFilter() {
+        const QStringList filters = TTipuNustatymas::openDialogFilters().split(";;");
+        QCOMPARE(filters.size(), 3);
+        QCOMPARE(filters[0], TTipuNustatymas::qtNameFilter(TTipuNustatymas::imageFilter()));
+        QVERIFY(filters[1].startsWith("Все поддерживаемые изображения ("));
+        for (const char* pattern : {"*.jpg", "*.png", "*.heic", "*.avif", "*.webp", "*.tiff"})
+            QVERIFY2(filters[1].contains(pattern), pattern);
+        QCOMPARE(filters[2], QString("Все файлы (*)"));
     }
 
     void theClientAreaScrollsOnASmallScreenAndAnchorsOnALargeOne() {

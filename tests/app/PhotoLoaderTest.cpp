@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,8 +142,8 @@ private slots:
             << write("notes.jpg", "Shopping list: bread, milk, a better camera.\n")
             << "содержимое файла не является изображением";
         QTest::newRow("unsupported format")
-            << write("photo.webp",
-                     QByteArray("RIFF\x24\0\0\0WEBPVP8 \x18\0\0\0", 20) + QByteArray(24, '\x11'))
+            << write("photo.jxl",
+                     QByteArray("\xFF\x0A\xFA\x7F\x01\x90\x08", 7) + QByteArray(40, '\x11'))
             << "формат файла не поддерживается";
         QTest::newRow("folder") << [this] {
             QDir(dir.path()).mkdir("folder.jpg");
@@ -344,6 +345,86 @@ private slots:
         QVERIFY2(!photo.image.isNull(), qPrintable(photo.error));
         QCOMPARE(photo.pictureSize, size);
         QCOMPARE(photo.image.size(), shown);
+    }
+
+    /** A picture in a phone or web format, made with the same libraries the program reads with. */
+    QString encoded(const QString& name, const QImage& image, const QString& format,
+                    QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone) {
+        const QString path = dir.filePath(name);
+        if (format == "heic" || format == "avif") {
+            const QString source = dir.filePath(name + ".png");
+            image.save(source);
+            QStringList args{"-q", "90", source, "-o", path};
+            if (format == "avif")
+                args.prepend("-A");
+            if (QProcess::execute("heif-enc", args) != 0)
+                qFatal("heif-enc (package libheif-examples) could not make %s", qPrintable(name));
+            return path;
+        }
+        QImageWriter writer(path, format.toLatin1());
+        writer.setQuality(95);
+        writer.setTransformation(turn);
+        if (!writer.write(image))
+            qFatal("cannot write %s: %s", qPrintable(name), qPrintable(writer.errorString()));
+        return path;
+    }
+
+    void phoneAndWebPhotosOpen_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("turn");
+        QTest::addColumn<QSize>("upright");
+        const int none = QImageIOHandler::TransformationNone;
+        QTest::newRow("HEIC") << "heic" << none << QSize(320, 240);
+        QTest::newRow("AVIF") << "avif" << none << QSize(320, 240);
+        QTest::newRow("WebP") << "webp" << none << QSize(320, 240);
+        QTest::newRow("TIFF") << "tiff" << none << QSize(320, 240);
+        QTest::newRow("TIFF turned a quarter")
+            << "tiff" << int(QImageIOHandler::TransformationRotate90) << QSize(240, 320);
+    }
+
+    void phoneAndWebPhotosOpen() {
+        QFETCH(QString, format);
+        QFETCH(int, turn);
+        QFETCH(QSize, upright);
+        QImage image(320, 240, QImage::Format_RGB32);
+        image.fill(QColor(40, 160, 90));
+        // A red block at the stored top left shows where the picture's corner went.
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x)
+                image.setPixelColor(x, y, QColor(220, 30, 30));
+        const QString path =
+            encoded("photo." + format, image, format, QImageIOHandler::Transformations(turn));
+        const LoadedPhoto photo = loadPhoto(path, FrameNeed);
+        QVERIFY2(!photo.image.isNull(), qPrintable(photo.error));
+        QCOMPARE(photo.pictureSize, upright);
+        const QColor corner = photo.image.pixelColor(upright.width() == 240 ? 230 : 10, 10);
+        QVERIFY2(corner.red() > 170 && corner.green() < 90, qPrintable(corner.name()));
+        const QColor middle =
+            photo.image.pixelColor(photo.image.width() / 2, photo.image.height() / 2);
+        QVERIFY2(middle.green() > 120 && middle.red() < 90, qPrintable(middle.name()));
+        // A part for a zoomed view reads the same way.
+        const QImage part = loadPhotoRegion(path, QRect(QPoint(0, 0), upright / 2), upright / 4);
+        QVERIFY(!part.isNull());
+        QVERIFY(part.width() <= upright.width() / 4 + 1);
+    }
+
+    void aLargeHeicIsReducedToTheNeed() {
+        const QString path = encoded("large.heic", pattern(2400, 1800), "heic");
+        const LoadedPhoto photo = loadPhoto(path, FrameNeed);
+        QVERIFY2(!photo.image.isNull(), qPrintable(photo.error));
+        QCOMPARE(photo.pictureSize, QSize(2400, 1800));
+        QCOMPARE(photo.image.size(), QSize(1028, 771));
+    }
+
+    void aDamagedHeicSaysSo() {
+        const QString good = encoded("good.heic", pattern(200, 150), "heic");
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const LoadedPhoto photo =
+            loadPhoto(write("cut.heic", bytes.left(bytes.size() / 2)), FrameNeed);
+        QVERIFY(photo.image.isNull());
+        QVERIFY2(photo.error.contains("повреждён"), qPrintable(photo.error));
     }
 };
 
