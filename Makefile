@@ -6,7 +6,11 @@ SAN_BUILD ?= build-asan
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps configure build run test test-fast test-sanitize bench format clean
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := landmark-json jpeg-scan photo-header
+
+.PHONY: all deps configure build run test test-fast test-sanitize bench fuzz format clean
 
 all: build
 
@@ -37,8 +41,22 @@ bench: build
 	$(BUILD)/bench/kalvora-bench
 	$(BUILD)/bench/kalvora-window-bench
 
+# Each fuzz target for FUZZ_SECONDS with libFuzzer; what it finds new goes to $(FUZZ_BUILD), the
+# seeds stay in tests/fuzz/corpus (copy an input there to keep it as a regression test).
+fuzz:
+	./scripts/install-deps.sh --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DKALVORA_FUZZ=ON -DKALVORA_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	set -e; for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes/$$t; \
+		QT_QPA_PLATFORM=offscreen $(FUZZ_BUILD)/tests/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) \
+			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$t/ -rss_limit_mb=4096 \
+			$(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t; \
+	done
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -12,6 +12,11 @@ packages=(
     libheif-dev libheif-examples qt6-image-formats-plugins
 )
 
+# `make fuzz` builds with clang and libFuzzer.
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
