@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer.open(QIODevice::ReadOnly);
     const kalvora::JpegLayout layout = kalvora::scanJpeg(buffer);
     // The same answer whether read from a device or from memory.
-    if ((layout.end != kalvora::JpegLayout::End::Truncated) != kalvora::jpegIsComplete(data, qint64(size)))
+    if ((layout.end != kalvora::JpegLayout::End::Truncated) !=
+        kalvora::jpegIsComplete(data, qint64(size)))
         std::abort();
     return 0;
 }
