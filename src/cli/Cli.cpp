@@ -1,10 +1,15 @@
 #include "Cli.h"
 
+#include "genotype/Columns.h"
 #include "genotype/Evaluation.h"
 #include "measure/Numbers.h"
+#include "session/Exports.h"
+#include "session/Session.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,13 +17,18 @@
 
 #include <cmath>
 #include <optional>
+#include <variant>
+
+#include <unistd.h>
 
 namespace kalvora::cli {
 
 namespace {
 
 const char* const Usage =
-    "usage: kalvora-cli measure [FILE|-] [--locale NAME] | kalvora-cli sample\n";
+    "usage: kalvora-cli measure [FILE|-] [--locale NAME] | sample | export SESSION (--csv FILE | "
+    "--landmarks-csv FILE | --tps DIR | --pdf FILE) | batch (FILES... | DIR | --jsonl FILE) "
+    "[--csv OUT]\n";
 
 } // namespace
 
@@ -132,6 +142,41 @@ std::array<TPointF, N> readPoints(const QJsonObject& root, const QString& key) {
     return points;
 }
 
+/** The landmarks a document gives: a landmark document or a session. */
+struct Face {
+    FrontLandmarks front{};
+    SideLandmarks side{};
+    Subject subject;
+};
+
+/** Reads a face from JSON text; the error names the source. */
+std::variant<Face, QString> readFace(const QByteArray& data, const QString& source,
+                                     const QString& sessionFile = {}) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return QString("%1: invalid JSON at offset %2: %3")
+            .arg(source)
+            .arg(parseError.offset)
+            .arg(parseError.errorString());
+    if (!document.isObject())
+        return QString("%1: expected an object with \"front\" and \"side\"").arg(source);
+    if (looksLikeSession(document.object())) {
+        auto session = sessionFromJson(data, sessionFile);
+        if (auto* error = std::get_if<SessionError>(&session))
+            return QString("%1: %2").arg(source, error->english);
+        const Session& s = std::get<Session>(session);
+        return Face{s.frontLandmarks(), s.sideLandmarks(), s.subject};
+    }
+    try {
+        return Face{readPoints<FrontLandmarkCount>(document.object(), "front"),
+                    readPoints<SideLandmarkCount>(document.object(), "side"),
+                    {}};
+    } catch (const InputError& e) {
+        return e.message;
+    }
+}
+
 QJsonValue optionalNumber(const std::optional<double>& value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
@@ -167,7 +212,16 @@ QJsonObject evaluationToJson(const Evaluation& e, std::string_view separator) {
     for (const LabelText& label : e.labels)
         labels.insert(QString::fromUtf8(label.name.data(), label.name.size()),
                       QString::fromStdString(label.text));
+    QJsonObject measurements;
+    for (const Column& column : measurementColumns(e)) {
+        const QString name = QString::fromUtf8(column.name.data(), qsizetype(column.name.size()));
+        if (const auto* value = std::get_if<std::optional<double>>(&column.value))
+            measurements.insert(name, optionalNumber(*value));
+        else
+            measurements.insert(name, QString::fromStdString(std::get<std::string>(column.value)));
+    }
     return {{"labels", labels},
+            {"measurements", measurements},
             {"grades", gradesToJson(e)},
             {"ranking", rankingToJson(e.ranking, separator)},
             {"banner", QString::fromStdString(e.banner)},
@@ -223,29 +277,13 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
         return BadInput;
     }
     const QString source = file == "-" ? QString("standard input") : quoted(file);
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(*data, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        writeLine(err, QString("%1: invalid JSON at offset %2: %3")
-                           .arg(source)
-                           .arg(parseError.offset)
-                           .arg(parseError.errorString()));
+    const auto face = readFace(*data, source, file == "-" ? QString() : file);
+    if (const auto* error = std::get_if<QString>(&face)) {
+        writeLine(err, *error);
         return BadInput;
     }
-    if (!document.isObject()) {
-        writeLine(err, QString("%1: expected an object with \"front\" and \"side\"").arg(source));
-        return BadInput;
-    }
-
-    FrontLandmarks front;
-    SideLandmarks side;
-    try {
-        front = readPoints<FrontLandmarkCount>(document.object(), "front");
-        side = readPoints<SideLandmarkCount>(document.object(), "side");
-    } catch (const InputError& e) {
-        writeLine(err, e.message);
-        return BadInput;
-    }
+    const FrontLandmarks& front = std::get<Face>(face).front;
+    const SideLandmarks& side = std::get<Face>(face).side;
 
     const std::string separator = locale.decimalPoint().toStdString();
     const Evaluation evaluation = evaluate(front, side, separator);
@@ -268,7 +306,175 @@ int sample(const QStringList& args, QIODevice& out, QIODevice& err) {
     return Success;
 }
 
+/** A session named on the command line, read whole or refused. */
+std::optional<Session> readSessionArgument(const QString& file, QIODevice& err) {
+    auto session = readSessionFile(file);
+    if (auto* error = std::get_if<SessionError>(&session)) {
+        writeLine(err, QString("%1: %2").arg(quoted(file), error->english));
+        return std::nullopt;
+    }
+    return std::get<Session>(std::move(session));
+}
+
+int exportSession(const QStringList& args, QIODevice& err) {
+    if (args.size() != 3) {
+        writeLine(err, "export needs a session and one of --csv FILE, --landmarks-csv FILE, "
+                       "--tps DIR, --pdf FILE");
+        return BadInput;
+    }
+    const QString& file = args[0];
+    const QString& what = args[1];
+    const QString& target = args[2];
+    if (!QStringList{"--csv", "--landmarks-csv", "--tps", "--pdf"}.contains(what)) {
+        writeLine(err, QString("unknown export %1").arg(quoted(what)));
+        return BadInput;
+    }
+    const std::optional<Session> session = readSessionArgument(file, err);
+    if (!session)
+        return BadInput;
+    std::optional<SessionError> failure;
+    if (what == "--csv") {
+        const Evaluation e = evaluate(session->frontLandmarks(), session->sideLandmarks(), ".");
+        failure = appendMeasurementsCsv(
+            target, measurementsCsvRow(session->subject, QFileInfo(file).fileName(), &e));
+    } else if (what == "--landmarks-csv") {
+        failure = writePrivateFile(target, landmarksCsv(*session));
+    } else if (what == "--tps") {
+        if (!QFileInfo(target).isDir()) {
+            writeLine(err, QString("%1 is no folder").arg(quoted(target)));
+            return BadInput;
+        }
+        const QString base = QDir(target).filePath(QFileInfo(file).completeBaseName());
+        failure =
+            writePrivateFile(base + "_front.tps", tpsText(session->front, session->subject.id));
+        if (!failure)
+            failure =
+                writePrivateFile(base + "_side.tps", tpsText(session->side, session->subject.id));
+    } else {
+        if (!pdfWriter) {
+            writeLine(err, "this build cannot write PDF reports");
+            return BadInput;
+        }
+        const QString error = pdfWriter(*session, target);
+        if (!error.isEmpty())
+            failure = SessionError{error, error};
+    }
+    if (failure) {
+        writeLine(err, failure->english);
+        return BadInput;
+    }
+    return Success;
+}
+
+/** The inputs of a batch, one document each, read when their turn comes. */
+struct BatchInput {
+    QString source;  ///< as the table names it
+    QString file;    ///< empty for a line of a JSON Lines file
+    QByteArray data; ///< the line
+};
+
+int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
+    std::vector<BatchInput> inputs;
+    QString csv;
+    QString jsonl;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--csv" || a == "--jsonl") {
+            if (i + 1 >= args.size()) {
+                writeLine(err, QString("%1 needs a file name").arg(a));
+                return BadInput;
+            }
+            (a == "--csv" ? csv : jsonl) = args[++i];
+        } else if (a.startsWith("-")) {
+            writeLine(err, QString("unknown option %1").arg(quoted(a)));
+            return BadInput;
+        } else if (QFileInfo(a).isDir()) {
+            const QDir folder(a);
+            for (const QString& name :
+                 folder.entryList({"*.kalvora", "*.json"}, QDir::Files, QDir::Name))
+                inputs.push_back({name, folder.filePath(name), {}});
+        } else {
+            inputs.push_back({a, a, {}});
+        }
+    }
+    if (!jsonl.isEmpty()) {
+        if (!inputs.empty()) {
+            writeLine(err, "give either files and folders or --jsonl, not both");
+            return BadInput;
+        }
+        QFile lines(jsonl);
+        if (!lines.open(QIODevice::ReadOnly)) {
+            writeLine(err, QString("cannot read %1: %2").arg(quoted(jsonl), lines.errorString()));
+            return BadInput;
+        }
+        int number = 0;
+        while (!lines.atEnd()) {
+            const QByteArray line = lines.readLine(MaxInputBytes + 2).trimmed();
+            ++number;
+            if (!line.isEmpty())
+                inputs.push_back(
+                    {QString("%1:%2").arg(QFileInfo(jsonl).fileName()).arg(number), {}, line});
+        }
+    }
+    if (inputs.empty()) {
+        writeLine(err, "batch needs files, a folder or --jsonl FILE");
+        return BadInput;
+    }
+
+    // Progress only for a person watching a terminal.
+    const auto* errFile = qobject_cast<QFileDevice*>(&err);
+    const bool progress = errFile && errFile->handle() >= 0 && ::isatty(errFile->handle());
+    QByteArray rows;
+    rows.reserve(qsizetype(inputs.size()) * 1200);
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        BatchInput& input = inputs[i];
+        QString readError;
+        if (!input.file.isEmpty()) {
+            QFile file(input.file);
+            if (!file.open(QIODevice::ReadOnly))
+                readError = QString("cannot read: %1").arg(file.errorString());
+            else if (const auto data = readBounded(file, quoted(input.source), readError))
+                input.data = *data;
+        }
+        const auto face = readError.isEmpty()
+                              ? readFace(input.data, quoted(input.source), input.file)
+                              : std::variant<Face, QString>(readError);
+        if (const auto* error = std::get_if<QString>(&face)) {
+            ++failed;
+            rows += measurementsCsvRow({}, input.source, nullptr, *error);
+        } else {
+            const Face& f = std::get<Face>(face);
+            const Evaluation e = evaluate(f.front, f.side, ".");
+            if (!e.ranking)
+                ++failed;
+            rows += measurementsCsvRow(f.subject, input.source, &e);
+        }
+        input.data.clear();
+        if (progress && (i % 256 == 0 || i + 1 == inputs.size())) {
+            err.write(QString("\r%1 of %2").arg(i + 1).arg(inputs.size()).toUtf8());
+            if (auto* file = qobject_cast<QFileDevice*>(&err))
+                file->flush();
+        }
+    }
+    if (progress)
+        err.write("\n");
+
+    if (csv.isEmpty()) {
+        if (!writeAll(out, measurementsCsvHeader() + rows))
+            return outputLost(err, out);
+    } else if (const auto failure = appendMeasurementsCsv(csv, rows)) {
+        writeLine(err, failure->english);
+        return BadInput;
+    }
+    if (failed == inputs.size())
+        return BadInput;
+    return failed > 0 ? SomeFailed : Success;
+}
+
 } // namespace
+
+PdfWriter pdfWriter;
 
 int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err) {
     const QString command = arguments.value(0);
@@ -277,12 +483,17 @@ int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& 
         return measure(rest, in, out, err);
     if (command == "sample")
         return sample(rest, out, err);
+    if (command == "export")
+        return exportSession(rest, err);
+    if (command == "batch")
+        return batch(rest, out, err);
     if (command == "--help" || command == "-h" || command == "help")
         return writeAll(out, Usage) ? Success : outputLost(err, out);
     if (command.isEmpty())
         err.write(Usage);
     else
-        writeLine(err, QString("unknown command %1; the commands are measure and sample")
+        writeLine(err, QString("unknown command %1; the commands are measure, sample, export and "
+                               "batch")
                            .arg(quoted(command)));
     return BadInput;
 }

@@ -3,9 +3,20 @@
 #include <QIODevice>
 #include <QStringList>
 
+#include <functional>
+
+namespace kalvora {
+struct Session;
+}
+
 namespace kalvora::cli {
 
-enum ExitCode : int { Success = 0, BadInput = 2, NoRanking = 3 };
+/** Draws a session's PDF report into a file; returns why not, or an empty text. Set by programs
+ *  that can draw (the report needs fonts and pictures); none by default. */
+using PdfWriter = std::function<QString(const Session& session, const QString& fileName)>;
+extern PdfWriter pdfWriter;
+
+enum ExitCode : int { Success = 0, BadInput = 2, NoRanking = 3, SomeFailed = 4 };
 
 /** The most input the evaluator reads; a landmark document is under 10 KB. */
 inline constexpr qsizetype MaxInputBytes = 1024 * 1024;

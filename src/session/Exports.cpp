@@ -1,0 +1,153 @@
+#include "Exports.h"
+
+#include "genotype/Columns.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kalvora {
+
+namespace {
+
+constexpr const char* Line = "\r\n"; // RFC 4180
+
+const char* stateText(MarkerState state) {
+    switch (state) {
+    case MarkerState::Sample:
+        return "sample";
+    case MarkerState::Estimated:
+        return "estimated";
+    case MarkerState::Placed:
+        return "placed";
+    }
+    return "";
+}
+
+QByteArray number(double value) {
+    return QByteArray::fromStdString(numberText(value));
+}
+
+template <std::size_t N>
+void addLandmarkLines(QByteArray& csv, const char* view, const ViewRecord& record,
+                      const std::array<LandmarkInfo, N>& table, bool front) {
+    for (std::size_t i = 0; i < N && i < record.landmarks.size(); ++i) {
+        const LandmarkRecord& l = record.landmarks[i];
+        const QList<QByteArray> fields{
+            view,
+            landmarkId(front, int(i) + 1).toLatin1(),
+            csvField(QString::fromUtf8(table[i].description.data(),
+                                       qsizetype(table[i].description.size()))),
+            number(l.units.X),
+            number(l.units.Y),
+            l.pixels ? number(l.pixels->x()) : QByteArray(),
+            l.pixels ? number(l.pixels->y()) : QByteArray(),
+            stateText(l.state),
+        };
+        csv += fields.join(',') + Line;
+    }
+}
+
+} // namespace
+
+QByteArray csvField(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') ||
+        bytes.contains('\r')) {
+        bytes.replace("\"", "\"\"");
+        bytes = '"' + bytes + '"';
+    }
+    return bytes;
+}
+
+QByteArray measurementsCsvHeader() {
+    QList<QByteArray> names{"subject_id", "subject_name", "source"};
+    for (std::string_view name : measurementColumnNames())
+        names << QByteArray(name.data(), qsizetype(name.size()));
+    names << "error";
+    return names.join(',') + Line;
+}
+
+QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
+                              const Evaluation* evaluation, const QString& error) {
+    QList<QByteArray> fields{csvField(subject.id), csvField(subject.name), csvField(source)};
+    const std::size_t count = measurementColumnNames().size();
+    if (evaluation) {
+        for (const Column& column : measurementColumns(*evaluation)) {
+            if (const auto* value = std::get_if<std::optional<double>>(&column.value))
+                fields << QByteArray::fromStdString(numberText(*value));
+            else
+                fields << csvField(QString::fromStdString(std::get<std::string>(column.value)));
+        }
+        fields << csvField(error.isEmpty() && !evaluation->error.empty()
+                               ? QString::fromStdString(evaluation->error)
+                               : error);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            fields << QByteArray();
+        fields << csvField(error);
+    }
+    return fields.join(',') + Line;
+}
+
+std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
+                            QString("файл не удалось создать: %1").arg(file.errorString())};
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(data) != data.size() || !file.commit())
+        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
+                            QString("файл не удалось записать: %1").arg(file.errorString())};
+    return std::nullopt;
+}
+
+std::optional<SessionError> appendMeasurementsCsv(const QString& fileName, const QByteArray& rows) {
+    const QByteArray header = measurementsCsvHeader();
+    if (!QFileInfo::exists(fileName) || QFileInfo(fileName).size() == 0)
+        return writePrivateFile(fileName, header + rows);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite))
+        return SessionError{QString("cannot open %1: %2").arg(fileName, file.errorString()),
+                            QString("файл не удалось открыть: %1").arg(file.errorString())};
+    if (file.read(header.size()) != header)
+        return SessionError{
+            QString("%1 is a table with other columns; choose a new file").arg(fileName),
+            "в этом файле таблица с другими столбцами; выберите новый файл"};
+    // A table whose last line lacks its line break gets one before the new rows.
+    QByteArray glue;
+    if (file.seek(file.size() - 1) && file.read(1) != "\n")
+        glue = Line;
+    file.seek(file.size());
+    const QByteArray data = glue + rows;
+    if (file.write(data) != data.size() || !file.flush())
+        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
+                            QString("файл не удалось записать: %1").arg(file.errorString())};
+    return std::nullopt;
+}
+
+QByteArray landmarksCsv(const Session& session) {
+    QByteArray csv =
+        QByteArray("view,id,description,x_units,y_units,x_pixels,y_pixels,status") + Line;
+    addLandmarkLines(csv, "front", session.front, FrontLandmarkTable, true);
+    addLandmarkLines(csv, "side", session.side, SideLandmarkTable, false);
+    return csv;
+}
+
+QByteArray tpsText(const ViewRecord& view, const QString& subjectId) {
+    QByteArray tps = "LM=" + QByteArray::number(qsizetype(view.landmarks.size())) + Line;
+    const double height = view.photo ? view.photo->size.height() : 0;
+    for (const LandmarkRecord& l : view.landmarks) {
+        if (l.pixels)
+            tps += number(l.pixels->x()) + ' ' + number(height - l.pixels->y()) + Line;
+        else
+            tps += QByteArray("-1 -1") + Line;
+    }
+    tps +=
+        "IMAGE=" + (view.photo ? QFileInfo(view.photo->path).fileName().toUtf8() : QByteArray()) +
+        Line;
+    tps += "ID=" + subjectId.toUtf8() + Line;
+    return tps;
+}
+
+} // namespace kalvora

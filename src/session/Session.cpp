@@ -1,0 +1,365 @@
+#include "Session.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <cmath>
+#include <set>
+
+namespace kalvora {
+
+namespace {
+
+constexpr const char* FormatName = "kalvora-session";
+
+const char* stateName(MarkerState state) {
+    switch (state) {
+    case MarkerState::Sample:
+        return "sample";
+    case MarkerState::Estimated:
+        return "estimated";
+    case MarkerState::Placed:
+        return "placed";
+    }
+    return "sample";
+}
+
+/** A fault in a session file, thrown while reading and caught once. */
+struct Fault {
+    SessionError error;
+};
+[[noreturn]] void fail(const QString& english, const QString& russian) {
+    throw Fault{{english, russian}};
+}
+
+QJsonValue number(double value) {
+    return QJsonValue(value);
+}
+
+QJsonValue landmarkToJson(const QString& id, const LandmarkRecord& l) {
+    // A float written as the double it is reads back as the same float, bit for bit.
+    return QJsonObject{
+        {"id", id},
+        {"x", number(l.units.X)},
+        {"y", number(l.units.Y)},
+        {"px", l.pixels ? number(l.pixels->x()) : QJsonValue(QJsonValue::Null)},
+        {"py", l.pixels ? number(l.pixels->y()) : QJsonValue(QJsonValue::Null)},
+        {"state", stateName(l.state)},
+    };
+}
+
+QString relativeOrAbsolute(const QString& path, const QString& sessionFile) {
+    if (sessionFile.isEmpty())
+        return QFileInfo(path).absoluteFilePath();
+    const QDir folder = QFileInfo(sessionFile).absoluteDir();
+    const QString relative = folder.relativeFilePath(QFileInfo(path).absoluteFilePath());
+    return relative.startsWith("../") || relative == ".." || QDir::isAbsolutePath(relative)
+               ? QFileInfo(path).absoluteFilePath()
+               : relative;
+}
+
+QJsonValue viewToJson(const ViewRecord& view, bool front, const QString& sessionFile) {
+    QJsonArray landmarks;
+    for (std::size_t i = 0; i < view.landmarks.size(); ++i)
+        landmarks.append(landmarkToJson(landmarkId(front, int(i) + 1), view.landmarks[i]));
+    QJsonObject object{
+        {"photo", view.photo ? QJsonValue(QJsonObject{
+                                   {"path", relativeOrAbsolute(view.photo->path, sessionFile)},
+                                   {"sha256", QString::fromLatin1(view.photo->sha256)},
+                                   {"width", view.photo->size.width()},
+                                   {"height", view.photo->size.height()},
+                               })
+                             : QJsonValue(QJsonValue::Null)},
+        {"angle", view.angle},
+        {"landmarks", landmarks},
+    };
+    if (!front)
+        object.insert("mirrored", view.mirrored);
+    return object;
+}
+
+// --- Reading -----------------------------------------------------------------------------------
+
+QString viewName(bool front) {
+    return front ? "front" : "side";
+}
+QString viewNameRu(bool front) {
+    return front ? "передней фото" : "боковой фото";
+}
+
+double finiteNumber(const QJsonValue& value, const QString& where, const QString& whereRu) {
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        fail(QString("%1 must be a number").arg(where), QString("%1 — не число").arg(whereRu));
+    return value.toDouble();
+}
+
+QString optionalText(const QJsonObject& object, const char* key, const QString& where) {
+    if (!object.contains(key) || object.value(key).isNull())
+        return {};
+    if (!object.value(key).isString())
+        fail(QString("%1.%2 must be a text").arg(where, key),
+             QString("поле %1.%2 должно быть текстом").arg(where, key));
+    return object.value(key).toString();
+}
+
+QDateTime optionalTime(const QJsonObject& object, const char* key) {
+    const QString text = optionalText(object, key, "subject");
+    if (text.isEmpty())
+        return {};
+    const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!time.isValid())
+        fail(QString("subject.%1 is no ISO 8601 time").arg(key),
+             QString("время subject.%1 записано неверно").arg(key));
+    return time;
+}
+
+MarkerState stateFromJson(const QJsonValue& value, const QString& where, const QString& whereRu) {
+    const QString text = value.toString();
+    for (MarkerState state : {MarkerState::Sample, MarkerState::Estimated, MarkerState::Placed})
+        if (text == stateName(state))
+            return state;
+    fail(QString("%1: state must be sample, estimated or placed").arg(where),
+         QString("%1: неизвестное состояние точки").arg(whereRu));
+}
+
+std::optional<PhotoRecord> photoFromJson(const QJsonValue& value, bool front,
+                                         const QString& sessionFile) {
+    if (value.isNull() || value.isUndefined())
+        return std::nullopt;
+    const QString where = viewName(front) + ".photo";
+    const QString whereRu = "фото " + viewNameRu(front);
+    if (!value.isObject())
+        fail(where + " must be an object or null", whereRu + " записано неверно");
+    const QJsonObject object = value.toObject();
+    PhotoRecord photo;
+    const QString path = object.value("path").toString();
+    if (path.isEmpty())
+        fail(where + ".path is missing", whereRu + ": не указан путь");
+    photo.path = QDir::isAbsolutePath(path) || sessionFile.isEmpty()
+                     ? QDir::cleanPath(path)
+                     : QDir::cleanPath(QFileInfo(sessionFile).absoluteDir().filePath(path));
+    photo.sha256 = object.value("sha256").toString().toLatin1();
+    const double width = finiteNumber(object.value("width"), where + ".width", whereRu);
+    const double height = finiteNumber(object.value("height"), where + ".height", whereRu);
+    if (width < 1 || height < 1 || width > 1e6 || height > 1e6 || width != std::floor(width) ||
+        height != std::floor(height))
+        fail(where + ": width and height must be whole numbers of pixels",
+             whereRu + ": неверный размер");
+    photo.size = QSize(int(width), int(height));
+    return photo;
+}
+
+template <std::size_t N>
+std::vector<LandmarkRecord> landmarksFromJson(const QJsonValue& value, bool front) {
+    const QString where = viewName(front) + ".landmarks";
+    const QString whereRu = "точки " + viewNameRu(front);
+    if (!value.isArray() || value.toArray().size() != static_cast<qsizetype>(N))
+        fail(QString("%1 must be an array of %2 landmarks").arg(where).arg(N),
+             QString("%1: нужно %2 точек").arg(whereRu).arg(N));
+    std::vector<LandmarkRecord> landmarks(N);
+    std::set<int> seen;
+    for (const QJsonValue& item : value.toArray()) {
+        const QJsonObject object = item.toObject();
+        const QString id = object.value("id").toString();
+        const QChar letter = front ? 'P' : 'S';
+        bool ok = false;
+        const int number = id.startsWith(letter) ? id.mid(1).toInt(&ok) : 0;
+        if (!item.isObject() || !ok || number < 1 || number > int(N) ||
+            id != landmarkId(front, number))
+            fail(QString("%1: unknown landmark id '%2'").arg(where, id.left(20)),
+                 QString("%1: неизвестная точка «%2»").arg(whereRu, id.left(20)));
+        if (!seen.insert(number).second)
+            fail(QString("%1: landmark %2 appears twice").arg(where, id),
+                 QString("%1: точка %2 записана дважды").arg(whereRu, id));
+        const QString at = where + "." + id;
+        const QString atRu = QString("точка %1").arg(id);
+        LandmarkRecord& l = landmarks[std::size_t(number - 1)];
+        const double x = finiteNumber(object.value("x"), at + ".x", atRu);
+        const double y = finiteNumber(object.value("y"), at + ".y", atRu);
+        if (x < 0 || x > RectangleMaxX || y < 0 || y > RectangleMaxY)
+            fail(QString("%1: x must be from 0 to 561 and y from 0 to 377").arg(at),
+                 QString("%1 лежит вне прямоугольника").arg(atRu));
+        l.units = {static_cast<float>(x), static_cast<float>(y)};
+        const QJsonValue px = object.value("px"), py = object.value("py");
+        if (!(px.isNull() || px.isUndefined()) || !(py.isNull() || py.isUndefined()))
+            l.pixels =
+                QPointF(finiteNumber(px, at + ".px", atRu), finiteNumber(py, at + ".py", atRu));
+        l.state = stateFromJson(object.value("state"), at, atRu);
+    }
+    return landmarks;
+}
+
+template <std::size_t N>
+ViewRecord viewFromJson(const QJsonObject& root, bool front, const QString& sessionFile) {
+    const QString key = viewName(front);
+    if (!root.value(key).isObject())
+        fail(QString("%1 is missing").arg(key), QString("нет данных %1").arg(viewNameRu(front)));
+    const QJsonObject object = root.value(key).toObject();
+    ViewRecord view;
+    view.photo = photoFromJson(object.value("photo"), front, sessionFile);
+    const double angle =
+        object.contains("angle") ? finiteNumber(object.value("angle"), key + ".angle", "угол") : 0;
+    if (angle != std::floor(angle) || angle < -20 || angle > 20)
+        fail(key + ".angle must be a whole number from -20 to 20",
+             "угол коррекции лица должен быть целым от -20 до 20");
+    view.angle = int(angle);
+    if (object.contains("mirrored") && !object.value("mirrored").isBool())
+        fail(key + ".mirrored must be true or false", "отражение записано неверно");
+    view.mirrored = !front && object.value("mirrored").toBool();
+    view.landmarks = landmarksFromJson<N>(object.value("landmarks"), front);
+    return view;
+}
+
+template <std::size_t N>
+std::vector<LandmarkRecord> sampleRecords(const std::array<LandmarkInfo, N>& table) {
+    std::vector<LandmarkRecord> records;
+    for (const LandmarkInfo& info : table)
+        records.push_back({info.sample, std::nullopt, MarkerState::Sample});
+    return records;
+}
+
+template <std::size_t N>
+std::array<TPointF, N> positions(const std::vector<LandmarkRecord>& records) {
+    std::array<TPointF, N> points{};
+    for (std::size_t i = 0; i < N && i < records.size(); ++i)
+        points[i] = records[i].units;
+    return points;
+}
+
+} // namespace
+
+QString landmarkId(bool front, int number) {
+    return QString("%1%2").arg(front ? 'P' : 'S').arg(number);
+}
+
+Session Session::blank() {
+    Session session;
+    session.front.landmarks = sampleRecords(FrontLandmarkTable);
+    session.side.landmarks = sampleRecords(SideLandmarkTable);
+    return session;
+}
+
+FrontLandmarks Session::frontLandmarks() const {
+    return positions<FrontLandmarkCount>(front.landmarks);
+}
+
+SideLandmarks Session::sideLandmarks() const {
+    return positions<SideLandmarkCount>(side.landmarks);
+}
+
+QByteArray sessionToJson(const Session& session, const QString& sessionFile) {
+    const auto time = [](const QDateTime& t) {
+        return t.isValid() ? QJsonValue(t.toString(Qt::ISODateWithMs))
+                           : QJsonValue(QJsonValue::Null);
+    };
+    const QJsonObject root{
+        {"format", FormatName},
+        {"version", SessionVersion},
+        {"subject", QJsonObject{{"id", session.subject.id},
+                                {"name", session.subject.name},
+                                {"notes", session.subject.notes},
+                                {"created", time(session.subject.created)},
+                                {"modified", time(session.subject.modified)}}},
+        {"front", viewToJson(session.front, true, sessionFile)},
+        {"side", viewToJson(session.side, false, sessionFile)},
+        {"result", session.result},
+    };
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool looksLikeSession(const QJsonObject& root) {
+    return root.value("format").toString() == FormatName;
+}
+
+std::variant<Session, SessionError> sessionFromJson(const QByteArray& json,
+                                                    const QString& sessionFile) {
+    try {
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            fail(QString("invalid JSON at offset %1: %2")
+                     .arg(parseError.offset)
+                     .arg(parseError.errorString()),
+                 "файл повреждён или обрезан: это не JSON");
+        if (!document.isObject() || !looksLikeSession(document.object()))
+            fail("not a Kalvora session (\"format\" must be \"kalvora-session\")",
+                 "это не файл сеанса программы");
+        const QJsonObject root = document.object();
+        const QJsonValue version = root.value("version");
+        if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) ||
+            version.toDouble() < 1)
+            fail("\"version\" must be a whole number", "версия файла записана неверно");
+        if (version.toDouble() > SessionVersion)
+            fail(QString("version %1 is newer than this program reads (%2)")
+                     .arg(version.toDouble())
+                     .arg(SessionVersion),
+                 QString("файл записан более новой версией программы (формат %1, эта версия "
+                         "читает %2)")
+                     .arg(version.toDouble())
+                     .arg(SessionVersion));
+        Session session;
+        if (root.contains("subject") && !root.value("subject").isObject())
+            fail("subject must be an object", "данные субъекта записаны неверно");
+        const QJsonObject subject = root.value("subject").toObject();
+        session.subject.id = optionalText(subject, "id", "subject");
+        session.subject.name = optionalText(subject, "name", "subject");
+        session.subject.notes = optionalText(subject, "notes", "subject");
+        session.subject.created = optionalTime(subject, "created");
+        session.subject.modified = optionalTime(subject, "modified");
+        session.front = viewFromJson<FrontLandmarkCount>(root, true, sessionFile);
+        session.side = viewFromJson<SideLandmarkCount>(root, false, sessionFile);
+        session.result = root.value("result").toObject();
+        return session;
+    } catch (const Fault& fault) {
+        return fault.error;
+    }
+}
+
+std::variant<Session, SessionError> readSessionFile(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return SessionError{QString("cannot read %1: no such file").arg(fileName),
+                            "файл не найден"};
+    if (!info.isFile())
+        return SessionError{QString("cannot read %1: not a regular file").arg(fileName),
+                            "это не файл"};
+    if (info.size() > MaxSessionBytes)
+        return SessionError{QString("%1 is larger than a session can be (4 MiB)").arg(fileName),
+                            "файл слишком велик для сеанса"};
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return SessionError{QString("cannot read %1: %2").arg(fileName, file.errorString()),
+                            "нет прав на чтение файла"};
+    return sessionFromJson(file.read(MaxSessionBytes + 1), fileName);
+}
+
+std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
+                            QString("файл не удалось создать: %1").arg(file.errorString())};
+    // A session names a person: readable by its owner only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray data = sessionToJson(session, fileName);
+    if (file.write(data) != data.size() || !file.commit())
+        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
+                            QString("файл не удалось записать: %1").arg(file.errorString())};
+    return std::nullopt;
+}
+
+QByteArray fileSha256(const QString& fileName) {
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+} // namespace kalvora

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "landmarks/Landmarks.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace kalvora {
+
+/** What the user has done with a marker. */
+enum class MarkerState {
+    Sample,    ///< never moved: it stands on the sample face
+    Estimated, ///< put on the photo by the program, for the user to check
+    Placed,    ///< moved or confirmed by the user
+};
+
+/** One landmark as a session keeps it. */
+struct LandmarkRecord {
+    TPointF units;                 ///< the position that is measured, in rectangle units
+    std::optional<QPointF> pixels; ///< on the upright photo, centre of the top-left pixel at
+                                   ///< (0.5, 0.5); none when the marker is off the photo
+    MarkerState state = MarkerState::Sample;
+    friend bool operator==(const LandmarkRecord&, const LandmarkRecord&) = default;
+};
+
+/** The photo of a view: where it is, what it was, how large it stands upright. */
+struct PhotoRecord {
+    QString path;      ///< absolute
+    QByteArray sha256; ///< hex
+    QSize size;        ///< pixels, upright
+    friend bool operator==(const PhotoRecord&, const PhotoRecord&) = default;
+};
+
+/** One view of the face: its photo, the photo's turn and mirroring, its landmarks. */
+struct ViewRecord {
+    std::optional<PhotoRecord> photo;
+    int angle = 0;
+    bool mirrored = false;
+    std::vector<LandmarkRecord> landmarks;
+    friend bool operator==(const ViewRecord&, const ViewRecord&) = default;
+};
+
+struct Subject {
+    QString id;
+    QString name;
+    QString notes;
+    QDateTime created;
+    QDateTime modified;
+    friend bool operator==(const Subject&, const Subject&) = default;
+};
+
+/** Everything a user saves: the subject, both views, and the last result for readers that do
+ *  not evaluate (the program itself always measures again). */
+struct Session {
+    Subject subject;
+    ViewRecord front;
+    ViewRecord side;
+    QJsonObject result;
+
+    /** A session of the sample faces, nothing opened. */
+    static Session blank();
+    FrontLandmarks frontLandmarks() const;
+    SideLandmarks sideLandmarks() const;
+    friend bool operator==(const Session&, const Session&) = default;
+};
+
+inline constexpr int SessionVersion = 1;
+inline constexpr const char* SessionSuffix = "kalvora";
+/** Session files are small; anything larger is no session. */
+inline constexpr qint64 MaxSessionBytes = 4 * 1024 * 1024;
+
+/** Why a session could not be read, for both audiences. */
+struct SessionError {
+    QString english; ///< one line, for the command line
+    QString russian; ///< for the window
+};
+
+/** The session as its file holds it: UTF-8 JSON. Photo paths are written relative to the
+ *  session file's folder when they lie in it or below, absolute otherwise. */
+QByteArray sessionToJson(const Session& session, const QString& sessionFile);
+
+/** Reads a session file's contents, all or nothing. */
+std::variant<Session, SessionError> sessionFromJson(const QByteArray& json,
+                                                    const QString& sessionFile);
+
+/** Whether JSON data is a session (rather than a landmark document). */
+bool looksLikeSession(const QJsonObject& root);
+
+/** Reads a session from a file, refusing what is too large or no regular file. */
+std::variant<Session, SessionError> readSessionFile(const QString& fileName);
+
+/** Writes a session atomically: the old file stays whole when anything fails. Created readable
+ *  by its owner only. Returns the reason on failure, in Russian and English. */
+std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName);
+
+/** The SHA-256 of a file, in hex; empty when it cannot be read. */
+QByteArray fileSha256(const QString& fileName);
+
+/** The marker name of landmark n of a view ("P16", "S8"). */
+QString landmarkId(bool front, int number);
+
+} // namespace kalvora
