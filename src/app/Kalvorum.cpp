@@ -15,7 +15,7 @@
 #include "SampleFace.h"
 #include "SelectionPoint.h"
 #include "TrackBar.h"
-#include "WindowLayout.h"
+#include "report/WindowLayout.h"
 #include "genotype/Evaluation.h"
 #include "landmarks/Similarity.h"
 #include "measure/Numbers.h"

@@ -1,19 +1,13 @@
 #pragma once
 
 #include "landmarks/Point.h"
+#include "session/Session.h"
 
 #include <QWidget>
 
 namespace kalvora {
 
 class ViewTransform;
-
-/** What the user has done with a marker. */
-enum class MarkerState {
-    Sample,    ///< never moved: it stands on the sample face
-    Estimated, ///< put on the photo by the program, for the user to check
-    Placed,    ///< moved or confirmed by the user
-};
 
 /** "образец", "оценена", "поставлена". */
 QString markerStateName(MarkerState state);

@@ -5,7 +5,7 @@
 
 #include "TrackBar.h"
 #include "WindowHarness.h"
-#include "WindowLayout.h"
+#include "report/WindowLayout.h"
 
 #include <QAction>
 #include <QMenu>

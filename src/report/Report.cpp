@@ -1,0 +1,329 @@
+#include "Report.h"
+
+#include "WindowLayout.h"
+#include "genotype/Columns.h"
+#include "photo/PhotoLoader.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <map>
+
+namespace kalvora {
+
+namespace {
+
+const QColor Ink(30, 30, 30);
+const QColor Muted(110, 110, 110);
+const QColor Rule(200, 200, 200);
+const QColor Winner(0, 128, 0);
+const QColor PointColour(220, 40, 30);
+constexpr QSize PhotoNeed(1200, 1200); // pixels of a photo a page needs at most
+
+QFont font(qreal points, bool bold = false) {
+    QFont f("Liberation Sans");
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+QString utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+/** A caption row of a tab: its text (two-line captions joined) and the texts of the value
+ *  labels that stand on its row. */
+struct MeasurementRow {
+    QString caption;
+    QStringList values;
+};
+
+template <std::size_t C, std::size_t V>
+std::vector<MeasurementRow> measurementRows(const std::array<layout::LabelPlace, C>& captions,
+                                            const std::array<layout::LabelPlace, V>& values,
+                                            const std::map<std::string_view, QString>& texts) {
+    std::vector<MeasurementRow> rows;
+    std::vector<const layout::LabelPlace*> owners;
+    for (const layout::LabelPlace& caption : captions) {
+        if (caption.line == layout::CaptionLine::Second && !rows.empty()) {
+            rows.back().caption += " " + QString::fromUtf8(caption.text).trimmed();
+            continue;
+        }
+        rows.push_back({QString::fromUtf8(caption.text).trimmed(), {}});
+        owners.push_back(&caption);
+    }
+    // A value belongs to the caption of its column whose row is nearest.
+    for (const layout::LabelPlace& value : values) {
+        std::size_t best = rows.size();
+        int bestColumn = -1, bestDistance = 1 << 20;
+        for (std::size_t i = 0; i < owners.size(); ++i) {
+            const layout::LabelPlace& c = *owners[i];
+            if (c.x >= value.x || c.x < bestColumn)
+                continue;
+            const int distance = std::abs(c.y + (c.line == layout::CaptionLine::First ? 10 : 0) -
+                                          value.y);
+            if (c.x > bestColumn || distance < bestDistance) {
+                bestColumn = c.x;
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        if (best < rows.size())
+            rows[best].values << texts.at(value.name);
+    }
+    return rows;
+}
+
+/** Draws a photo cropped to its landmarks, each numbered; returns the height used. */
+qreal drawPhoto(QPainter& p, const QRectF& box, const ReportPhoto& photo, const QString& title,
+                char letter) {
+    p.setFont(font(9, true));
+    p.setPen(Ink);
+    p.drawText(QRectF(box.left(), box.top(), box.width(), 14), Qt::AlignLeft, title);
+    const QRectF area = box.adjusted(0, 16, 0, 0);
+    if (photo.image.isNull()) {
+        p.setPen(Muted);
+        p.setFont(font(8));
+        p.drawRect(area);
+        p.drawText(area, Qt::AlignCenter, "фото не открыто");
+        return box.height();
+    }
+    const double toImage = double(photo.image.width()) / photo.pictureSize.width();
+    // The landmarks on the photo, with room around them; the whole photo when there are none.
+    QRectF crop;
+    for (const auto& point : photo.points)
+        if (point)
+            crop = crop.isNull() ? QRectF(*point, QSizeF(1, 1)) : crop.united(QRectF(*point, QSizeF(1, 1)));
+    if (crop.isNull() || crop.width() < 4 || crop.height() < 4) {
+        crop = QRectF(QPointF(), QSizeF(photo.pictureSize));
+    } else {
+        const qreal margin = std::max(crop.width(), crop.height()) * 0.15;
+        crop = crop.adjusted(-margin, -margin, margin, margin) &
+               QRectF(QPointF(), QSizeF(photo.pictureSize));
+    }
+    QSizeF shown = crop.size();
+    shown.scale(area.size(), Qt::KeepAspectRatio);
+    const QRectF target(area.left() + (area.width() - shown.width()) / 2, area.top(), shown.width(),
+                        shown.height());
+    const QRectF source(crop.topLeft() * toImage, crop.size() * toImage);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, photo.image, source);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double scale = target.width() / crop.width();
+    p.setFont(font(5.5, true));
+    for (std::size_t i = 0; i < photo.points.size(); ++i) {
+        if (!photo.points[i])
+            continue;
+        const QPointF at = target.topLeft() + (*photo.points[i] - crop.topLeft()) * scale;
+        p.setPen(QPen(Qt::white, 1.2));
+        p.setBrush(PointColour);
+        p.drawEllipse(at, 1.8, 1.8);
+        const QString number = QString("%1%2").arg(QChar(letter)).arg(i + 1);
+        const QRectF label(at.x() + 2.5, at.y() - 7, 20, 7);
+        p.setPen(QPen(QColor(255, 255, 255, 220), 2));
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, number);
+        p.setPen(PointColour.darker(130));
+        p.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, number);
+    }
+    p.setPen(QPen(Rule, 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(target);
+    p.restore();
+    return target.bottom() - box.top();
+}
+
+/** A table of caption and values; returns the height used. */
+qreal drawRows(QPainter& p, const QRectF& box, const QString& title,
+               const std::vector<MeasurementRow>& rows) {
+    constexpr qreal RowHeight = 11.5;
+    p.setFont(font(9, true));
+    p.setPen(Ink);
+    p.drawText(QRectF(box.left(), box.top(), box.width(), 14), Qt::AlignLeft, title);
+    qreal y = box.top() + 16;
+    const qreal valueColumn = box.left() + box.width() * 0.62;
+    for (const MeasurementRow& row : rows) {
+        p.setPen(QPen(Rule, 0.4));
+        p.drawLine(QPointF(box.left(), y + RowHeight), QPointF(box.right(), y + RowHeight));
+        p.setPen(Ink);
+        p.setFont(font(7.5));
+        p.drawText(QRectF(box.left(), y, valueColumn - box.left() - 4, RowHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(row.caption, Qt::ElideRight,
+                                              int(valueColumn - box.left() - 4)));
+        p.setFont(font(7.5, true));
+        p.drawText(QRectF(valueColumn, y, box.right() - valueColumn, RowHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, row.values.join("   "));
+        y += RowHeight;
+    }
+    return y - box.top();
+}
+
+} // namespace
+
+ReportContent reportContent(const Session& session, const QString& decimalSeparator) {
+    ReportContent content;
+    content.session = session;
+    content.decimalSeparator = decimalSeparator;
+    content.printed = QDateTime::currentDateTime();
+    content.evaluation = evaluate(session.frontLandmarks(), session.sideLandmarks(),
+                                  decimalSeparator.toStdString());
+    const auto photo = [](const ViewRecord& view) {
+        ReportPhoto shown;
+        for (const LandmarkRecord& l : view.landmarks)
+            shown.points.push_back(l.pixels);
+        if (!view.photo)
+            return shown;
+        const LoadedPhoto loaded = loadPhoto(view.photo->path, PhotoNeed);
+        if (loaded.image.isNull())
+            return shown;
+        shown.image = view.mirrored ? loaded.image.mirrored(true, false) : loaded.image;
+        shown.pictureSize = loaded.pictureSize;
+        // Points are kept in the photo's own pixels; the page shows it as the window does.
+        if (view.mirrored)
+            for (auto& point : shown.points)
+                if (point)
+                    point->setX(loaded.pictureSize.width() - point->x());
+        return shown;
+    };
+    content.front = photo(session.front);
+    content.side = photo(session.side);
+    return content;
+}
+
+void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
+    const QRectF body = page.adjusted(40, 36, -40, -36);
+    const Subject& subject = content.session.subject;
+    std::map<std::string_view, QString> texts;
+    for (const LabelText& label : content.evaluation.labels)
+        texts[label.name] = QString::fromStdString(label.text);
+
+    // Heading.
+    p.setPen(Ink);
+    p.setFont(font(15, true));
+    p.drawText(QRectF(body.left(), body.top(), body.width(), 20), Qt::AlignLeft,
+               "Программа \"Morvexa\" — определение генотипа");
+    p.setFont(font(9));
+    QStringList who;
+    if (!subject.name.isEmpty())
+        who << subject.name;
+    if (!subject.id.isEmpty())
+        who << "№ " + subject.id;
+    p.drawText(QRectF(body.left(), body.top() + 22, body.width() * 0.6, 14), Qt::AlignLeft,
+               who.isEmpty() ? QString("Субъект не указан") : who.join(", "));
+    p.setPen(Muted);
+    p.drawText(QRectF(body.left() + body.width() * 0.6, body.top() + 22, body.width() * 0.4, 14),
+               Qt::AlignRight, content.printed.toString("dd.MM.yyyy HH:mm"));
+    if (!subject.notes.isEmpty()) {
+        p.setFont(font(8));
+        p.drawText(QRectF(body.left(), body.top() + 36, body.width(), 12), Qt::AlignLeft,
+                   p.fontMetrics().elidedText(subject.notes.simplified(), Qt::ElideRight,
+                                              int(body.width())));
+    }
+    p.setPen(QPen(Ink, 0.8));
+    p.drawLine(QPointF(body.left(), body.top() + 50), QPointF(body.right(), body.top() + 50));
+
+    // Photos, side by side.
+    const qreal gap = 18;
+    const qreal half = (body.width() - gap) / 2;
+    const qreal photoTop = body.top() + 60;
+    const qreal photoHeight = 235;
+    drawPhoto(p, QRectF(body.left(), photoTop, half, photoHeight), content.front, "Передняя фото",
+              'P');
+    drawPhoto(p, QRectF(body.left() + half + gap, photoTop, half, photoHeight), content.side,
+              "Боковое фото", 'S');
+
+    // Measurements, front and side in two columns.
+    const qreal tableTop = photoTop + photoHeight + 14;
+    const qreal frontHeight =
+        drawRows(p, QRectF(body.left(), tableTop, half, 300), "Измерения: передняя фото",
+                 measurementRows(layout::FrontCaptions, layout::FrontValues, texts));
+    const qreal sideHeight = drawRows(
+        p, QRectF(body.left() + half + gap, tableTop, half, 300), "Измерения: боковое фото",
+        measurementRows(layout::SideCaptions, layout::SideValues, texts));
+
+    // Grades and ranking.
+    const qreal lowerTop = tableTop + std::max(frontHeight, sideHeight) + 16;
+    static constexpr std::array<std::pair<const char*, const char*>, 8> GradeNames{{
+        {"tKD", "Высота лба (профиль)"},
+        {"tKP", "Наклон лба"},
+        {"tND", "Носовая кость"},
+        {"tNP", "Наклон носовой кости"},
+        {"tVS", "Верхние щеки"},
+        {"tAPz", "Нижняя челюсть"},
+        {"tAI", "Асимметрия нижней челюсти"},
+        {"tSD", "Подбородок"},
+    }};
+    std::vector<MeasurementRow> grades;
+    const std::vector<Column> columns = measurementColumns(content.evaluation);
+    for (const auto& [name, caption] : GradeNames) {
+        QString value = "—";
+        for (const Column& column : columns)
+            if (column.name == std::string("grade_") + name)
+                if (const auto* v = std::get_if<std::optional<double>>(&column.value); v && *v)
+                    value = QString::number(**v);
+        grades.push_back({QString("%1 (%2)").arg(QString::fromUtf8(caption), name), {value}});
+    }
+    drawRows(p, QRectF(body.left(), lowerTop, half, 120), "Оценки признаков", grades);
+
+    const QRectF ranking(body.left() + half + gap, lowerTop, half, 120);
+    p.setFont(font(9, true));
+    p.setPen(Ink);
+    p.drawText(QRectF(ranking.left(), ranking.top(), ranking.width(), 14), Qt::AlignLeft,
+               "Генотипы, лучший первым");
+    qreal y = ranking.top() + 16;
+    if (!content.evaluation.ranking) {
+        p.setFont(font(8));
+        p.drawText(QRectF(ranking.left(), y, ranking.width(), 24), Qt::TextWordWrap,
+                   "Определение невозможно: длина головы равна нулю");
+    } else {
+        for (const RankedGenotype& row : *content.evaluation.ranking) {
+            const bool winner = row.place == 1;
+            if (winner)
+                p.fillRect(QRectF(ranking.left(), y, ranking.width(), 11.5),
+                           QColor(0, 128, 0, 40));
+            p.setPen(winner ? Winner : Ink);
+            p.setFont(font(8, winner));
+            p.drawText(QRectF(ranking.left() + 4, y, 20, 11.5), Qt::AlignVCenter,
+                       QString::number(row.place));
+            p.drawText(QRectF(ranking.left() + 24, y, ranking.width() * 0.55, 11.5),
+                       Qt::AlignVCenter,
+                       utf8(row.genotype) + (winner ? QString("  ✔ определён") : QString()));
+            p.drawText(QRectF(ranking.left(), y, ranking.width() - 6, 11.5),
+                       Qt::AlignVCenter | Qt::AlignRight,
+                       QString::fromStdString(numberText(row.score))
+                           .replace('.', content.decimalSeparator));
+            y += 11.5;
+        }
+    }
+    p.setPen(Muted);
+    p.setFont(font(6.5));
+    p.drawText(QRectF(body.left(), body.bottom() - 10, body.width(), 10), Qt::AlignRight,
+               "Kalvora 1.5");
+}
+
+QString writeReportPdf(const ReportContent& content, const QString& fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString("cannot write %1: %2").arg(fileName, file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QPdfWriter pdf(&file);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setResolution(72); // one unit a point
+        pdf.setTitle("Kalvora");
+        pdf.setCreator("Kalvora 1.5");
+        QPainter painter(&pdf);
+        if (!painter.isActive())
+            return QString("cannot draw into %1").arg(fileName);
+        drawReport(painter, QRectF(0, 0, pdf.width(), pdf.height()), content);
+    }
+    if (!file.commit())
+        return QString("cannot write %1: %2").arg(fileName, file.errorString());
+    return {};
+}
+
+} // namespace kalvora
