@@ -14,11 +14,13 @@
 #include "ResultGrid.h"
 #include "SampleFace.h"
 #include "SelectionPoint.h"
+#include "SubjectDialog.h"
 #include "TrackBar.h"
-#include "report/WindowLayout.h"
 #include "genotype/Evaluation.h"
 #include "landmarks/Similarity.h"
 #include "measure/Numbers.h"
+#include "report/WindowLayout.h"
+#include "session/Result.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
@@ -34,6 +36,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -185,6 +190,41 @@ TTipuNustatymas::Dialogs TTipuNustatymas::standardDialogs() {
         [](QWidget* parent, const QString& message) {
             QMessageBox::warning(parent, "Программа \"Morvexa\"", message);
         },
+        [](QWidget* parent, const QString& question, const QStringList& answers) {
+            QMessageBox box(QMessageBox::Question, "Программа \"Morvexa\"", question,
+                            QMessageBox::NoButton, parent);
+            QList<QAbstractButton*> buttons;
+            for (const QString& answer : answers) {
+                // The last answer is the one that changes nothing.
+                const bool last = &answer == &answers.back();
+                buttons << box.addButton(answer,
+                                         last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+            }
+            box.setDefaultButton(qobject_cast<QPushButton*>(buttons.value(0)));
+            box.setEscapeButton(buttons.value(buttons.size() - 1));
+            box.exec();
+            return int(buttons.indexOf(box.clickedButton()));
+        },
+        [](QWidget* parent, const QString& caption, const QString& filter, bool save,
+           const QString& suggestion) {
+            return save ? QFileDialog::getSaveFileName(parent, caption, suggestion, filter)
+                        : QFileDialog::getOpenFileName(parent, caption, suggestion, filter);
+        },
+        [](QWidget* parent, Subject& subject) { return SubjectDialog::edit(parent, subject); },
+        [](QWidget* parent, const std::function<void(QPainter&, const QRectF&)>& draw) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            QPrintDialog dialog(&printer, parent);
+            if (dialog.exec() != QDialog::Accepted)
+                return false;
+            QPainter painter(&printer);
+            // The page is drawn in points, whatever the printer's resolution.
+            const qreal scale = printer.resolution() / 72.0;
+            painter.scale(scale, scale);
+            draw(painter, printer.pageRect(QPrinter::Point)
+                              .translated(-printer.pageRect(QPrinter::Point).topLeft()));
+            return true;
+        },
     };
 }
 
@@ -201,6 +241,7 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
 
     createWidgets();
     createActions();
+    createSessionActions();
     connectSignals();
     FormCreate();
     resize(initialSize());
@@ -489,9 +530,9 @@ void TTipuNustatymas::connectSignals() {
                 &TTipuNustatymas::updateMovedCount);
     }
     connect(Rectangle1, &LandmarkRectangle::fileDropped, this,
-            [this](const QString& file) { openPhoto(Image1, file); });
+            [this](const QString& file) { openDropped(Image1, file); });
     connect(Rectangle2, &LandmarkRectangle::fileDropped, this,
-            [this](const QString& file) { openPhoto(Image4, file); });
+            [this](const QString& file) { openDropped(Image4, file); });
     connect(TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateMovedCount);
     connect(TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateZoomText);
     for (LandmarkRectangle* rectangle : {Rectangle1, Rectangle2}) {
@@ -501,10 +542,6 @@ void TTipuNustatymas::connectSignals() {
         connect(rectangle, &LandmarkRectangle::largeViewToggled, this,
                 &TTipuNustatymas::toggleLargeView);
     }
-    connect(this, &TTipuNustatymas::photoLoadFinished, this, [this](PhotoFrame*, bool opened) {
-        if (opened)
-            noteChange();
-    });
     connect(Button10, &QPushButton::clicked, this, &TTipuNustatymas::toggleLargeView);
     connect(Button11, &QPushButton::clicked, this, &TTipuNustatymas::toggleLargeView);
     connect(Button12, &QPushButton::clicked, this, [this] { Rectangle1->zoomToFace(); });
@@ -622,7 +659,8 @@ void TTipuNustatymas::Button1Click() {
         chooseInto(Image4);
 }
 
-void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName) {
+void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName,
+                                PhotoRequest photoRequest) {
     const quint64 request = ++loadCounter;
     latestLoad[frame] = request;
     if (pendingLoads++ == 0)
@@ -630,7 +668,7 @@ void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName) {
 
     auto* watcher = new QFutureWatcher<LoadedPhoto>(this);
     connect(watcher, &QFutureWatcher<LoadedPhoto>::finished, this,
-            [this, watcher, frame, fileName, request] {
+            [this, watcher, frame, fileName, request, photoRequest] {
                 const LoadedPhoto photo = watcher->result();
                 watcher->deleteLater();
                 if (--pendingLoads == 0)
@@ -644,13 +682,28 @@ void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName) {
                 }
                 frame->setPicture(photo.image, photo.pictureSize);
                 frame->setSourceFile(fileName, &workPool);
+                photoHashes[frame] = photo.sha256;
+                if (photoRequest.mirrored)
+                    frame->flipHorizontal();
+                if (!photoRequest.fromSession)
+                    noteChange();
                 emit photoLoadFinished(frame, true);
             });
     const QSize needed = frame->neededPixels(Loupe::Zoom, devicePixelRatioF());
-    watcher->setFuture(QtConcurrent::run(&workPool, loadPhoto, fileName, needed));
+    // The hash goes into a saved session, to tell a moved photo from a changed one.
+    watcher->setFuture(QtConcurrent::run(&workPool, [fileName, needed] {
+        LoadedPhoto photo = loadPhoto(fileName, needed);
+        if (!photo.image.isNull())
+            photo.sha256 = fileSha256(fileName);
+        return photo;
+    }));
 }
 
 void TTipuNustatymas::openPhotos(const QStringList& fileNames) {
+    if (!fileNames.isEmpty() && fileNames.front().endsWith(".kalvora", Qt::CaseInsensitive)) {
+        openSessionFile(fileNames.front());
+        return;
+    }
     const std::array<PhotoFrame*, 2> frames{Image1, Image4};
     for (qsizetype i = 0; i < fileNames.size() && i < 2; ++i)
         openPhoto(frames[i], fileNames[i]);
@@ -888,6 +941,9 @@ void TTipuNustatymas::resetMarkers(LandmarkRectangle* rectangle, const auto& ord
 // --- The result's state, the large view, help -------------------------------------------------
 
 void TTipuNustatymas::noteChange() {
+    if (loadingSession)
+        return;
+    setModified(true);
     switch (resultState) {
     case ResultState::Running:
         changedDuringRun = true;
@@ -904,6 +960,7 @@ void TTipuNustatymas::noteChange() {
 
 void TTipuNustatymas::finishRun() {
     resultState = changedDuringRun ? ResultState::Stale : ResultState::Current;
+    lastResult = resultToJson(evaluate(P, S, "."), ".");
     showResultLook();
 }
 

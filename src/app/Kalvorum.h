@@ -3,6 +3,7 @@
 #include "landmarks/Landmarks.h"
 #include "measure/Front.h"
 #include "measure/Side.h"
+#include "session/Session.h"
 
 #include <QMainWindow>
 #include <QThreadPool>
@@ -19,6 +20,11 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QToolButton;
+class QPainter;
+class QRectF;
+class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 
 namespace kalvora {
 
@@ -32,6 +38,12 @@ class TApie;
 class TrackBar;
 struct MarkerMove;
 
+/** How a photo comes to be opened. */
+struct PhotoRequest {
+    bool fromSession = false; ///< restoring a session: no change of the user's
+    bool mirrored = false;    ///< shown mirrored once loaded
+};
+
 /** The main window: two tabs with the user's photos and the landmark markers, the measurement
  *  labels, the result grid, the scrolling banner and the button that starts a determination. */
 class TTipuNustatymas : public QMainWindow {
@@ -42,6 +54,19 @@ public:
         std::function<bool(QWidget* parent, const QString& question)> confirm;
         std::function<QString(QWidget* parent, const QString& nameFilter)> chooseImage;
         std::function<void(QWidget* parent, const QString& message)> warn;
+        /** A question with named answers: the index of the one chosen, -1 when closed. */
+        std::function<int(QWidget* parent, const QString& question, const QStringList& answers)>
+            ask;
+        /** A file to open or to save to, or an empty text. */
+        std::function<QString(QWidget* parent, const QString& caption, const QString& filter,
+                              bool save, const QString& suggestion)>
+            chooseFile;
+        /** Edits the subject's id, name and notes; false when cancelled. */
+        std::function<bool(QWidget* parent, Subject& subject)> editSubject;
+        /** Prints a page drawn by `draw` after the user picked a printer; false when cancelled. */
+        std::function<bool(QWidget* parent,
+                           const std::function<void(QPainter&, const QRectF&)>& draw)>
+            print;
     };
     static Dialogs standardDialogs();
 
@@ -65,9 +90,39 @@ public:
     /** Opens a photo into a frame off the interface thread; on failure warns and leaves the
      *  frame as it was. A later choice for the same frame wins over an earlier one still
      *  loading. Emits photoLoadFinished. */
-    void openPhoto(PhotoFrame* frame, const QString& fileName);
-    /** Opens the photos named on the command line: the front one, then the side one. */
+    void openPhoto(PhotoFrame* frame, const QString& fileName, PhotoRequest request = {});
+    /** Opens what the command line names: a session, or the front photo and the side one. */
     void openPhotos(const QStringList& fileNames);
+
+    // Sessions: what the user made, kept in a file.
+    /** Everything on screen as a session. */
+    Session currentSession() const;
+    /** Shows a session: photos, turns, mirroring, every marker, the subject; a fresh history. */
+    void applySession(const Session& session, const QString& fileName);
+    bool openSessionFile(const QString& fileName);
+    bool saveSessionTo(const QString& fileName);
+    void newSession();
+    void openSession();
+    bool save();
+    bool saveAs();
+    /** Asks whether to save unsaved changes; false when the user cancelled. */
+    bool maybeSave();
+    QString sessionFileName() const { return sessionFile; }
+    bool isSessionModified() const { return modified; }
+    const Subject& subject() const { return sessionSubject; }
+    void setSubject(const Subject& subject);
+    void editSubject();
+    void exportMeasurements();
+    void exportLandmarks();
+    void exportTps();
+    void exportPdf();
+    void printReport();
+    /** The recovery file autosave writes, in the user's data folder. */
+    static QString recoveryFile();
+    /** At start: offers to restore what a crashed run left, naming its time. */
+    void offerRecovery();
+    void autosave();
+    static QStringList recentFiles();
     bool isLoadingPhotos() const { return pendingLoads > 0; }
 
     /** Moves the markers of a tab the user has not moved yet by the similarity that takes the
@@ -115,6 +170,9 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createWidgets();
@@ -132,6 +190,18 @@ private:
                                                   const PhotoFrame* photo,
                                                   const QTransform& change) const;
     void noteChange();
+    void setModified(bool on);
+    void updateTitle();
+    void resetResults();
+    void showSessionResult();
+    void addRecentFile(const QString& fileName);
+    void rebuildRecentMenu();
+    void createSessionActions();
+    void openDropped(PhotoFrame* frame, const QString& fileName);
+    /** Where a landmark lies on its photo, in the photo's own pixels; none when off it. */
+    std::optional<QPointF> photoPixels(const PhotoFrame* frame, TPointF units) const;
+    void restorePhoto(PhotoFrame* frame, const std::optional<PhotoRecord>& photo, bool mirrored,
+                      const QString& viewName);
     void finishRun();
     void showResultLook();
     void updateZoomText();
@@ -198,6 +268,17 @@ private:
     ResultState resultState = ResultState::None;
     bool changedDuringRun = false;
     bool replayingHistory = false; // an undo or redo sets the rotation bars
+
+    // The session: its file, its subject, whether it changed since it was saved, the last
+    // result, and the timer that writes the recovery file.
+    QString sessionFile;
+    Subject sessionSubject;
+    bool modified = false;
+    bool loadingSession = false;
+    QJsonObject lastResult;
+    QTimer* autosaveTimer = nullptr;
+    QMenu* recentMenu = nullptr;
+    QHash<PhotoFrame*, QByteArray> photoHashes;
 
     // Photo decodes run here, never on Qt's global pool, which painting uses.
     QThreadPool workPool;

@@ -13,6 +13,7 @@ struct LoadedPhoto {
     QImage image;      ///< null on failure; at most about the size asked for
     QSize pictureSize; ///< the picture's own pixel size, upright
     QString error;
+    QByteArray sha256; ///< of the file, in hex, where the caller asked for it
 };
 
 /** Pictures with more pixels than this are refused before decoding. */

@@ -62,8 +62,8 @@ std::vector<MeasurementRow> measurementRows(const std::array<layout::LabelPlace,
             const layout::LabelPlace& c = *owners[i];
             if (c.x >= value.x || c.x < bestColumn)
                 continue;
-            const int distance = std::abs(c.y + (c.line == layout::CaptionLine::First ? 10 : 0) -
-                                          value.y);
+            const int distance =
+                std::abs(c.y + (c.line == layout::CaptionLine::First ? 10 : 0) - value.y);
             if (c.x > bestColumn || distance < bestDistance) {
                 bestColumn = c.x;
                 bestDistance = distance;
@@ -95,7 +95,8 @@ qreal drawPhoto(QPainter& p, const QRectF& box, const ReportPhoto& photo, const 
     QRectF crop;
     for (const auto& point : photo.points)
         if (point)
-            crop = crop.isNull() ? QRectF(*point, QSizeF(1, 1)) : crop.united(QRectF(*point, QSizeF(1, 1)));
+            crop = crop.isNull() ? QRectF(*point, QSizeF(1, 1))
+                                 : crop.united(QRectF(*point, QSizeF(1, 1)));
     if (crop.isNull() || crop.width() < 4 || crop.height() < 4) {
         crop = QRectF(QPointF(), QSizeF(photo.pictureSize));
     } else {
@@ -168,8 +169,8 @@ ReportContent reportContent(const Session& session, const QString& decimalSepara
     content.session = session;
     content.decimalSeparator = decimalSeparator;
     content.printed = QDateTime::currentDateTime();
-    content.evaluation = evaluate(session.frontLandmarks(), session.sideLandmarks(),
-                                  decimalSeparator.toStdString());
+    content.evaluation =
+        evaluate(session.frontLandmarks(), session.sideLandmarks(), decimalSeparator.toStdString());
     const auto photo = [](const ViewRecord& view) {
         ReportPhoto shown;
         for (const LandmarkRecord& l : view.landmarks)
@@ -282,8 +283,7 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
         for (const RankedGenotype& row : *content.evaluation.ranking) {
             const bool winner = row.place == 1;
             if (winner)
-                p.fillRect(QRectF(ranking.left(), y, ranking.width(), 11.5),
-                           QColor(0, 128, 0, 40));
+                p.fillRect(QRectF(ranking.left(), y, ranking.width(), 11.5), QColor(0, 128, 0, 40));
             p.setPen(winner ? Winner : Ink);
             p.setFont(font(8, winner));
             p.drawText(QRectF(ranking.left() + 4, y, 20, 11.5), Qt::AlignVCenter,

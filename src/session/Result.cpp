@@ -63,5 +63,4 @@ QJsonObject resultToJson(const Evaluation& e, std::string_view separator) {
                                       : QJsonValue(QString::fromStdString(e.error))}};
 }
 
-
 } // namespace kalvora

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -51,6 +52,13 @@ protected:
     QStringList warnings;
     bool answer = false;
     QString chosenFile;
+    // The session dialogs: questions asked and the answers to give (the last, "change nothing",
+    // when none is left), the file to choose, the subject to enter, the page printed.
+    QStringList asked;
+    QList<int> answers;
+    QString fileToChoose;
+    Subject subjectToEnter;
+    QImage printed;
 
     template <typename T> T* child(const char* name) const {
         T* found = window->findChild<T*>(name);
@@ -107,6 +115,8 @@ protected:
     void setUpWindow() {
         questions.clear();
         warnings.clear();
+        asked.clear();
+        answers.clear();
         answer = false;
         window = std::make_unique<TTipuNustatymas>();
         about = std::make_unique<TApie>(window.get());
@@ -118,6 +128,24 @@ protected:
             },
             [this](QWidget*, const QString&) { return chosenFile; },
             [this](QWidget*, const QString& w) { warnings << w; },
+            [this](QWidget*, const QString& question, const QStringList& choices) {
+                asked << question;
+                return answers.isEmpty() ? int(choices.size()) - 1 : answers.takeFirst();
+            },
+            [this](QWidget*, const QString&, const QString&, bool, const QString&) {
+                return fileToChoose;
+            },
+            [this](QWidget*, Subject& subject) {
+                subject = subjectToEnter;
+                return true;
+            },
+            [this](QWidget*, const std::function<void(QPainter&, const QRectF&)>& draw) {
+                printed = QImage(595, 842, QImage::Format_RGB32);
+                printed.fill(Qt::white);
+                QPainter painter(&printed);
+                draw(painter, QRectF(0, 0, 595, 842));
+                return true;
+            },
         });
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

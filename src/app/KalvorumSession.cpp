@@ -1,0 +1,536 @@
+// The main window's sessions: saving and opening what the user made, autosave and recovery,
+// the subject, recent files, exports, the report and printing.
+
+#include "Kalvorum.h"
+
+#include "LandmarkRectangle.h"
+#include "MakerLinks.h"
+#include "PhotoFrame.h"
+#include "ResultGrid.h"
+#include "SelectionPoint.h"
+#include "TrackBar.h"
+#include "genotype/Evaluation.h"
+#include "report/Report.h"
+#include "report/WindowLayout.h"
+#include "session/Exports.h"
+#include "session/Result.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QScopedValueRollback>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUndoStack>
+
+namespace kalvora {
+
+namespace {
+
+constexpr int AutosaveDelayMs = 1500; // within two seconds of every change
+constexpr int RecentCount = 10;
+const QString SessionFilter = "Сеанс Kalvora (*.kalvora)";
+const QString ProgramTitle = "Программа \"Morvexa\"";
+
+QSettings settings() {
+    return QSettings("Kalvora", "Kalvora");
+}
+
+template <std::size_t N>
+void resetLabels(const std::array<layout::LabelPlace, N>& places, QWidget* window) {
+    for (const layout::LabelPlace& place : places)
+        if (auto* label = window->findChild<QLabel*>(place.name))
+            label->setText(QString::fromUtf8(place.text));
+}
+
+/** A file name with a suffix, added when the user left it out. */
+QString withSuffix(QString fileName, const QString& suffix) {
+    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().compare(suffix, Qt::CaseInsensitive))
+        fileName += "." + suffix;
+    return fileName;
+}
+
+} // namespace
+
+void TTipuNustatymas::createSessionActions() {
+    const auto menuAction = [this](const char* name, const QString& text,
+                                   const QKeySequence& keys = {}) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        action->setShortcutVisibleInContextMenu(true);
+        addAction(action);
+        return action;
+    };
+    QAction* first = PopupMenu1->actions().value(0);
+    const QList<QAction*> fileActions{
+        menuAction("NewAction", "Новый", QKeySequence::New),
+        menuAction("OpenAction", "Открыть…", QKeySequence::Open),
+        menuAction("SaveAction", "Сохранить", QKeySequence::Save),
+        menuAction("SaveAsAction", "Сохранить как…",
+                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+    };
+    PopupMenu1->insertActions(first, fileActions);
+    recentMenu = new QMenu("Последние файлы", PopupMenu1);
+    recentMenu->setObjectName("RecentMenu");
+    PopupMenu1->insertMenu(first, recentMenu);
+    auto* exportMenu = new QMenu("Экспорт…", PopupMenu1);
+    exportMenu->setObjectName("ExportMenu");
+    const QList<QAction*> exports{
+        menuAction("ExportMeasurementsAction", "Измерения (CSV)…"),
+        menuAction("ExportLandmarksAction", "Точки (CSV)…"),
+        menuAction("ExportTpsAction", "Точки для морфометрии (TPS)…"),
+        menuAction("ExportPdfAction", "Отчёт (PDF)…"),
+    };
+    exportMenu->addActions(exports);
+    PopupMenu1->insertMenu(first, exportMenu);
+    QAction* print = menuAction("PrintAction", "Печать…", QKeySequence::Print);
+    QAction* subjectAction = menuAction("SubjectAction", "Данные субъекта…");
+    PopupMenu1->insertActions(first, {print, subjectAction});
+    PopupMenu1->insertSeparator(first);
+
+    connect(fileActions[0], &QAction::triggered, this, &TTipuNustatymas::newSession);
+    connect(fileActions[1], &QAction::triggered, this, &TTipuNustatymas::openSession);
+    connect(fileActions[2], &QAction::triggered, this, &TTipuNustatymas::save);
+    connect(fileActions[3], &QAction::triggered, this, &TTipuNustatymas::saveAs);
+    connect(exports[0], &QAction::triggered, this, &TTipuNustatymas::exportMeasurements);
+    connect(exports[1], &QAction::triggered, this, &TTipuNustatymas::exportLandmarks);
+    connect(exports[2], &QAction::triggered, this, &TTipuNustatymas::exportTps);
+    connect(exports[3], &QAction::triggered, this, &TTipuNustatymas::exportPdf);
+    connect(print, &QAction::triggered, this, &TTipuNustatymas::printReport);
+    connect(subjectAction, &QAction::triggered, this, &TTipuNustatymas::editSubject);
+    connect(recentMenu, &QMenu::aboutToShow, this, &TTipuNustatymas::rebuildRecentMenu);
+
+    autosaveTimer = new QTimer(this);
+    autosaveTimer->setObjectName("AutosaveTimer");
+    autosaveTimer->setSingleShot(true);
+    autosaveTimer->setInterval(AutosaveDelayMs);
+    connect(autosaveTimer, &QTimer::timeout, this, &TTipuNustatymas::autosave);
+    setAcceptDrops(true);
+    rebuildRecentMenu();
+}
+
+// --- The session as the window shows it --------------------------------------------------------
+
+std::optional<QPointF> TTipuNustatymas::photoPixels(const PhotoFrame* frame, TPointF units) const {
+    if (frame->bitmapWidth() <= 0 || frame->sourceFile().isEmpty())
+        return std::nullopt;
+    const QPointF pixel = frame->toPicture(QPointF(units.X, units.Y));
+    if (!QRectF(QPointF(), QSizeF(frame->bitmapSize())).contains(pixel))
+        return std::nullopt;
+    return pixel;
+}
+
+Session TTipuNustatymas::currentSession() const {
+    Session session;
+    session.subject = sessionSubject;
+    const auto view = [this](const LandmarkRectangle* rectangle, const PhotoFrame* frame) {
+        ViewRecord record;
+        if (frame->bitmapWidth() > 0 && !frame->sourceFile().isEmpty())
+            record.photo =
+                PhotoRecord{QFileInfo(frame->sourceFile()).absoluteFilePath(),
+                            photoHashes.value(const_cast<PhotoFrame*>(frame)), frame->bitmapSize()};
+        record.angle = frame->rotationAngle();
+        record.mirrored = frame->isMirrored();
+        for (const SelectionPoint* m : rectangle->markers())
+            record.landmarks.push_back(
+                {m->position(), photoPixels(frame, m->position()), m->state()});
+        return record;
+    };
+    session.front = view(Rectangle1, Image1);
+    session.side = view(Rectangle2, Image4);
+    session.result = lastResult;
+    return session;
+}
+
+void TTipuNustatymas::restorePhoto(PhotoFrame* frame, const std::optional<PhotoRecord>& photo,
+                                   bool mirrored, const QString& viewName) {
+    frame->setPicture(QImage(), QSize(0, 0));
+    photoHashes.remove(frame);
+    ++loadCounter; // a load still under way for this frame is no longer wanted
+    latestLoad[frame] = loadCounter;
+    if (!photo)
+        return;
+    QString file = photo->path;
+    bool fromSession = true;
+    const bool exists = QFileInfo(file).isFile();
+    const bool same = exists && (photo->sha256.isEmpty() || fileSha256(file) == photo->sha256);
+    if (!same) {
+        const QString question =
+            exists ? QString("Фото %1 «%2» изменилось после сохранения сеанса. Открыть его всё "
+                             "равно или указать другой файл?")
+                         .arg(viewName, QDir::toNativeSeparators(file))
+                   : QString("Фото %1 «%2» не найдено. Указать, где оно теперь?")
+                         .arg(viewName, QDir::toNativeSeparators(file));
+        const QStringList answers = exists ? QStringList{"Указать файл…", "Открыть это", "Без фото"}
+                                           : QStringList{"Указать файл…", "Без фото"};
+        const int answer = dialogs.ask(this, question, answers);
+        if (answer == 0) {
+            file = dialogs.chooseFile(this, "Где фото " + viewName + "?", openDialogFilters(),
+                                      false, QFileInfo(file).absolutePath());
+            fromSession = false; // the session now points elsewhere
+        } else if (!(exists && answer == 1)) {
+            file.clear();
+        }
+    }
+    if (!file.isEmpty())
+        openPhoto(frame, file, {fromSession, mirrored});
+}
+
+void TTipuNustatymas::applySession(const Session& session, const QString& fileName) {
+    const QScopedValueRollback loading(loadingSession, true);
+    const QScopedValueRollback replaying(replayingHistory, true);
+    if (isLargeViewShown())
+        toggleLargeView();
+    const auto place = [](LandmarkRectangle* rectangle, const ViewRecord& view) {
+        rectangle->selectMarker(nullptr);
+        rectangle->undoStack()->clear();
+        const auto& markers = rectangle->markers();
+        for (std::size_t i = 0; i < markers.size() && i < view.landmarks.size(); ++i) {
+            markers[i]->setPosition(view.landmarks[i].units);
+            markers[i]->setState(view.landmarks[i].state);
+        }
+        rectangle->fitView();
+    };
+    place(Rectangle1, session.front);
+    place(Rectangle2, session.side);
+    TrackBar2->setValue(session.front.angle);
+    TrackBar1->setValue(session.side.angle);
+    sessionFile = fileName;
+    sessionSubject = session.subject;
+    restorePhoto(Image1, session.front.photo, false, "передней стороны");
+    restorePhoto(Image4, session.side.photo, session.side.mirrored, "профиля");
+    lastResult = session.result;
+    showSessionResult();
+    updateMovedCount();
+    modified = false;
+    updateTitle();
+}
+
+void TTipuNustatymas::resetResults() {
+    resetLabels(layout::FrontValues, this);
+    resetLabels(layout::SideValues, this);
+    for (int row = 0; row < 7; ++row)
+        for (int column = 0; column < 3; ++column)
+            StringGrid1->setCellText(column, row, QString());
+    Label5->setText(MakerLinks::webSiteAddress() + QString(36, ' '));
+    resultState = ResultState::None;
+    showResultLook();
+}
+
+void TTipuNustatymas::showSessionResult() {
+    // The stored result is for readers that do not measure; this program measures again.
+    if (lastResult.isEmpty()) {
+        resetResults();
+        return;
+    }
+    Rectangle1Paint();
+    Rectangle2Paint();
+    KoordinatesPriekis();
+    KoordinatesSonas();
+    NustatymasTipu();
+    resultState = ResultState::Current;
+    lastResult = resultToJson(evaluate(P, S, "."), ".");
+    showResultLook();
+}
+
+void TTipuNustatymas::setModified(bool on) {
+    if (on && autosaveTimer)
+        autosaveTimer->start();
+    if (on == modified)
+        return;
+    modified = on;
+    updateTitle();
+}
+
+void TTipuNustatymas::updateTitle() {
+    // The program's own title until there is something of the user's to name.
+    if (sessionFile.isEmpty() && !modified) {
+        setWindowTitle(ProgramTitle);
+        setWindowModified(false);
+        return;
+    }
+    const QString name =
+        sessionFile.isEmpty()
+            ? (sessionSubject.name.isEmpty() ? QString("Без имени") : sessionSubject.name)
+            : QFileInfo(sessionFile).fileName();
+    setWindowTitle(QString("%1[*] — %2").arg(name, ProgramTitle));
+    setWindowModified(modified);
+}
+
+void TTipuNustatymas::setSubject(const Subject& subject) {
+    if (subject == sessionSubject)
+        return;
+    sessionSubject = subject;
+    setModified(true);
+    updateTitle();
+}
+
+void TTipuNustatymas::editSubject() {
+    Subject subject = sessionSubject;
+    if (dialogs.editSubject(this, subject))
+        setSubject(subject);
+}
+
+// --- Files ---------------------------------------------------------------------------------------
+
+bool TTipuNustatymas::maybeSave() {
+    if (!modified)
+        return true;
+    switch (dialogs.ask(this, "Сохранить изменения?", {"Сохранить", "Не сохранять", "Отмена"})) {
+    case 0:
+        return save();
+    case 1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TTipuNustatymas::save() {
+    return sessionFile.isEmpty() ? saveAs() : saveSessionTo(sessionFile);
+}
+
+bool TTipuNustatymas::saveAs() {
+    const QString suggestion =
+        sessionFile.isEmpty()
+            ? QDir::home().filePath(
+                  (sessionSubject.name.isEmpty() ? QString("сеанс") : sessionSubject.name) +
+                  ".kalvora")
+            : sessionFile;
+    const QString file = withSuffix(
+        dialogs.chooseFile(this, "Сохранить сеанс", SessionFilter, true, suggestion), "kalvora");
+    return !file.isEmpty() && saveSessionTo(file);
+}
+
+bool TTipuNustatymas::saveSessionTo(const QString& fileName) {
+    Session session = currentSession();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!session.subject.created.isValid())
+        session.subject.created = now;
+    session.subject.modified = now;
+    if (const auto failure = writeSessionFile(session, fileName)) {
+        dialogs.warn(this, QString("Не удалось сохранить сеанс «%1»: %2. Прежний файл не тронут.")
+                               .arg(QDir::toNativeSeparators(fileName), failure->russian));
+        return false;
+    }
+    sessionSubject = session.subject;
+    sessionFile = fileName;
+    modified = false;
+    autosaveTimer->stop();
+    QFile::remove(recoveryFile());
+    addRecentFile(fileName);
+    updateTitle();
+    StatusBar1->showMessage(QString("Сеанс сохранён: %1").arg(QFileInfo(fileName).fileName()),
+                            5000);
+    return true;
+}
+
+bool TTipuNustatymas::openSessionFile(const QString& fileName) {
+    auto session = readSessionFile(fileName);
+    if (const auto* error = std::get_if<SessionError>(&session)) {
+        dialogs.warn(this, QString("Не удалось открыть сеанс «%1»: %2.")
+                               .arg(QDir::toNativeSeparators(fileName), error->russian));
+        return false;
+    }
+    applySession(std::get<Session>(session), QFileInfo(fileName).absoluteFilePath());
+    addRecentFile(QFileInfo(fileName).absoluteFilePath());
+    return true;
+}
+
+void TTipuNustatymas::newSession() {
+    if (!maybeSave())
+        return;
+    applySession(Session::blank(), {});
+    QFile::remove(recoveryFile());
+}
+
+void TTipuNustatymas::openSession() {
+    if (!maybeSave())
+        return;
+    const QString file = dialogs.chooseFile(this, "Открыть сеанс", SessionFilter, false,
+                                            sessionFile.isEmpty() ? QDir::homePath() : sessionFile);
+    if (!file.isEmpty())
+        openSessionFile(file);
+}
+
+void TTipuNustatymas::openDropped(PhotoFrame* frame, const QString& fileName) {
+    if (QFileInfo(fileName).suffix().compare("kalvora", Qt::CaseInsensitive) == 0) {
+        if (maybeSave())
+            openSessionFile(fileName);
+        return;
+    }
+    openPhoto(frame, fileName);
+}
+
+QStringList TTipuNustatymas::recentFiles() {
+    return settings().value("recentFiles").toStringList();
+}
+
+void TTipuNustatymas::addRecentFile(const QString& fileName) {
+    QStringList files = recentFiles();
+    files.removeAll(fileName);
+    files.prepend(fileName);
+    while (files.size() > RecentCount)
+        files.removeLast();
+    settings().setValue("recentFiles", files);
+}
+
+void TTipuNustatymas::rebuildRecentMenu() {
+    recentMenu->clear();
+    const QStringList files = recentFiles();
+    for (const QString& file : files) {
+        QAction* action = recentMenu->addAction(QFileInfo(file).fileName());
+        action->setToolTip(QDir::toNativeSeparators(file));
+        connect(action, &QAction::triggered, this, [this, file] {
+            if (maybeSave())
+                openSessionFile(file);
+        });
+    }
+    recentMenu->setEnabled(!files.isEmpty());
+}
+
+// --- Autosave and recovery
+// ------------------------------------------------------------------------
+
+QString TTipuNustatymas::recoveryFile() {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Kalvora/recovery";
+    return folder + "/session.kalvora";
+}
+
+void TTipuNustatymas::autosave() {
+    if (!modified)
+        return;
+    const QString file = recoveryFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    // The folder and the file name a person and point at their photos: the owner's only.
+    if (!QDir().mkpath(folder))
+        return;
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Session session = currentSession();
+    // Where the work belongs, so that a restore can save it back there.
+    session.result.insert("recoveryOf", sessionFile);
+    writeSessionFile(session, file);
+}
+
+void TTipuNustatymas::offerRecovery() {
+    const QString file = recoveryFile();
+    if (!QFileInfo(file).isFile())
+        return;
+    const QDateTime when = QFileInfo(file).lastModified();
+    const int answer = dialogs.ask(
+        this,
+        QString("Найдена несохранённая работа от %1: программа была закрыта, не сохранив её. "
+                "Восстановить?")
+            .arg(QLocale().toString(when, "dd.MM.yyyy HH:mm")),
+        {"Восстановить", "Отбросить"});
+    auto session = readSessionFile(file);
+    QFile::remove(file);
+    if (answer != 0 || std::holds_alternative<SessionError>(session))
+        return;
+    Session restored = std::get<Session>(std::move(session));
+    const QString origin = restored.result.take("recoveryOf").toString();
+    applySession(restored, origin);
+    setModified(true);
+}
+
+void TTipuNustatymas::closeEvent(QCloseEvent* event) {
+    if (!maybeSave()) {
+        event->ignore();
+        return;
+    }
+    autosaveTimer->stop();
+    QFile::remove(recoveryFile());
+    event->accept();
+}
+
+void TTipuNustatymas::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    if (mime->hasUrls() && mime->urls().size() == 1 && mime->urls().front().isLocalFile() &&
+        mime->urls().front().toLocalFile().endsWith(".kalvora", Qt::CaseInsensitive))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TTipuNustatymas::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    openDropped(Image1, event->mimeData()->urls().front().toLocalFile());
+}
+
+// --- Exports, report, printing
+// ----------------------------------------------------------------------
+
+void TTipuNustatymas::exportMeasurements() {
+    const QString file =
+        withSuffix(dialogs.chooseFile(this, "Экспорт измерений", "Таблица CSV (*.csv)", true,
+                                      QDir::home().filePath("измерения.csv")),
+                   "csv");
+    if (file.isEmpty())
+        return;
+    const Session session = currentSession();
+    const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
+    const QString source = sessionFile.isEmpty() ? QString() : QFileInfo(sessionFile).fileName();
+    if (const auto failure =
+            appendMeasurementsCsv(file, measurementsCsvRow(session.subject, source, &e)))
+        dialogs.warn(this, QString("Не удалось записать «%1»: %2.")
+                               .arg(QDir::toNativeSeparators(file), failure->russian));
+}
+
+void TTipuNustatymas::exportLandmarks() {
+    const QString file = withSuffix(dialogs.chooseFile(this, "Экспорт точек", "Таблица CSV (*.csv)",
+                                                       true, QDir::home().filePath("точки.csv")),
+                                    "csv");
+    if (file.isEmpty())
+        return;
+    if (const auto failure = writePrivateFile(file, landmarksCsv(currentSession())))
+        dialogs.warn(this, QString("Не удалось записать «%1»: %2.")
+                               .arg(QDir::toNativeSeparators(file), failure->russian));
+}
+
+void TTipuNustatymas::exportTps() {
+    // Two files: the front and the side, named after the one chosen.
+    const QString chosen = dialogs.chooseFile(this, "Экспорт в TPS", "Файлы TPS (*.tps)", true,
+                                              QDir::home().filePath("точки.tps"));
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo info(chosen);
+    const QString base = info.absoluteDir().filePath(info.completeBaseName());
+    const Session session = currentSession();
+    auto failure =
+        writePrivateFile(base + "_front.tps", tpsText(session.front, session.subject.id));
+    if (!failure)
+        failure = writePrivateFile(base + "_side.tps", tpsText(session.side, session.subject.id));
+    if (failure)
+        dialogs.warn(this, QString("Не удалось записать TPS: %1.").arg(failure->russian));
+}
+
+void TTipuNustatymas::exportPdf() {
+    const QString file = withSuffix(dialogs.chooseFile(this, "Отчёт в PDF", "Документ PDF (*.pdf)",
+                                                       true, QDir::home().filePath("отчёт.pdf")),
+                                    "pdf");
+    if (file.isEmpty())
+        return;
+    const QString error = writeReportPdf(reportContent(currentSession(), decimalSeparator()), file);
+    if (!error.isEmpty())
+        dialogs.warn(
+            this, QString("Не удалось записать отчёт «%1».").arg(QDir::toNativeSeparators(file)));
+}
+
+void TTipuNustatymas::printReport() {
+    const ReportContent content = reportContent(currentSession(), decimalSeparator());
+    dialogs.print(this, [&content](QPainter& painter, const QRectF& page) {
+        drawReport(painter, page, content);
+    });
+}
+
+} // namespace kalvora
