@@ -10,6 +10,7 @@ packages=(
     fonts-dejavu-core fonts-liberation
     libjpeg-turbo-progs
     libheif-dev libheif-examples qt6-image-formats-plugins
+    poppler-utils
 )
 
 # `make fuzz` builds with clang and libFuzzer.

@@ -2,7 +2,10 @@
 
 #include "genotype/Ranking.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -81,6 +84,29 @@ void ResultGrid::setCellText(int column, int row, const QString& text) {
         setItem(row, column, cell);
     }
     cell->setText(text);
+}
+
+QString ResultGrid::rowsAsText() const {
+    QStringList lines;
+    for (int row = 0; row < 7; ++row) {
+        QStringList cells;
+        for (int column = 0; column < 3; ++column) {
+            const int decimals = columnDecimals(column);
+            const QString text = cellText(column, row);
+            cells << (decimals < 0 ? text : ResultCellDelegate::shownNumber(text, decimals, QLocale()));
+        }
+        lines << cells.join('\t');
+    }
+    return lines.join('\n') + '\n';
+}
+
+void ResultGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(rowsAsText());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void ResultGrid::setStale(bool on) {

@@ -46,9 +46,15 @@ public:
     /** Decimal digits a float column shows; -1 for a string column. */
     static int columnDecimals(int column);
 
+    /** The seven rows as the grid shows them, a tab between columns: what Ctrl+C copies. */
+    QString rowsAsText() const;
+
     /** Greys the grid while its result is out of date; the texts stay. */
     void setStale(bool on);
     bool isStale() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ResultCellDelegate* delegate;

@@ -5,10 +5,12 @@
 #include "photo/PhotoLoader.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cmath>
 #include <map>
 
 namespace kalvora {
@@ -162,6 +164,13 @@ qreal drawRows(QPainter& p, const QRectF& box, const QString& title,
     return y - box.top();
 }
 
+/** A score as the result grid shows it: whole numbers whole, others with two decimals. */
+QString scoreText(double score, const QString& separator) {
+    return QLocale::c()
+        .toString(score, 'f', score == std::trunc(score) ? 0 : 2)
+        .replace('.', separator);
+}
+
 } // namespace
 
 ReportContent reportContent(const Session& session, const QString& decimalSeparator) {
@@ -293,8 +302,7 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
                        utf8(row.genotype) + (winner ? QString("  ✔ определён") : QString()));
             p.drawText(QRectF(ranking.left(), y, ranking.width() - 6, 11.5),
                        Qt::AlignVCenter | Qt::AlignRight,
-                       QString::fromStdString(numberText(row.score))
-                           .replace('.', content.decimalSeparator));
+                       scoreText(row.score, content.decimalSeparator));
             y += 11.5;
         }
     }
