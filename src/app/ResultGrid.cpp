@@ -93,7 +93,8 @@ QString ResultGrid::rowsAsText() const {
         for (int column = 0; column < 3; ++column) {
             const int decimals = columnDecimals(column);
             const QString text = cellText(column, row);
-            cells << (decimals < 0 ? text : ResultCellDelegate::shownNumber(text, decimals, QLocale()));
+            cells << (decimals < 0 ? text
+                                   : ResultCellDelegate::shownNumber(text, decimals, QLocale()));
         }
         lines << cells.join('\t');
     }

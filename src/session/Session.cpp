@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -41,12 +42,17 @@ QJsonValue number(double value) {
     return QJsonValue(value);
 }
 
+/** A landmark coordinate as the shortest decimal that reads back as the same float. */
+QJsonValue coordinate(float value) {
+    return QJsonValue(shortestDouble(value));
+}
+
 QJsonValue landmarkToJson(const QString& id, const LandmarkRecord& l) {
     // A float written as the double it is reads back as the same float, bit for bit.
     return QJsonObject{
         {"id", id},
-        {"x", number(l.units.X)},
-        {"y", number(l.units.Y)},
+        {"x", coordinate(l.units.X)},
+        {"y", coordinate(l.units.Y)},
         {"px", l.pixels ? number(l.pixels->x()) : QJsonValue(QJsonValue::Null)},
         {"py", l.pixels ? number(l.pixels->y()) : QJsonValue(QJsonValue::Null)},
         {"state", stateName(l.state)},
@@ -232,6 +238,14 @@ std::array<TPointF, N> positions(const std::vector<LandmarkRecord>& records) {
 }
 
 } // namespace
+
+double shortestDouble(float value) {
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    double result = value;
+    std::from_chars(text, end, result);
+    return result;
+}
 
 QString landmarkId(bool front, int number) {
     return QString("%1%2").arg(front ? 'P' : 'S').arg(number);

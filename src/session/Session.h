@@ -103,6 +103,10 @@ std::optional<SessionError> writeSessionFile(const Session& session, const QStri
 /** The SHA-256 of a file, in hex; empty when it cannot be read. */
 QByteArray fileSha256(const QString& fileName);
 
+/** The double nearest the shortest decimal text of a float: written out, it reads "17.47"
+ *  rather than "17.470001220703125", and it still converts back to the same float. */
+double shortestDouble(float value);
+
 /** The marker name of landmark n of a view ("P16", "S8"). */
 QString landmarkId(bool front, int number);
 

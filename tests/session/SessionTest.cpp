@@ -1,0 +1,251 @@
+#include "session/Session.h"
+#include "session/Exports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kalvora {
+namespace {
+
+/** A session with every kind of value a user makes: fractional positions, pixels and none,
+ *  all three states, turns, mirroring, a subject with line breaks and commas. */
+Session studySession(const QString& photoFolder) {
+    Session session = Session::blank();
+    session.subject = {"A-17", "Анна, \"Аня\" Петрова", "left-handed\nsecond visit",
+                       QDateTime::fromString("2026-12-01T10:15:00.000Z", Qt::ISODateWithMs),
+                       QDateTime::fromString("2026-12-02T08:00:30.250Z", Qt::ISODateWithMs)};
+    session.front.photo = PhotoRecord{QDir(photoFolder).filePath("front.jpg"), "ab12", {512, 600}};
+    session.front.angle = -7;
+    session.side.photo = PhotoRecord{QDir(photoFolder).filePath("side.heic"), "cd34", {600, 800}};
+    session.side.mirrored = true;
+    for (std::size_t i = 0; i < session.front.landmarks.size(); ++i) {
+        LandmarkRecord& l = session.front.landmarks[i];
+        if (i % 3 == 0)
+            continue; // stays on the sample face
+        l.units = {10.1f + float(i) * 7.37f, 20.3f + float(i) * 5.11f};
+        l.pixels = QPointF(12.5 + double(i) * 13.25, 30.75 + double(i) * 9.5);
+        l.state = i % 3 == 1 ? MarkerState::Placed : MarkerState::Estimated;
+    }
+    for (std::size_t i = 0; i < session.side.landmarks.size(); ++i) {
+        LandmarkRecord& l = session.side.landmarks[i];
+        l.units = {0.1f + float(i) * 13.3f, 376.99f - float(i) * 11.1f};
+        l.pixels = QPointF(100.0 / 3.0 + double(i), 0.5 + double(i) * 40);
+        l.state = MarkerState::Placed;
+    }
+    return session;
+}
+
+TEST(SessionFile, ReadsBackWhatItWroteBitForBit) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("anna.kalvora");
+    const Session written = studySession(dir.path());
+    ASSERT_FALSE(writeSessionFile(written, file).has_value());
+    const auto read = readSessionFile(file);
+    ASSERT_TRUE(std::holds_alternative<Session>(read))
+        << std::get<SessionError>(read).english.toStdString();
+    EXPECT_EQ(std::get<Session>(read), written); // floats compared exactly
+    // A session names a person: its file is its owner's alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFileInfo(file).permissions().testFlag(QFileDevice::ReadOwner));
+}
+
+TEST(SessionFile, PhotoPathsAreRelativeBesideOrBelowAndAbsoluteElsewhere) {
+    QTemporaryDir dir;
+    Session session = Session::blank();
+    session.front.photo = PhotoRecord{QDir(dir.path()).filePath("photos/front.jpg"), "", {10, 10}};
+    session.side.photo = PhotoRecord{"/elsewhere/side.jpg", "", {10, 10}};
+    const QString file = dir.filePath("s.kalvora");
+    const QJsonObject root = QJsonDocument::fromJson(sessionToJson(session, file)).object();
+    EXPECT_EQ(root["front"].toObject()["photo"].toObject()["path"].toString(), "photos/front.jpg");
+    EXPECT_EQ(root["side"].toObject()["photo"].toObject()["path"].toString(),
+              "/elsewhere/side.jpg");
+    const Session read = std::get<Session>(sessionFromJson(sessionToJson(session, file), file));
+    EXPECT_EQ(read.front.photo->path, session.front.photo->path);
+}
+
+TEST(SessionFile, AFailedSaveSaysWhyAndLeavesNothingBehind) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("no/such/folder/s.kalvora");
+    const auto failure = writeSessionFile(Session::blank(), file);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->russian.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+struct BadSession {
+    const char* what;
+    std::function<QByteArray(QByteArray)> spoil;
+};
+void PrintTo(const BadSession& b, std::ostream* os) {
+    *os << b.what;
+}
+
+QByteArray edited(const QByteArray& json, const std::function<void(QJsonObject&)>& edit) {
+    QJsonObject root = QJsonDocument::fromJson(json).object();
+    edit(root);
+    return QJsonDocument(root).toJson();
+}
+
+QJsonObject landmark(const QJsonObject& root, const char* view, int index) {
+    return root[view].toObject()["landmarks"].toArray()[index].toObject();
+}
+
+void setLandmark(QJsonObject& root, const char* view, int index, const QJsonObject& value) {
+    QJsonObject v = root[view].toObject();
+    QJsonArray landmarks = v["landmarks"].toArray();
+    landmarks[index] = value;
+    v["landmarks"] = landmarks;
+    root[view] = v;
+}
+
+class SessionFileRefuses : public testing::TestWithParam<BadSession> {};
+
+TEST_P(SessionFileRefuses, ItCleanlyWithAReasonInBothLanguages) {
+    const QByteArray good = sessionToJson(studySession("/photos"), "/study/s.kalvora");
+    const QByteArray bad = GetParam().spoil(good);
+    const auto read = sessionFromJson(bad, "/study/s.kalvora");
+    ASSERT_TRUE(std::holds_alternative<SessionError>(read));
+    const SessionError& error = std::get<SessionError>(read);
+    EXPECT_FALSE(error.english.isEmpty());
+    EXPECT_FALSE(error.russian.isEmpty());
+    EXPECT_FALSE(error.english.contains('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SessionFileRefuses,
+    testing::Values(BadSession{"corrupt",
+                               [](QByteArray j) {
+                                   return j.replace(100, 40, QByteArray(40, '\x01'));
+                               }},
+                    BadSession{"truncated", [](QByteArray j) { return j.left(j.size() / 2); }},
+                    BadSession{"not JSON", [](QByteArray) { return QByteArray("photo of a cat"); }},
+                    BadSession{"not a session",
+                               [](QByteArray j) {
+                                   return edited(j, [](QJsonObject& r) { r["format"] = "x"; });
+                               }},
+                    BadSession{"newer version",
+                               [](QByteArray j) {
+                                   return edited(j, [](QJsonObject& r) { r["version"] = 2; });
+                               }},
+                    BadSession{"missing view",
+                               [](QByteArray j) {
+                                   return edited(j, [](QJsonObject& r) { r.remove("side"); });
+                               }},
+                    BadSession{"landmarks of the wrong type",
+                               [](QByteArray j) {
+                                   return edited(j, [](QJsonObject& r) {
+                                       QJsonObject f = r["front"].toObject();
+                                       f["landmarks"] = "none";
+                                       r["front"] = f;
+                                   });
+                               }},
+                    BadSession{"a coordinate that is text",
+                               [](QByteArray j) {
+                                   return edited(j, [](QJsonObject& r) {
+                                       QJsonObject l = landmark(r, "front", 4);
+                                       l["x"] = "12";
+                                       setLandmark(r, "front", 4, l);
+                                   });
+                               }},
+                    BadSession{"infinity",
+                               [](QByteArray j) {
+                                   const qsizetype at = j.indexOf("\"x\": ");
+                                   return j.insert(at + 5, "1e999").replace(at + 10, 0, "");
+                               }},
+                    BadSession{"outside the rectangle",
+                               [](QByteArray j) {
+                                   return edited(j, [](QJsonObject& r) {
+                                       QJsonObject l = landmark(r, "side", 3);
+                                       l["y"] = 377.5;
+                                       setLandmark(r, "side", 3, l);
+                                   });
+                               }},
+                    BadSession{"a landmark twice",
+                               [](QByteArray j) {
+                                   return edited(j, [](QJsonObject& r) {
+                                       QJsonObject l = landmark(r, "front", 1);
+                                       l["id"] = "P1";
+                                       setLandmark(r, "front", 1, l);
+                                   });
+                               }},
+                    BadSession{"an unknown state",
+                               [](QByteArray j) {
+                                   return edited(j, [](QJsonObject& r) {
+                                       QJsonObject l = landmark(r, "front", 1);
+                                       l["state"] = "guessed";
+                                       setLandmark(r, "front", 1, l);
+                                   });
+                               }},
+                    BadSession{"an angle out of range", [](QByteArray j) {
+                                   return edited(j, [](QJsonObject& r) {
+                                       QJsonObject f = r["front"].toObject();
+                                       f["angle"] = 45;
+                                       r["front"] = f;
+                                   });
+                               }}));
+
+/** The golden files beside this test: what the exports must write, byte for byte. With
+ *  KALVORA_UPDATE_GOLDEN set, the files are written anew instead (read them before committing). */
+QByteArray golden(const char* name, const QByteArray& actual) {
+    QFile file(QString(KALVORA_GOLDEN_DIR) + "/" + name);
+    if (qEnvironmentVariableIsSet("KALVORA_UPDATE_GOLDEN") && file.open(QIODevice::WriteOnly))
+        file.write(actual);
+    file.close();
+    if (!file.open(QIODevice::ReadOnly))
+        return "missing golden file " + QByteArray(name);
+    return file.readAll();
+}
+
+TEST(Exports, MatchTheGoldenFiles) {
+    const Session session = studySession("/study/photos");
+    const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
+    const auto check = [](const char* name, const QByteArray& actual) {
+        EXPECT_EQ(actual, golden(name, actual)) << name;
+    };
+    check("measurements.csv",
+          measurementsCsvHeader() + measurementsCsvRow(session.subject, "anna.kalvora", &e));
+    check("landmarks.csv", landmarksCsv(session));
+    check("front.tps", tpsText(session.front, session.subject.id));
+    check("side.tps", tpsText(session.side, session.subject.id));
+}
+
+TEST(Exports, AStudyTableGrowsByARowPerSubjectAndRefusesAnotherTable) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath("study.csv");
+    const Session session = studySession("/p");
+    const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
+    const QByteArray row = measurementsCsvRow(session.subject, "a.kalvora", &e);
+    ASSERT_FALSE(appendMeasurementsCsv(table, row).has_value());
+    ASSERT_FALSE(appendMeasurementsCsv(table, row).has_value());
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), measurementsCsvHeader() + row + row);
+    EXPECT_FALSE(QFileInfo(table).permissions().testFlag(QFileDevice::ReadOther));
+
+    const QString other = dir.filePath("other.csv");
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
+    otherFile.write("name,age\r\nx,1\r\n");
+    otherFile.close();
+    EXPECT_TRUE(appendMeasurementsCsv(other, row).has_value());
+}
+
+TEST(Exports, FieldsAreQuotedTheRfc4180Way) {
+    EXPECT_EQ(csvField("plain"), "plain");
+    EXPECT_EQ(csvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(csvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(csvField("two\nlines"), "\"two\nlines\"");
+}
+
+} // namespace
+} // namespace kalvora
