@@ -1,6 +1,9 @@
 #include "cli/Cli.h"
+#include "genotype/Columns.h"
+#include "session/Session.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -180,6 +183,90 @@ TEST(Cli, OutputThatCannotBeWrittenIsAFailure) {
         EXPECT_TRUE(errData.startsWith("cannot write the output")) << errData.toStdString();
         EXPECT_EQ(errData.count('\n'), 1);
     }
+}
+
+/** A session file of the sample faces, as the window writes it. */
+QString writeSession(const QTemporaryDir& dir, const QString& name, const QString& subjectId) {
+    Session session = Session::blank();
+    session.subject.id = subjectId;
+    const QString file = dir.filePath(name);
+    EXPECT_FALSE(writeSessionFile(session, file).has_value());
+    return file;
+}
+
+TEST(Cli, MeasuresASessionAndNamesEveryMeasurement) {
+    QTemporaryDir dir;
+    const Outcome o = runWith({"measure", writeSession(dir, "s.kalvora", "A-1")});
+    ASSERT_EQ(o.exitCode, Success) << o.err.toStdString();
+    const QJsonObject json = o.json();
+    EXPECT_EQ(json["labels"].toObject()["Label33"].toString(), "216");
+    const QJsonObject measurements = json["measurements"].toObject();
+    EXPECT_EQ(measurements["head_length_front_units"].toDouble(), 216);
+    EXPECT_EQ(measurements["head_length_side_units"].toDouble(), 165);
+    EXPECT_EQ(measurements["winner"].toString(), "Kestora");
+    EXPECT_EQ(measurements["score_kestora"].toDouble(), 93.75);
+    EXPECT_EQ(qsizetype(measurements.size()), qsizetype(measurementColumnNames().size()));
+}
+
+TEST(Cli, ExportsASessionToEachFormat) {
+    QTemporaryDir dir;
+    const QString session = writeSession(dir, "anna.kalvora", "A-17");
+    const QString table = dir.filePath("study.csv");
+    EXPECT_EQ(runWith({"export", session, "--csv", table}).exitCode, Success);
+    EXPECT_EQ(runWith({"export", session, "--csv", table}).exitCode, Success);
+    QFile csv(table);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4); // header, two rows, the end
+    EXPECT_TRUE(lines[1].startsWith("A-17,,anna.kalvora,216,"));
+
+    EXPECT_EQ(runWith({"export", session, "--landmarks-csv", dir.filePath("l.csv")}).exitCode,
+              Success);
+    EXPECT_EQ(runWith({"export", session, "--tps", dir.path()}).exitCode, Success);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("anna_front.tps")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("anna_side.tps")));
+
+    const Outcome notASession = runWith({"export", dir.filePath("l.csv"), "--tps", dir.path()});
+    EXPECT_EQ(notASession.exitCode, ExitCode::BadInput);
+    EXPECT_EQ(notASession.err.count('\n'), 1);
+}
+
+TEST(Cli, BatchWritesARowPerInputAndTellsHowItWent) {
+    QTemporaryDir dir;
+    writeSession(dir, "a.kalvora", "A");
+    writeSession(dir, "b.kalvora", "B");
+    QFile landmarks(dir.filePath("c.json"));
+    ASSERT_TRUE(landmarks.open(QIODevice::WriteOnly));
+    landmarks.write(sampleInput());
+    landmarks.close();
+
+    const Outcome all = runWith({"batch", dir.path()});
+    EXPECT_EQ(all.exitCode, Success) << all.err.toStdString();
+    const QList<QByteArray> lines = all.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[1].startsWith("A,,a.kalvora,216,"));
+    EXPECT_TRUE(lines[3].startsWith(",,c.json,216,"));
+
+    QFile broken(dir.filePath("d.kalvora"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"format\": \"kalvora-session\", \"version\": 9}");
+    broken.close();
+    const Outcome some = runWith({"batch", dir.path(), "--csv", dir.filePath("out.csv")});
+    EXPECT_EQ(some.exitCode, SomeFailed);
+    QFile out(dir.filePath("out.csv"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QByteArray table = out.readAll();
+    EXPECT_EQ(table.count('\n'), 5);
+    EXPECT_TRUE(table.contains("d.kalvora")) << table.toStdString();
+    EXPECT_TRUE(table.contains("newer than this program reads"));
+
+    QFile lines2(dir.filePath("faces.jsonl"));
+    ASSERT_TRUE(lines2.open(QIODevice::WriteOnly));
+    lines2.write("not json\n\n[1]\n");
+    lines2.close();
+    EXPECT_EQ(runWith({"batch", "--jsonl", dir.filePath("faces.jsonl")}).exitCode,
+              ExitCode::BadInput);
+    EXPECT_EQ(runWith({"batch"}).exitCode, ExitCode::BadInput);
 }
 
 TEST(Cli, SamplePrintsTheTemplate) {
