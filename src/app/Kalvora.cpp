@@ -16,7 +16,8 @@ int main(int argc, char* argv[]) {
         "Kalvora: the facial genotype from a front and a profile photo.");
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument("front", "The front photo to open.", "[FRONT");
+    parser.addPositionalArgument("front", "The front photo, or a session (.kalvora), to open.",
+                                 "[FRONT|SESSION");
     parser.addPositionalArgument("side", "The profile photo to open.", "[SIDE]]");
     parser.process(app);
 
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     TipuNustatymas.setAboutWindow(&Apie);
 
     TipuNustatymas.show();
+    TipuNustatymas.offerRecovery(); // what a crashed run left, before anything new
     TipuNustatymas.openPhotos(parser.positionalArguments());
     return app.exec();
 }

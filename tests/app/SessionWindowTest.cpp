@@ -1,0 +1,243 @@
+// Sessions in the window: saving and opening everything a user made, the questions about unsaved
+// work, recovery after a crash, exports, the report and the grid's copy.
+
+#include "ResultGrid.h"
+#include "TrackBar.h"
+#include "WindowHarness.h"
+#include "session/Session.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QUndoStack>
+#include <QUrl>
+
+using namespace kalvora;
+using namespace kalvora::test;
+
+class SessionWindowTest : public WindowHarness {
+    Q_OBJECT
+
+    SelectionPoint* marker(int number) const {
+        return child<SelectionPoint>(qPrintable(QString("SelectionPoint%1").arg(number)));
+    }
+    QAction* action(const char* name) const { return child<QAction>(name); }
+
+    /** A session worth keeping: two photos, fractional positions in all three states, a turn,
+     *  a mirroring, a subject. */
+    void makeWork() {
+        openBothPhotos();
+        child<TrackBar>("TrackBar2")->setValue(-7);
+        child<QPushButton>("Button5")->click();
+        marker(3)->setPosition({123.456f, 45.5f});
+        marker(3)->setState(MarkerState::Placed);
+        marker(7)->setPosition({0.1f, 376.99f});
+        marker(7)->setState(MarkerState::Estimated);
+        marker(108)->setPosition({60.125f, 150.75f});
+        marker(108)->setState(MarkerState::Placed);
+        subjectToEnter = {"A-17", "Анна Петрова", "вторая встреча", {}, {}};
+        action("SubjectAction")->trigger();
+    }
+
+private slots:
+    void init() {
+        setUpWindow();
+        QFile::remove(TTipuNustatymas::recoveryFile());
+    }
+    void cleanup() { tearDownWindow(); }
+
+    void savingAndOpeningRestoresEveryMarkerBitForBit() {
+        makeWork();
+        QVERIFY(window->isSessionModified());
+        QVERIFY(window->isWindowModified());
+        const Session before = window->currentSession();
+        fileToChoose = dir.filePath("anna"); // the suffix is added
+        action("SaveAction")->trigger();
+        QCOMPARE(window->sessionFileName(), dir.filePath("anna.kalvora"));
+        QVERIFY(!window->isSessionModified());
+        QCOMPARE(window->windowTitle(), QString("anna.kalvora[*] — Программа \"Morvexa\""));
+        QCOMPARE(TTipuNustatymas::recentFiles().value(0), dir.filePath("anna.kalvora"));
+
+        action("NewAction")->trigger();
+        QCOMPARE(marker(3)->position(), FrontLandmarkTable[2].sample);
+        QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 0);
+        QCOMPARE(window->windowTitle(), QString("Программа \"Morvexa\""));
+
+        fileToChoose = dir.filePath("anna.kalvora");
+        action("OpenAction")->trigger();
+        QTRY_VERIFY(!window->isLoadingPhotos());
+        const Session after = window->currentSession();
+        QCOMPARE(after.front.landmarks, before.front.landmarks);
+        QCOMPARE(after.side.landmarks, before.side.landmarks);
+        QCOMPARE(marker(3)->position(), (TPointF{123.456f, 45.5f}));
+        QCOMPARE(marker(7)->state(), MarkerState::Estimated);
+        QCOMPARE(child<PhotoFrame>("Image1")->rotationAngle(), -7);
+        QCOMPARE(label("Label127"), QString("-7"));
+        QVERIFY(child<PhotoFrame>("Image4")->isMirrored());
+        QCOMPARE(child<PhotoFrame>("Image4")->bitmapWidth(), 120);
+        QCOMPARE(window->subject().name, QString("Анна Петрова"));
+        QVERIFY(!window->isSessionModified());
+        QVERIFY(!child<LandmarkRectangle>("Rectangle1")->undoStack()->canUndo()); // fresh history
+        QVERIFY(asked.isEmpty());
+    }
+
+    void unsavedWorkIsAskedAboutAndCancelKeepsIt() {
+        dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
+        QVERIFY(window->windowTitle().contains("[*]"));
+        answers = {2}; // Cancel
+        QCloseEvent close;
+        QApplication::sendEvent(window.get(), &close);
+        QVERIFY(!close.isAccepted());
+        QCOMPARE(asked, QStringList{"Сохранить изменения?"});
+        answers = {1}; // Discard
+        action("NewAction")->trigger();
+        QCOMPARE(marker(15)->position(), FrontLandmarkTable[14].sample);
+        QVERIFY(!window->isSessionModified());
+    }
+
+    void aMissingPhotoIsOfferedToLocateAndTheLandmarksOpenAnyway() {
+        makeWork();
+        const QString session = dir.filePath("moved.kalvora");
+        QVERIFY(window->saveSessionTo(session));
+        QFile::remove(dir.filePath("front.png"));
+        action("NewAction")->trigger();
+        answers = {1}; // without the photo
+        QVERIFY(window->openSessionFile(session));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains("не найдено"), qPrintable(asked[0]));
+        QCOMPARE(marker(3)->position(), (TPointF{123.456f, 45.5f}));
+        QTRY_VERIFY(!window->isLoadingPhotos());
+        QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 0);
+        QCOMPARE(child<PhotoFrame>("Image4")->bitmapWidth(), 120);
+    }
+
+    void aBadSessionIsRefusedAndChangesNothing_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("not JSON") << QByteArray("\x89PNG garbage");
+        QTest::newRow("newer version")
+            << QByteArray("{\"format\": \"kalvora-session\", \"version\": 7}");
+        QTest::newRow("half a session") << [] {
+            const QByteArray whole = sessionToJson(Session::blank(), {});
+            return whole.left(whole.size() / 2);
+        }();
+    }
+
+    void aBadSessionIsRefusedAndChangesNothing() {
+        QFETCH(QByteArray, contents);
+        dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
+        QFile file(dir.filePath("bad.kalvora"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        QVERIFY(!window->openSessionFile(file.fileName()));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].startsWith("Не удалось открыть сеанс"), qPrintable(warnings[0]));
+        QCOMPARE(marker(15)->position(), (TPointF{150, 200}));
+        QVERIFY(window->sessionFileName().isEmpty());
+        QVERIFY(window->isSessionModified());
+    }
+
+    void aSessionDroppedOnTheWindowOpens() {
+        makeWork();
+        const QString session = dir.filePath("dropped.kalvora");
+        QVERIFY(window->saveSessionTo(session));
+        action("NewAction")->trigger();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(session)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &drop);
+        QCOMPARE(window->sessionFileName(), session);
+        QCOMPARE(marker(108)->position(), (TPointF{60.125f, 150.75f}));
+        // Named on the command line, too.
+        action("NewAction")->trigger();
+        window->openPhotos({session});
+        QCOMPARE(window->sessionFileName(), session);
+    }
+
+    void autosaveWritesAPrivateRecoveryFileThatASaveRemoves() {
+        dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
+        const QString recovery = TTipuNustatymas::recoveryFile();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 2500);
+        QVERIFY(!QFileInfo(recovery).permissions().testFlag(QFileDevice::ReadOther));
+        QVERIFY(!QFileInfo(QFileInfo(recovery).absolutePath())
+                     .permissions()
+                     .testFlag(QFileDevice::ExeOther));
+        QVERIFY(window->saveSessionTo(dir.filePath("saved.kalvora")));
+        QVERIFY(!QFileInfo::exists(recovery));
+    }
+
+    void aKilledWindowsWorkIsOfferedBackOnTheNextStart() {
+        // The program itself, in a process of its own, with a photo and a moved point.
+        QProcess program;
+        program.setProgram(KALVORA_EXECUTABLE);
+        program.setArguments({writePhoto("killed.png", testPhoto(80, 100))});
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start();
+        QVERIFY(program.waitForStarted());
+        const QString recovery = TTipuNustatymas::recoveryFile();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 15000);
+        program.kill(); // no clean exit
+        QVERIFY(program.waitForFinished());
+        QVERIFY(QFileInfo::exists(recovery));
+
+        answers = {0}; // Restore
+        window->offerRecovery();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains("несохранённая работа от"), qPrintable(asked[0]));
+        QTRY_COMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 80);
+        QVERIFY(window->isSessionModified());
+        QVERIFY(!QFileInfo::exists(recovery));
+    }
+
+    void exportsAndTheReportComeFromTheMenu() {
+        makeWork();
+        answer = true;
+        window->Button2Click();
+        waitForRunEnd();
+        fileToChoose = dir.filePath("study.csv");
+        action("ExportMeasurementsAction")->trigger();
+        action("ExportMeasurementsAction")->trigger();
+        QFile table(fileToChoose);
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        QCOMPARE(table.readAll().count('\n'), 3); // one header, a row per export
+        fileToChoose = dir.filePath("points.csv");
+        action("ExportLandmarksAction")->trigger();
+        QVERIFY(QFileInfo::exists(fileToChoose));
+        fileToChoose = dir.filePath("anna.tps");
+        action("ExportTpsAction")->trigger();
+        QVERIFY(QFileInfo::exists(dir.filePath("anna_front.tps")));
+        QVERIFY(QFileInfo::exists(dir.filePath("anna_side.tps")));
+        fileToChoose = dir.filePath("report");
+        action("ExportPdfAction")->trigger();
+        QVERIFY(QFileInfo(dir.filePath("report.pdf")).size() > 1000);
+        QVERIFY(warnings.isEmpty());
+        action("PrintAction")->trigger();
+        QVERIFY(!printed.isNull());
+        QVERIFY2(printed.pixelColor(300, 40) != QColor(Qt::white) ||
+                     printed.copy(40, 30, 500, 30) != QImage(500, 30, QImage::Format_RGB32),
+                 "nothing printed");
+    }
+
+    void ctrlCOnTheGridCopiesTheSevenRows() {
+        answer = true;
+        child<QPushButton>("Button2")->click();
+        waitForRunEnd();
+        auto* grid = child<ResultGrid>("StringGrid1");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        const QStringList lines = QApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[0], QString("1\tКестора\t93.75"));
+        QCOMPARE(lines[1], QString("2\tПердама\t62.63")); // as the grid shows it
+    }
+};
+
+QTEST_MAIN(SessionWindowTest)
+#include "SessionWindowTest.moc"
