@@ -16,6 +16,8 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -109,11 +111,17 @@ std::optional<QByteArray> readInput(const QString& file, QIODevice& in, QString&
     return readBounded(f, quoted(file), error);
 }
 
-float coordinate(const QJsonValue& value, const QString& where, char axis, float max) {
+/** Where a pair stands in its document ("front[3]"), made only for a message. */
+QString pairName(const QString& key, std::size_t index) {
+    return QString("%1[%2]").arg(key).arg(index);
+}
+
+float coordinate(const QJsonValue& value, const QString& key, std::size_t index, char axis,
+                 float max) {
     const double v = value.toDouble(std::nan(""));
     if (!value.isDouble() || !std::isfinite(v) || v < 0 || v > max)
         throw InputError{QString("%1: %2 must be a number from 0 to %3")
-                             .arg(where)
+                             .arg(pairName(key, index))
                              .arg(QChar(axis))
                              .arg(static_cast<int>(max))};
     return static_cast<float>(v);
@@ -133,12 +141,13 @@ std::array<TPointF, N> readPoints(const QJsonObject& root, const QString& key) {
     const QJsonArray array = value.toArray();
     std::array<TPointF, N> points{};
     for (std::size_t i = 0; i < N; ++i) {
-        const QString where = QString("%1[%2]").arg(key).arg(i);
         const QJsonValue pair = array.at(static_cast<qsizetype>(i));
-        if (!pair.isArray() || pair.toArray().size() != 2)
-            throw InputError{QString("%1: expected an [x, y] pair of numbers").arg(where)};
-        points[i] = {coordinate(pair.toArray().at(0), where, 'x', RectangleMaxX),
-                     coordinate(pair.toArray().at(1), where, 'y', RectangleMaxY)};
+        const QJsonArray xy = pair.toArray();
+        if (!pair.isArray() || xy.size() != 2)
+            throw InputError{
+                QString("%1: expected an [x, y] pair of numbers").arg(pairName(key, i))};
+        points[i] = {coordinate(xy.at(0), key, i, 'x', RectangleMaxX),
+                     coordinate(xy.at(1), key, i, 'y', RectangleMaxY)};
     }
     return points;
 }
@@ -150,9 +159,96 @@ struct Face {
     Subject subject;
 };
 
+/** A quick reader for the common case of a batch: exactly {"front": [[x, y]…], "side": […]}
+ *  with valid numbers. Anything else, including every fault, goes to the full reader, which
+ *  says what is wrong; what this one accepts, that one reads to the same numbers. */
+class LandmarkDocumentReader {
+public:
+    explicit LandmarkDocumentReader(const QByteArray& data)
+        : at(data.constData()), end(data.constData() + data.size()) {}
+
+    std::optional<Face> read() {
+        Face face;
+        bool front = false, side = false;
+        if (!expect('{'))
+            return std::nullopt;
+        for (int key = 0; key < 2; ++key) {
+            if (key == 1 && !expect(','))
+                return std::nullopt;
+            if (match("\"front\"") && !front && expect(':') && points(face.front))
+                front = true;
+            else if (match("\"side\"") && !side && expect(':') && points(face.side))
+                side = true;
+            else
+                return std::nullopt;
+        }
+        if (!expect('}'))
+            return std::nullopt;
+        skipSpace();
+        return at == end ? std::optional<Face>(face) : std::nullopt;
+    }
+
+private:
+    void skipSpace() {
+        while (at < end && (*at == ' ' || *at == '\t' || *at == '\n' || *at == '\r'))
+            ++at;
+    }
+    bool expect(char c) {
+        skipSpace();
+        if (at == end || *at != c)
+            return false;
+        ++at;
+        return true;
+    }
+    bool match(std::string_view text) {
+        skipSpace();
+        if (std::size_t(end - at) < text.size() || std::string_view(at, text.size()) != text)
+            return false;
+        at += text.size();
+        return true;
+    }
+    /** A JSON number, in range; its text must be strict JSON. */
+    bool number(float& value, float max) {
+        skipSpace();
+        const char* start = at;
+        const char* p = at;
+        if (p < end && *p == '-')
+            ++p;
+        if (p == end || !std::isdigit(uchar(*p)) ||
+            (*p == '0' && p + 1 < end && std::isdigit(uchar(p[1]))))
+            return false;
+        double v = 0;
+        const auto [stop, error] = std::from_chars(start, end, v);
+        if (error != std::errc() || !std::isfinite(v) || v < 0 || v > max)
+            return false;
+        for (const char* q = p; q < stop; ++q) // digits, a point, an exponent: nothing else
+            if (!std::isdigit(uchar(*q)) && *q != '.' && *q != 'e' && *q != 'E' && *q != '-' &&
+                *q != '+')
+                return false;
+        value = static_cast<float>(v);
+        at = stop;
+        return true;
+    }
+    template <std::size_t N> bool points(std::array<TPointF, N>& out) {
+        if (!expect('['))
+            return false;
+        for (std::size_t i = 0; i < N; ++i) {
+            if ((i > 0 && !expect(',')) || !expect('[') || !number(out[i].X, RectangleMaxX) ||
+                !expect(',') || !number(out[i].Y, RectangleMaxY) || !expect(']'))
+                return false;
+        }
+        return expect(']');
+    }
+
+    const char* at;
+    const char* end;
+};
+
 /** Reads a face from JSON text; the error names the source. */
 std::variant<Face, QString> readFace(const QByteArray& data, const QString& source,
                                      const QString& sessionFile = {}) {
+    if (auto face = LandmarkDocumentReader(data).read())
+        return *face;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)
@@ -315,15 +411,44 @@ int exportSession(const QStringList& args, QIODevice& err) {
     return Success;
 }
 
-/** The inputs of a batch, one document each, read when their turn comes. */
-struct BatchInput {
-    QString source;  ///< as the table names it
-    QString file;    ///< empty for a line of a JSON Lines file
-    QByteArray data; ///< the line
+/** Where a batch writes its table: standard output, or a CSV file that new rows are added to. */
+class BatchTable {
+public:
+    explicit BatchTable(QIODevice& out) : device(&out) {}
+
+    /** Opens a table file: a new one gets the header, an existing one must have it. */
+    std::optional<QString> openFile(const QString& fileName) {
+        file.setFileName(fileName);
+        const bool fresh = !QFileInfo::exists(fileName) || QFileInfo(fileName).size() == 0;
+        if (!file.open(QIODevice::ReadWrite))
+            return QString("cannot write %1: %2").arg(quoted(fileName), file.errorString());
+        const QByteArray header = measurementsCsvHeader();
+        if (fresh) {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            file.write(header);
+        } else if (file.read(header.size()) != header) {
+            return QString("%1 is a table with other columns; choose a new file")
+                .arg(quoted(fileName));
+        } else if (file.seek(file.size() - 1) && file.read(1) != "\n") {
+            file.write("\r\n");
+        }
+        file.seek(file.size());
+        device = &file;
+        return std::nullopt;
+    }
+    bool writeHeader() { return device->write(measurementsCsvHeader()) >= 0; }
+    bool write(const QByteArray& row) { return device->write(row) == row.size(); }
+    bool finish() { return writeAll(*device, {}); }
+    QIODevice& output() { return *device; }
+
+private:
+    QIODevice* device;
+    QFile file;
 };
 
 int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
-    std::vector<BatchInput> inputs;
+    QStringList files; // and the names the table gives them
+    QStringList sources;
     QString csv;
     QString jsonl;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -340,83 +465,109 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
         } else if (QFileInfo(a).isDir()) {
             const QDir folder(a);
             for (const QString& name :
-                 folder.entryList({"*.kalvora", "*.json"}, QDir::Files, QDir::Name))
-                inputs.push_back({name, folder.filePath(name), {}});
+                 folder.entryList({"*.kalvora", "*.json"}, QDir::Files, QDir::Name)) {
+                files << folder.filePath(name);
+                sources << name;
+            }
         } else {
-            inputs.push_back({a, a, {}});
+            files << a;
+            sources << a;
         }
     }
-    if (!jsonl.isEmpty()) {
-        if (!inputs.empty()) {
-            writeLine(err, "give either files and folders or --jsonl, not both");
-            return BadInput;
-        }
-        QFile lines(jsonl);
-        if (!lines.open(QIODevice::ReadOnly)) {
-            writeLine(err, QString("cannot read %1: %2").arg(quoted(jsonl), lines.errorString()));
-            return BadInput;
-        }
-        int number = 0;
-        while (!lines.atEnd()) {
-            const QByteArray line = lines.readLine(MaxInputBytes + 2).trimmed();
-            ++number;
-            if (!line.isEmpty())
-                inputs.push_back(
-                    {QString("%1:%2").arg(QFileInfo(jsonl).fileName()).arg(number), {}, line});
-        }
+    if (!jsonl.isEmpty() && !files.isEmpty()) {
+        writeLine(err, "give either files and folders or --jsonl, not both");
+        return BadInput;
     }
-    if (inputs.empty()) {
+    if (jsonl.isEmpty() && files.isEmpty()) {
         writeLine(err, "batch needs files, a folder or --jsonl FILE");
         return BadInput;
+    }
+    QFile lines(jsonl);
+    if (!jsonl.isEmpty() && !lines.open(QIODevice::ReadOnly)) {
+        writeLine(err, QString("cannot read %1: %2").arg(quoted(jsonl), lines.errorString()));
+        return BadInput;
+    }
+
+    BatchTable table(out);
+    if (!csv.isEmpty()) {
+        if (const auto error = table.openFile(csv)) {
+            writeLine(err, *error);
+            return BadInput;
+        }
+    } else if (!table.writeHeader()) {
+        return outputLost(err, out);
     }
 
     // Progress only for a person watching a terminal.
     const auto* errFile = qobject_cast<QFileDevice*>(&err);
     const bool progress = errFile && errFile->handle() >= 0 && ::isatty(errFile->handle());
-    QByteArray rows;
-    rows.reserve(qsizetype(inputs.size()) * 1200);
-    std::size_t failed = 0;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        BatchInput& input = inputs[i];
-        QString readError;
-        if (!input.file.isEmpty()) {
-            QFile file(input.file);
+    const QString jsonlName = QFileInfo(jsonl).fileName();
+    QByteArray lineBuffer(MaxInputBytes + 2, Qt::Uninitialized);
+    std::size_t done = 0, failed = 0;
+    int lineNumber = 0;
+    // One input at a time, read, measured and written before the next, whatever the count.
+    while (true) {
+        QString source, sessionFile, readError;
+        QByteArray data;
+        if (!jsonl.isEmpty()) {
+            if (lines.atEnd())
+                break;
+            // One buffer for every line: a fresh megabyte a line would cost more than the line.
+            const qint64 length = lines.readLine(lineBuffer.data(), lineBuffer.size());
+            ++lineNumber;
+            source = QString("%1:%2").arg(jsonlName).arg(lineNumber);
+            if (length < 0)
+                break;
+            const bool cut = length == lineBuffer.size() - 1 && lineBuffer[length - 1] != '\n';
+            data = QByteArray(lineBuffer.constData(), length).trimmed();
+            if (cut) {
+                // The rest of an overlong line, in pieces, to find where the next one begins.
+                qint64 piece = length;
+                while (piece == lineBuffer.size() - 1 && lineBuffer[piece - 1] != '\n')
+                    piece = lines.readLine(lineBuffer.data(), lineBuffer.size());
+                readError = QString("%1: input larger than 1 MiB; a landmark document is under "
+                                    "10 KB")
+                                .arg(source);
+            } else if (data.isEmpty()) {
+                continue;
+            }
+        } else {
+            if (done == std::size_t(files.size()))
+                break;
+            source = sources[qsizetype(done)];
+            sessionFile = files[qsizetype(done)];
+            QFile file(sessionFile);
             if (!file.open(QIODevice::ReadOnly))
-                readError = QString("cannot read: %1").arg(file.errorString());
-            else if (const auto data = readBounded(file, quoted(input.source), readError))
-                input.data = *data;
+                readError = QString("%1: cannot read: %2").arg(quoted(source), file.errorString());
+            else if (const auto read = readBounded(file, quoted(source), readError))
+                data = *read;
         }
-        const auto face = readError.isEmpty()
-                              ? readFace(input.data, quoted(input.source), input.file)
-                              : std::variant<Face, QString>(readError);
+        const auto face = readError.isEmpty() ? readFace(data, quoted(source), sessionFile)
+                                              : std::variant<Face, QString>(readError);
+        QByteArray row;
         if (const auto* error = std::get_if<QString>(&face)) {
             ++failed;
-            rows += measurementsCsvRow({}, input.source, nullptr, *error);
+            row = measurementsCsvRow({}, source, nullptr, *error);
         } else {
             const Face& f = std::get<Face>(face);
-            const Evaluation e = evaluate(f.front, f.side, ".");
+            const Evaluation e = evaluateMeasurements(f.front, f.side);
             if (!e.ranking)
                 ++failed;
-            rows += measurementsCsvRow(f.subject, input.source, &e);
+            row = measurementsCsvRow(f.subject, source, &e);
         }
-        input.data.clear();
-        if (progress && (i % 256 == 0 || i + 1 == inputs.size())) {
-            err.write(QString("\r%1 of %2").arg(i + 1).arg(inputs.size()).toUtf8());
-            if (auto* file = qobject_cast<QFileDevice*>(&err))
-                file->flush();
+        if (!table.write(row))
+            return outputLost(err, table.output());
+        ++done;
+        if (progress && done % 256 == 0) {
+            err.write(QString("\r%1 done").arg(done).toUtf8());
+            qobject_cast<QFileDevice*>(&err)->flush();
         }
     }
     if (progress)
-        err.write("\n");
-
-    if (csv.isEmpty()) {
-        if (!writeAll(out, measurementsCsvHeader() + rows))
-            return outputLost(err, out);
-    } else if (const auto failure = appendMeasurementsCsv(csv, rows)) {
-        writeLine(err, failure->english);
-        return BadInput;
-    }
-    if (failed == inputs.size())
+        err.write(QString("\r%1 done, %2 failed\n").arg(done).arg(failed).toUtf8());
+    if (!table.finish())
+        return outputLost(err, table.output());
+    if (done == 0 || failed == done)
         return BadInput;
     return failed > 0 ? SomeFailed : Success;
 }

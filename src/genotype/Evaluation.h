@@ -26,4 +26,7 @@ struct Evaluation {
 Evaluation evaluate(const FrontLandmarks& front, const SideLandmarks& side,
                     std::string_view decimalSeparator);
 
+/** The same without the label texts and the banner: what a table of many faces needs. */
+Evaluation evaluateMeasurements(const FrontLandmarks& front, const SideLandmarks& side);
+
 } // namespace kalvora

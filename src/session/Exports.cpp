@@ -3,8 +3,11 @@
 #include "genotype/Columns.h"
 
 #include <QFile>
+
 #include <QFileInfo>
 #include <QSaveFile>
+#include <charconv>
+#include <cmath>
 
 namespace kalvora {
 
@@ -70,24 +73,31 @@ QByteArray measurementsCsvHeader() {
 
 QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
                               const Evaluation* evaluation, const QString& error) {
-    QList<QByteArray> fields{csvField(subject.id), csvField(subject.name), csvField(source)};
-    const std::size_t count = measurementColumnNames().size();
+    // Built in one buffer: a study writes a row for every face, and a row is most of its cost.
+    static const std::size_t Count = measurementColumnNames().size();
+    QByteArray row;
+    row.reserve(1600);
+    row += csvField(subject.id) + ',' + csvField(subject.name) + ',' + csvField(source);
+    QString reason = error;
     if (evaluation) {
+        char number[32];
         for (const Column& column : measurementColumns(*evaluation)) {
-            if (const auto* value = std::get_if<std::optional<double>>(&column.value))
-                fields << QByteArray::fromStdString(numberText(*value));
-            else
-                fields << csvField(QString::fromStdString(std::get<std::string>(column.value)));
+            row += ',';
+            if (const auto* value = std::get_if<std::optional<double>>(&column.value)) {
+                if (*value && std::isfinite(**value))
+                    row.append(number,
+                               std::to_chars(number, number + sizeof number, **value).ptr - number);
+            } else {
+                const std::string& text = std::get<std::string>(column.value);
+                row.append(text.data(), qsizetype(text.size())); // plain words, no quoting
+            }
         }
-        fields << csvField(error.isEmpty() && !evaluation->error.empty()
-                               ? QString::fromStdString(evaluation->error)
-                               : error);
+        if (reason.isEmpty() && !evaluation->error.empty())
+            reason = QString::fromStdString(evaluation->error);
     } else {
-        for (std::size_t i = 0; i < count; ++i)
-            fields << QByteArray();
-        fields << csvField(error);
+        row += QByteArray(qsizetype(Count), ',');
     }
-    return fields.join(',') + Line;
+    return row + ',' + csvField(reason) + Line;
 }
 
 std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data) {

@@ -267,6 +267,18 @@ TEST(Cli, BatchWritesARowPerInputAndTellsHowItWent) {
     EXPECT_EQ(runWith({"batch", "--jsonl", dir.filePath("faces.jsonl")}).exitCode,
               ExitCode::BadInput);
     EXPECT_EQ(runWith({"batch"}).exitCode, ExitCode::BadInput);
+
+    // An endless line is one failed input; the next line is read as usual.
+    QFile mixed(dir.filePath("mixed.jsonl"));
+    ASSERT_TRUE(mixed.open(QIODevice::WriteOnly));
+    mixed.write(QByteArray(3 * 1024 * 1024, ' ') + "{}\n" + sampleInput().simplified() + "\n");
+    mixed.close();
+    const Outcome partly = runWith({"batch", "--jsonl", dir.filePath("mixed.jsonl")});
+    EXPECT_EQ(partly.exitCode, SomeFailed);
+    const QList<QByteArray> rows = partly.out.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[1].contains("input larger than 1 MiB")) << rows[1].left(200).toStdString();
+    EXPECT_TRUE(rows[2].startsWith(",,mixed.jsonl:2,216,")) << rows[2].left(80).toStdString();
 }
 
 TEST(Cli, SamplePrintsTheTemplate) {
