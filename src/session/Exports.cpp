@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 
@@ -14,18 +13,6 @@ namespace kalvora {
 namespace {
 
 constexpr const char* Line = "\r\n"; // RFC 4180
-
-const char* stateText(MarkerState state) {
-    switch (state) {
-    case MarkerState::Sample:
-        return "sample";
-    case MarkerState::Estimated:
-        return "estimated";
-    case MarkerState::Placed:
-        return "placed";
-    }
-    return "";
-}
 
 QByteArray number(double value) {
     return QByteArray::fromStdString(numberText(value));
@@ -45,7 +32,7 @@ void addLandmarkLines(QByteArray& csv, const char* view, const ViewRecord& recor
             number(shortestDouble(l.units.Y)),
             l.pixels ? number(l.pixels->x()) : QByteArray(),
             l.pixels ? number(l.pixels->y()) : QByteArray(),
-            stateText(l.state),
+            markerStateId(l.state),
         };
         csv += fields.join(',') + Line;
     }
@@ -98,18 +85,6 @@ QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
         row += QByteArray(qsizetype(Count), ',');
     }
     return row + ',' + csvField(reason) + Line;
-}
-
-std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
-                            QString("файл не удалось создать: %1").arg(file.errorString())};
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size() || !file.commit())
-        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
-                            QString("файл не удалось записать: %1").arg(file.errorString())};
-    return std::nullopt;
 }
 
 std::optional<SessionError> appendMeasurementsCsv(const QString& fileName, const QByteArray& rows) {

@@ -31,9 +31,6 @@ QByteArray landmarksCsv(const Session& session);
  *  the photo's file name and the subject's id. Landmarks off the photo are written -1 -1. */
 QByteArray tpsText(const ViewRecord& view, const QString& subjectId);
 
-/** Writes a file whole or not at all, readable by its owner only. */
-std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data);
-
 /** A CSV field, quoted where it must be. */
 QByteArray csvField(const QString& text);
 

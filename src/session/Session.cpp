@@ -18,7 +18,9 @@ namespace {
 
 constexpr const char* FormatName = "kalvora-session";
 
-const char* stateName(MarkerState state) {
+} // namespace
+
+const char* markerStateId(MarkerState state) {
     switch (state) {
     case MarkerState::Sample:
         return "sample";
@@ -29,6 +31,8 @@ const char* stateName(MarkerState state) {
     }
     return "sample";
 }
+
+namespace {
 
 /** A fault in a session file, thrown while reading and caught once. */
 struct Fault {
@@ -55,7 +59,7 @@ QJsonValue landmarkToJson(const QString& id, const LandmarkRecord& l) {
         {"y", coordinate(l.units.Y)},
         {"px", l.pixels ? number(l.pixels->x()) : QJsonValue(QJsonValue::Null)},
         {"py", l.pixels ? number(l.pixels->y()) : QJsonValue(QJsonValue::Null)},
-        {"state", stateName(l.state)},
+        {"state", markerStateId(l.state)},
     };
 }
 
@@ -127,7 +131,7 @@ QDateTime optionalTime(const QJsonObject& object, const char* key) {
 MarkerState stateFromJson(const QJsonValue& value, const QString& where, const QString& whereRu) {
     const QString text = value.toString();
     for (MarkerState state : {MarkerState::Sample, MarkerState::Estimated, MarkerState::Placed})
-        if (text == stateName(state))
+        if (text == markerStateId(state))
             return state;
     fail(QString("%1: state must be sample, estimated or placed").arg(where),
          QString("%1: неизвестное состояние точки").arg(whereRu));
@@ -352,18 +356,21 @@ std::variant<Session, SessionError> readSessionFile(const QString& fileName) {
     return sessionFromJson(file.read(MaxSessionBytes + 1), fileName);
 }
 
-std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName) {
+std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
                             QString("файл не удалось создать: %1").arg(file.errorString())};
-    // A session names a person: readable by its owner only.
+    // What names a person, or points at their photos, is readable by its owner only.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray data = sessionToJson(session, fileName);
     if (file.write(data) != data.size() || !file.commit())
         return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
                             QString("файл не удалось записать: %1").arg(file.errorString())};
     return std::nullopt;
+}
+
+std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName) {
+    return writePrivateFile(fileName, sessionToJson(session, fileName));
 }
 
 QByteArray fileSha256(const QString& fileName) {

@@ -100,6 +100,13 @@ std::variant<Session, SessionError> readSessionFile(const QString& fileName);
  *  by its owner only. Returns the reason on failure, in Russian and English. */
 std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName);
 
+/** Writes a file whole or not at all (the old one stays whole on failure), readable by its
+ *  owner only. */
+std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data);
+
+/** "sample", "estimated", "placed": a state as files write it. */
+const char* markerStateId(MarkerState state);
+
 /** The SHA-256 of a file, in hex; empty when it cannot be read. */
 QByteArray fileSha256(const QString& fileName);
 
