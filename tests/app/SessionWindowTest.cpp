@@ -4,6 +4,7 @@
 #include "ResultGrid.h"
 #include "TrackBar.h"
 #include "WindowHarness.h"
+#include "report/WindowLayout.h"
 #include "session/Session.h"
 
 #include <QAction>
@@ -223,6 +224,39 @@ private slots:
         QVERIFY2(printed.pixelColor(300, 40) != QColor(Qt::white) ||
                      printed.copy(40, 30, 500, 30) != QImage(500, 30, QImage::Format_RGB32),
                  "nothing printed");
+    }
+
+    void theReportHoldsTheSubjectEveryCaptionAndTheWinner() {
+        makeWork();
+        fileToChoose = dir.filePath("anna.pdf");
+        action("ExportPdfAction")->trigger();
+        QProcess text;
+        text.start("pdftotext", {fileToChoose, "-"});
+        QVERIFY2(text.waitForFinished(20000), "pdftotext (package poppler-utils) did not run");
+        const QString page = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY(page.contains("Анна Петрова"));
+        QVERIFY(page.contains("A-17"));
+        // Every caption of both tabs, the two-line ones as one.
+        const auto captions = [](const auto& table) {
+            QStringList all;
+            for (const layout::LabelPlace& place : table) {
+                const QString caption = QString::fromUtf8(place.text).simplified();
+                if (place.line == layout::CaptionLine::Second)
+                    all.back() += " " + caption;
+                else
+                    all << caption;
+            }
+            return all;
+        };
+        for (const QString& caption :
+             captions(layout::FrontCaptions) + captions(layout::SideCaptions))
+            QVERIFY2(page.contains(caption), qPrintable(caption));
+        const Evaluation e = evaluate(window->currentSession().frontLandmarks(),
+                                      window->currentSession().sideLandmarks(), ".");
+        QVERIFY(e.ranking);
+        QVERIFY(page.contains(QString::fromUtf8(e.ranking->front().genotype.data(),
+                                                qsizetype(e.ranking->front().genotype.size())) +
+                              " ✔ определён"));
     }
 
     void ctrlCOnTheGridCopiesTheSevenRows() {
