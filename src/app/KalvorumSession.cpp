@@ -95,6 +95,10 @@ void TTipuNustatymas::createSessionActions() {
     QAction* subjectAction = menuAction("SubjectAction", "Данные субъекта…");
     PopupMenu1->insertActions(first, {print, subjectAction});
     PopupMenu1->insertSeparator(first);
+    // «О программе» last, after the view's items.
+    PopupMenu1->removeAction(first);
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(first);
 
     connect(fileActions[0], &QAction::triggered, this, &TTipuNustatymas::newSession);
     connect(fileActions[1], &QAction::triggered, this, &TTipuNustatymas::openSession);
