@@ -48,6 +48,7 @@ protected:
     std::unique_ptr<TTipuNustatymas> window;
     std::unique_ptr<TApie> about;
     QTemporaryDir dir;
+    QTemporaryDir home;
     QStringList questions;
     QStringList warnings;
     bool answer = false;
@@ -113,6 +114,10 @@ protected:
     }
 
     void setUpWindow() {
+        // A data and settings folder of this test program's own: recovery files and recent
+        // files of test programs running side by side never meet.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
         questions.clear();
         warnings.clear();
         asked.clear();
