@@ -246,7 +246,9 @@ void TTipuNustatymas::showSessionResult() {
 }
 
 void TTipuNustatymas::setModified(bool on) {
-    if (on && autosaveTimer)
+    // Armed by the first change and not put off by the next ones, so that a long run of
+    // changes (a held arrow key) is still written within two seconds.
+    if (on && autosaveTimer && !autosaveTimer->isActive())
         autosaveTimer->start();
     if (on == modified)
         return;
