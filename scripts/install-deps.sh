@@ -11,6 +11,7 @@ packages=(
     libjpeg-turbo-progs
     libheif-dev libheif-examples qt6-image-formats-plugins
     poppler-utils
+    libflatbuffers-dev flatbuffers-compiler
 )
 
 # `make fuzz` builds with clang and libFuzzer.
@@ -25,7 +26,7 @@ for p in "${packages[@]}"; do
     fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && exec "$(dirname "$0")/fetch-face-model.sh"
 
 echo "Installing: ${missing[*]}"
 sudo=()
@@ -33,3 +34,4 @@ sudo=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"$(dirname "$0")/fetch-face-model.sh"

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kalvora::vision {
+
+/** The operators of the TensorFlow Lite format that the face mesh uses, by the format's codes. */
+enum class TfliteOp : int {
+    Add = 0,
+    Conv2D = 3,
+    DepthwiseConv2D = 4,
+    Dequantize = 6,
+    Logistic = 14,
+    MaxPool2D = 17,
+    Reshape = 22,
+    Pad = 34,
+    PRelu = 54,
+};
+
+/** A tensor of the graph: its shape (NHWC for pictures and activations, OHWI for filters, as
+ *  the format keeps them) and, for a constant, its values as float. */
+struct TfliteTensor {
+    std::string name;
+    std::vector<int> shape;
+    int type = 0;              ///< the format's type: 0 float32, 1 float16, 2 int32 …
+    std::vector<float> values; ///< constants of float16 or float32, as float
+    std::vector<int32_t> ints; ///< constants of int32 (paddings, shapes)
+    bool isConstant() const { return !values.empty() || !ints.empty(); }
+};
+
+/** Options of convolutions and pools; what an operator does not have stays at its default. */
+struct TfliteOptions {
+    bool samePadding = false;
+    int strideW = 1;
+    int strideH = 1;
+    int filterW = 0;
+    int filterH = 0;
+    int depthMultiplier = 1;
+    int dilationW = 1;
+    int dilationH = 1;
+    int activation = 0; ///< 0 none, 1 ReLU, 3 ReLU6
+};
+
+struct TfliteOperator {
+    int code = -1; ///< the format's builtin operator code (TfliteOp for the known ones)
+    std::vector<int> inputs;
+    std::vector<int> outputs;
+    TfliteOptions options;
+};
+
+/** The first subgraph of a model, checked and with its constants read. */
+struct TfliteGraph {
+    std::vector<TfliteTensor> tensors;
+    std::vector<TfliteOperator> operators;
+    std::vector<int> inputs;
+    std::vector<int> outputs;
+};
+
+/** Reads a model from its bytes. The data is checked as a FlatBuffer of the format before
+ *  anything is read from it; the error, in English, says why a model was refused. */
+std::variant<TfliteGraph, std::string> readTflite(const std::vector<uint8_t>& bytes);
+
+/** A half-precision float's value. */
+float halfToFloat(uint16_t half);
+
+} // namespace kalvora::vision

@@ -1,0 +1,159 @@
+#include "vision/TfliteModel.h"
+
+#include "tflite_generated.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+namespace kalvora::vision {
+namespace {
+
+namespace fb = kalvora::tflite;
+
+uint16_t half(float value) {
+    // Exact for the values used here: zero, and normal numbers with at most 10 bits of fraction.
+    if (value == 0)
+        return 0;
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const uint32_t sign = (bits >> 16) & 0x8000;
+    const int exponent = int((bits >> 23) & 0xFF) - 127 + 15;
+    return uint16_t(sign | (uint32_t(exponent) << 10) | ((bits >> 13) & 0x3FF));
+}
+
+/** A one-convolution graph as a converter would write it: a float16 filter, a float32 bias. */
+std::vector<uint8_t> smallConvolution() {
+    flatbuffers::FlatBufferBuilder b;
+    const std::vector<float> filter{0.5f, -1.25f, 2.0f, 0.0f, 1.0f, -0.75f, 3.5f, 65504.0f, 0.125f};
+    std::vector<uint8_t> filterBytes;
+    for (float v : filter) {
+        const uint16_t h = half(v);
+        filterBytes.push_back(uint8_t(h & 0xFF));
+        filterBytes.push_back(uint8_t(h >> 8));
+    }
+    const float bias = 0.25f;
+    std::vector<uint8_t> biasBytes(4);
+    std::memcpy(biasBytes.data(), &bias, 4);
+    const std::vector<flatbuffers::Offset<fb::Buffer>> buffers{
+        fb::CreateBuffer(b), fb::CreateBuffer(b, b.CreateVector(filterBytes)),
+        fb::CreateBuffer(b, b.CreateVector(biasBytes))};
+    const std::vector<flatbuffers::Offset<fb::Tensor>> tensors{
+        fb::CreateTensor(b, b.CreateVector(std::vector<int>{1, 4, 4, 1}), 0, 0,
+                         b.CreateString("input")),
+        fb::CreateTensor(b, b.CreateVector(std::vector<int>{1, 3, 3, 1}), 1, 1,
+                         b.CreateString("filter")),
+        fb::CreateTensor(b, b.CreateVector(std::vector<int>{1}), 0, 2, b.CreateString("bias")),
+        fb::CreateTensor(b, b.CreateVector(std::vector<int>{1, 2, 2, 1}), 0, 0,
+                         b.CreateString("output")),
+    };
+    const auto options = fb::CreateConv2DOptions(b, 0, 2, 2, 3).Union();
+    const std::vector<flatbuffers::Offset<fb::Operator>> operators{fb::CreateOperator(
+        b, 0, b.CreateVector(std::vector<int>{0, 1, 2}), b.CreateVector(std::vector<int>{3}),
+        fb::BuiltinOptions_Conv2DOptions, options)};
+    const auto graph =
+        fb::CreateSubGraph(b, b.CreateVector(tensors), b.CreateVector(std::vector<int>{0}),
+                           b.CreateVector(std::vector<int>{3}), b.CreateVector(operators));
+    const std::vector<flatbuffers::Offset<fb::OperatorCode>> codes{
+        fb::CreateOperatorCode(b, 3, 0, 1, 3)};
+    b.Finish(fb::CreateModel(b, 3, b.CreateVector(codes),
+                             b.CreateVector(std::vector<flatbuffers::Offset<fb::SubGraph>>{graph}),
+                             0, b.CreateVector(buffers)),
+             fb::ModelIdentifier());
+    return {b.GetBufferPointer(), b.GetBufferPointer() + b.GetSize()};
+}
+
+TEST(TfliteModel, ReadsAHandMadeGraphExactly) {
+    const auto read = readTflite(smallConvolution());
+    ASSERT_TRUE(std::holds_alternative<TfliteGraph>(read)) << std::get<std::string>(read);
+    const TfliteGraph& g = std::get<TfliteGraph>(read);
+    ASSERT_EQ(g.tensors.size(), 4u);
+    EXPECT_EQ(g.tensors[0].shape, (std::vector<int>{1, 4, 4, 1}));
+    EXPECT_FALSE(g.tensors[0].isConstant());
+    EXPECT_EQ(g.tensors[1].values,
+              (std::vector<float>{0.5f, -1.25f, 2.0f, 0.0f, 1.0f, -0.75f, 3.5f, 65504.0f, 0.125f}));
+    EXPECT_EQ(g.tensors[2].values, std::vector<float>{0.25f});
+    ASSERT_EQ(g.operators.size(), 1u);
+    const TfliteOperator& conv = g.operators[0];
+    EXPECT_EQ(conv.code, int(TfliteOp::Conv2D));
+    EXPECT_EQ(conv.inputs, (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(conv.options.samePadding);
+    EXPECT_EQ(conv.options.strideW, 2);
+    EXPECT_EQ(conv.options.activation, 3);
+    EXPECT_EQ(g.inputs, std::vector<int>{0});
+    EXPECT_EQ(g.outputs, std::vector<int>{3});
+}
+
+TEST(TfliteModel, RefusesWhatIsNoModelOrIsDamaged) {
+    std::vector<uint8_t> bytes = smallConvolution();
+    EXPECT_TRUE(std::holds_alternative<std::string>(readTflite({})));
+    EXPECT_TRUE(std::holds_alternative<std::string>(
+        readTflite(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)))));
+    std::vector<uint8_t> other = bytes;
+    other[4] = 'X'; // the identifier
+    EXPECT_TRUE(std::holds_alternative<std::string>(readTflite(other)));
+    // Every single damaged byte is refused or read; never a crash.
+    for (std::size_t i = 8; i < bytes.size(); ++i) {
+        std::vector<uint8_t> damaged = bytes;
+        damaged[i] ^= 0xA5;
+        (void)readTflite(damaged);
+    }
+}
+
+TEST(TfliteModel, HalvesBecomeFloats) {
+    EXPECT_EQ(halfToFloat(0x0000), 0.0f);
+    EXPECT_EQ(halfToFloat(0x3C00), 1.0f);
+    EXPECT_EQ(halfToFloat(0xC000), -2.0f);
+    EXPECT_EQ(halfToFloat(0x3800), 0.5f);
+    EXPECT_EQ(halfToFloat(0x7BFF), 65504.0f);
+    EXPECT_EQ(halfToFloat(0x0001), std::ldexp(1.0f, -24)); // the smallest subnormal
+    EXPECT_TRUE(std::isinf(halfToFloat(0x7C00)));
+}
+
+TEST(TfliteModel, TheFaceMeshModelIsWhatPlacementExpects) {
+    std::ifstream file(KALVORA_FACE_MODEL, std::ios::binary);
+    if (!file)
+        GTEST_SKIP() << "the face model is not installed (scripts/fetch-face-model.sh)";
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    const auto read = readTflite(bytes);
+    ASSERT_TRUE(std::holds_alternative<TfliteGraph>(read)) << std::get<std::string>(read);
+    const TfliteGraph& g = std::get<TfliteGraph>(read);
+    ASSERT_EQ(g.inputs.size(), 1u);
+    EXPECT_EQ(g.tensors[std::size_t(g.inputs[0])].shape, (std::vector<int>{1, 192, 192, 3}));
+    // 468 points of three coordinates, and the face-presence score.
+    std::multiset<int> outputSizes;
+    for (int index : g.outputs) {
+        int size = 1;
+        for (int d : g.tensors[std::size_t(index)].shape)
+            size *= d;
+        outputSizes.insert(size);
+    }
+    EXPECT_TRUE(outputSizes.count(1404) == 1 && outputSizes.count(1) == 1);
+    // Only the operators the runtime is built for; every Dequantize reads float16 constants.
+    const std::set<int> known{
+        int(TfliteOp::Add),        int(TfliteOp::Conv2D),    int(TfliteOp::DepthwiseConv2D),
+        int(TfliteOp::Dequantize), int(TfliteOp::MaxPool2D), int(TfliteOp::Pad),
+        int(TfliteOp::PRelu),      int(TfliteOp::Reshape),   int(TfliteOp::Logistic)};
+    std::map<int, int> counts;
+    for (const TfliteOperator& op : g.operators) {
+        ++counts[op.code];
+        EXPECT_TRUE(known.count(op.code)) << "operator code " << op.code;
+        if (op.code == int(TfliteOp::Dequantize)) {
+            const TfliteTensor& source = g.tensors[std::size_t(op.inputs.at(0))];
+            EXPECT_EQ(source.type, 1) << source.name;
+            EXPECT_FALSE(source.values.empty()) << source.name;
+        }
+    }
+    EXPECT_GT(counts[int(TfliteOp::Conv2D)], 0);
+    EXPECT_GT(counts[int(TfliteOp::DepthwiseConv2D)], 0);
+    EXPECT_GT(counts[int(TfliteOp::PRelu)], 0);
+}
+
+} // namespace
+} // namespace kalvora::vision
