@@ -1,8 +1,13 @@
 #include "vision/TfliteModel.h"
+#include "vision/TfliteNet.h"
 
 #include "tflite_generated.h"
 
 #include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +158,72 @@ TEST(TfliteModel, TheFaceMeshModelIsWhatPlacementExpects) {
     EXPECT_GT(counts[int(TfliteOp::Conv2D)], 0);
     EXPECT_GT(counts[int(TfliteOp::DepthwiseConv2D)], 0);
     EXPECT_GT(counts[int(TfliteOp::PRelu)], 0);
+}
+
+TEST(TfliteNet, RunsAConvolutionAsWorkedOutByHand) {
+    const TfliteGraph graph = std::get<TfliteGraph>(readTflite(smallConvolution()));
+    auto built = buildNet(graph);
+    ASSERT_TRUE(std::holds_alternative<TfliteNet>(built)) << std::get<std::string>(built);
+    TfliteNet& n = std::get<TfliteNet>(built);
+    // Input 1..16 row by row; a 3 x 3 filter, stride 2, "same" padding (none before, one after
+    // on a 4-wide input), bias 0.25, then ReLU6.
+    cv::Mat input({1, 1, 4, 4}, CV_32F);
+    for (int i = 0; i < 16; ++i)
+        input.ptr<float>()[i] = float(i + 1) / 16;
+    n.net.setInput(input);
+    const cv::Mat out = n.net.forward(n.outputs.at(0));
+    ASSERT_EQ(out.total(), 4u);
+    const std::vector<float>& f = graph.tensors[1].values;
+    for (int oy = 0; oy < 2; ++oy)
+        for (int ox = 0; ox < 2; ++ox) {
+            double sum = 0.25;
+            for (int ky = 0; ky < 3; ++ky)
+                for (int kx = 0; kx < 3; ++kx) {
+                    const int y = oy * 2 + ky, x = ox * 2 + kx;
+                    if (y < 4 && x < 4)
+                        sum += f[std::size_t(ky * 3 + kx)] * double(y * 4 + x + 1) / 16;
+                }
+            const double expected = std::clamp(sum, 0.0, 6.0);
+            EXPECT_NEAR(out.ptr<float>()[oy * 2 + ox], expected, 1e-4) << oy << "," << ox;
+        }
+}
+
+TEST(TfliteNet, TheFaceMeshTellsAFaceFromNoFace) {
+    std::ifstream file(KALVORA_FACE_MODEL, std::ios::binary);
+    cv::Mat photo = cv::imread(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
+    if (!file || photo.empty())
+        GTEST_SKIP() << "the face model or the test portrait is not installed";
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    auto built = buildNet(std::get<TfliteGraph>(readTflite(bytes)));
+    ASSERT_TRUE(std::holds_alternative<TfliteNet>(built)) << std::get<std::string>(built);
+    TfliteNet& n = std::get<TfliteNet>(built);
+    const auto presence = [&n](const cv::Mat& bgr) {
+        cv::Mat rgb;
+        cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+        n.net.setInput(cv::dnn::blobFromImage(rgb, 1.0 / 255, cv::Size(192, 192)));
+        std::vector<cv::Mat> outs;
+        n.net.forward(outs, n.outputs);
+        for (const cv::Mat& o : outs)
+            if (o.total() == 1)
+                return 1 / (1 + std::exp(-double(o.ptr<float>()[0])));
+        return -1.0;
+    };
+    // The face where the cascade finds it, with room around it as the mesh expects.
+    cv::CascadeClassifier cascade(
+        "/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml");
+    cv::Mat grey;
+    cv::cvtColor(photo, grey, cv::COLOR_BGR2GRAY);
+    std::vector<cv::Rect> faces;
+    cascade.detectMultiScale(grey, faces);
+    ASSERT_FALSE(faces.empty());
+    const cv::Rect face = faces[0];
+    const int side = face.width * 3 / 2;
+    const cv::Rect crop = cv::Rect(face.x + face.width / 2 - side / 2,
+                                   face.y + face.height / 2 - side / 2, side, side) &
+                          cv::Rect(0, 0, photo.cols, photo.rows);
+    EXPECT_GT(presence(photo(crop)), 0.9);
+    EXPECT_LT(presence(cv::Mat(192, 192, CV_8UC3, cv::Scalar(128, 128, 128))), 0.1);
+    EXPECT_LT(presence(photo(cv::Rect(0, 0, 120, 120))), 0.5); // the flag behind her
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "TfliteModel.h"
+
+#include <opencv2/dnn.hpp>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kalvora::vision {
+
+/** An OpenCV network made from a TensorFlow Lite graph, with the names of the layers that give
+ *  the graph's outputs, in the graph's order. */
+struct TfliteNet {
+    cv::dnn::Net net;
+    std::vector<std::string> outputs;
+};
+
+/** Builds the network layer by layer from a graph of the operators in TfliteOp: float16
+ *  constants behind Dequantize become float weights, filters turn from the format's OHWI to
+ *  OpenCV's OIHW, and the network runs on NCHW blobs. The error, in English, names an operator
+ *  or a layout this builder does not know. */
+std::variant<TfliteNet, std::string> buildNet(const TfliteGraph& graph);
+
+} // namespace kalvora::vision
