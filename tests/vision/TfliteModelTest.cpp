@@ -1,4 +1,5 @@
 #include "vision/TfliteModel.h"
+#include "vision/FaceMesh.h"
 #include "vision/TfliteNet.h"
 
 #include "tflite_generated.h"
@@ -224,6 +225,35 @@ TEST(TfliteNet, TheFaceMeshTellsAFaceFromNoFace) {
     EXPECT_GT(presence(photo(crop)), 0.9);
     EXPECT_LT(presence(cv::Mat(192, 192, CV_8UC3, cv::Scalar(128, 128, 128))), 0.1);
     EXPECT_LT(presence(photo(cv::Rect(0, 0, 120, 120))), 0.5); // the flag behind her
+}
+
+TEST(FaceMesh, FindsThePortraitsFaceAndItsLandmarksInOrder) {
+    auto loaded = FaceMesh::load(
+        KALVORA_FACE_MODEL, "/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml");
+    cv::Mat photo = cv::imread(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
+    if (std::holds_alternative<std::string>(loaded) || photo.empty())
+        GTEST_SKIP() << "the face model or the test portrait is not installed";
+    cv::cvtColor(photo, photo, cv::COLOR_BGR2RGB);
+    FaceMesh& faceMesh = std::get<FaceMesh>(loaded);
+    const std::optional<Mesh> mesh = faceMesh.find(photo);
+    ASSERT_TRUE(mesh.has_value());
+    EXPECT_GT(mesh->presence, 0.9);
+    const auto p = frontLandmarksFromMesh(*mesh, photo);
+    // The face of this 512 x 600 portrait lies within x 150..370, y 100..350.
+    for (const cv::Point2f& q : p)
+        EXPECT_TRUE(q.x > 150 && q.x < 370 && q.y > 100 && q.y < 350) << q;
+    // Left and right as in the picture; top to bottom: hairline, brows, eyes, nose, lips, chin.
+    EXPECT_LT(p[8].x, p[9].x);   // P9 outer left eye corner, P10 inner
+    EXPECT_LT(p[9].x, p[10].x);  // P11 inner right
+    EXPECT_LT(p[10].x, p[11].x); // P12 outer right
+    EXPECT_LT(p[2].y, p[4].y);   // hairline above the brow
+    EXPECT_LT(p[4].y, p[8].y);   // brow above the eye
+    EXPECT_LT(p[8].y, p[14].y);  // eye above the base of the nose
+    EXPECT_LT(p[14].y, p[24].y); // nose above the upper lip
+    EXPECT_LT(p[24].y, p[25].y); // upper lip above the lower
+    EXPECT_LT(p[25].y, p[3].y);  // lips above the chin
+    // No face in the flag: nothing is found.
+    EXPECT_FALSE(faceMesh.find(photo(cv::Rect(0, 0, 140, 300)).clone()).has_value());
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+#include "FaceMesh.h"
+
+#include <opencv2/dnn.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace kalvora::vision {
+
+namespace {
+
+constexpr int Side = 192;        // the model's input
+constexpr double Room = 1.5;     // crop side per face width
+constexpr int EyeOuterLeft = 33; // in the picture: the subject's right eye
+constexpr int EyeOuterRight = 263;
+constexpr int ForeheadTop = 10;
+constexpr int NoseRoot = 168;
+constexpr int Chin = 152;
+
+/** A square crop of a photo around a centre, turned by `angle` degrees, as a 192 x 192 picture;
+ *  and the transform that takes crop pixels back to photo pixels. */
+cv::Mat turnedCrop(const cv::Mat& rgb, cv::Point2f centre, float side, double angle,
+                   cv::Mat& back) {
+    const double scale = Side / side;
+    cv::Mat forward = cv::getRotationMatrix2D(centre, angle, scale);
+    forward.at<double>(0, 2) += Side / 2.0 - centre.x;
+    forward.at<double>(1, 2) += Side / 2.0 - centre.y;
+    cv::invertAffineTransform(forward, back);
+    cv::Mat crop;
+    cv::warpAffine(rgb, crop, forward, cv::Size(Side, Side), cv::INTER_LINEAR,
+                   cv::BORDER_REPLICATE);
+    return crop;
+}
+
+cv::Point2f apply(const cv::Mat& affine, cv::Point2f p) {
+    return {float(affine.at<double>(0, 0) * p.x + affine.at<double>(0, 1) * p.y +
+                  affine.at<double>(0, 2)),
+            float(affine.at<double>(1, 0) * p.x + affine.at<double>(1, 1) * p.y +
+                  affine.at<double>(1, 2))};
+}
+
+cv::Point2f mean(const Mesh& mesh, std::initializer_list<int> indices) {
+    cv::Point2f sum(0, 0);
+    for (int i : indices)
+        sum += mesh.points[std::size_t(i)];
+    return sum / float(indices.size());
+}
+
+} // namespace
+
+std::variant<FaceMesh, std::string> FaceMesh::load(const std::string& modelFile,
+                                                   const std::string& cascadeFile) {
+    std::ifstream file(modelFile, std::ios::binary);
+    if (!file)
+        return std::string("the face model is missing (") + modelFile +
+               "); scripts/fetch-face-model.sh installs it";
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    auto graph = readTflite(bytes);
+    if (auto* error = std::get_if<std::string>(&graph))
+        return "the face model cannot be read: " + *error;
+    auto built = buildNet(std::get<TfliteGraph>(graph));
+    if (auto* error = std::get_if<std::string>(&built))
+        return "the face model cannot be run: " + *error;
+    FaceMesh mesh;
+    mesh.network = std::move(std::get<TfliteNet>(built));
+    if (!mesh.cascade.load(cascadeFile))
+        return std::string("the face cascade is missing (") + cascadeFile +
+               "; Debian package opencv-data)";
+    return mesh;
+}
+
+Mesh FaceMesh::runCrop(const cv::Mat& rgb192) {
+    network.net.setInput(cv::dnn::blobFromImage(rgb192, 1.0 / 255, cv::Size(Side, Side)));
+    std::vector<cv::Mat> outputs;
+    network.net.forward(outputs, network.outputs);
+    Mesh mesh;
+    for (const cv::Mat& out : outputs) {
+        const float* v = out.ptr<float>();
+        if (out.total() == 1)
+            mesh.presence = 1 / (1 + std::exp(-double(v[0])));
+        else if (out.total() == std::size_t(MeshPoints) * 3)
+            for (std::size_t i = 0; i < std::size_t(MeshPoints); ++i)
+                mesh.points[i] = {v[3 * i], v[3 * i + 1]};
+    }
+    return mesh;
+}
+
+std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
+    if (rgb.empty())
+        return std::nullopt;
+    // The face box on a quarter-size copy: the cascade needs no more, and it is quicker.
+    cv::Mat small, grey;
+    cv::resize(rgb, small, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+    cv::cvtColor(small, grey, cv::COLOR_RGB2GRAY);
+    cv::equalizeHist(grey, grey);
+    std::vector<cv::Rect> faces;
+    cascade.detectMultiScale(grey, faces, 1.1, 3, 0, cv::Size(24, 24));
+    if (faces.empty())
+        return std::nullopt;
+    const cv::Rect face = *std::max_element(faces.begin(), faces.end(),
+                                            [](auto& a, auto& b) { return a.area() < b.area(); });
+    const cv::Point2f centre((face.x + face.width / 2.0f) * 4, (face.y + face.height / 2.0f) * 4);
+    cv::Mat back;
+    Mesh first = runCrop(turnedCrop(rgb, centre, float(face.width * 4 * Room), 0, back));
+    for (cv::Point2f& p : first.points)
+        p = apply(back, p);
+    if (first.presence < 0.5)
+        return std::nullopt;
+    // Again, square to the eye line and sized by the first mesh.
+    const cv::Point2f left = first.points[EyeOuterLeft], right = first.points[EyeOuterRight];
+    const double angle = std::atan2(right.y - left.y, right.x - left.x) * 180 / CV_PI;
+    cv::Rect2f extent =
+        cv::boundingRect(std::vector<cv::Point2f>(first.points.begin(), first.points.end()));
+    const cv::Point2f middle(extent.x + extent.width / 2, extent.y + extent.height / 2);
+    Mesh second = runCrop(
+        turnedCrop(rgb, middle, std::max(extent.width, extent.height) * float(Room), angle, back));
+    for (cv::Point2f& p : second.points)
+        p = apply(back, p) + cv::Point2f(0.5f, 0.5f); // pixel centres, as the session keeps them
+    if (second.presence < 0.5)
+        return std::nullopt;
+    return second;
+}
+
+std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& m, const cv::Mat& rgb) {
+    std::array<cv::Point2f, 28> p;
+    const auto at = [&m](int i) { return m.points[std::size_t(i)]; };
+    // The hairline: up from the top of the mesh's forehead along the face's midline, to where
+    // the colour leaves the forehead's skin for good.
+    const cv::Point2f top = at(ForeheadTop);
+    const cv::Point2f up = (at(ForeheadTop) - at(NoseRoot)) /
+                           std::max(1.0f, float(cv::norm(at(ForeheadTop) - at(NoseRoot))));
+    const float faceLength = float(cv::norm(at(Chin) - at(ForeheadTop)));
+    const auto colourAt = [&rgb](cv::Point2f q) {
+        const int x = std::clamp(int(q.x), 0, rgb.cols - 1),
+                  y = std::clamp(int(q.y), 0, rgb.rows - 1);
+        return cv::Vec3f(rgb.at<cv::Vec3b>(y, x));
+    };
+    const cv::Vec3f skin = (colourAt(top - up * (faceLength * 0.05f)) + colourAt(top)) / 2;
+    float hairline = faceLength * 0.22f; // the sample face's proportion when nothing is found
+    int away = 0;
+    for (float d = 0; d < faceLength * 0.5f; d += 1) {
+        if (cv::norm(colourAt(top + up * d) - skin) > 60) {
+            if (++away == int(faceLength * 0.03f) + 2) {
+                hairline = d - float(away);
+                break;
+            }
+        } else {
+            away = 0;
+        }
+    }
+    const cv::Point2f rise = up * hairline;
+    p[2] = top + rise; // P3, the hairline on the midline
+    p[0] = at(105) + rise + up * (float(cv::norm(at(105) - top)) * 0.1f); // P1 above the brow
+    p[1] = at(334) + rise + up * (float(cv::norm(at(334) - top)) * 0.1f); // P2
+    p[3] = at(Chin);                                                      // P4
+    p[4] = at(70); // P5-P8 the brows, outer and inner ends
+    p[5] = at(107);
+    p[6] = at(336);
+    p[7] = at(300);
+    p[8] = at(33); // P9-P12 the eye corners
+    p[9] = at(133);
+    p[10] = at(362);
+    p[11] = at(263);
+    p[12] = at(234); // P13, P14 the face's contour at eye level
+    p[13] = at(454);
+    p[14] = at(2);               // P15 the base of the nose
+    p[15] = at(NoseRoot);        // P16 the bridge between the eyes
+    p[16] = mean(m, {122, 196}); // P17, P18 the sides of the nasal bone
+    p[17] = mean(m, {351, 419});
+    p[18] = at(129); // P19, P20 the nostril wings
+    p[19] = at(358);
+    p[20] = at(172); // P21, P22 the jaw's edges
+    p[21] = at(397);
+    p[22] = at(61); // P23, P24 the mouth corners
+    p[23] = at(291);
+    p[24] = at(0); // P25, P26 the lips on the midline
+    p[25] = at(17);
+    p[26] = at(148); // P27, P28 the sides of the chin
+    p[27] = at(377);
+    return p;
+}
+
+} // namespace kalvora::vision

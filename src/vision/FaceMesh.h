@@ -1,0 +1,50 @@
+#pragma once
+
+#include "TfliteNet.h"
+
+#include <opencv2/core.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace kalvora::vision {
+
+inline constexpr int MeshPoints = 468;
+
+/** The face mesh of one photo: 468 points in the photo's pixels (centre of the top-left pixel
+ *  at (0.5, 0.5)), and how sure the model is that a face is there. */
+struct Mesh {
+    std::array<cv::Point2f, MeshPoints> points;
+    double presence = 0;
+};
+
+/** Finds a face in a photo and its mesh: a Haar cascade on a quarter-size copy for the face box,
+ *  then two mesh passes, the second on a crop turned to the eye line of the first. */
+class FaceMesh {
+public:
+    /** Reads the model and the cascade; the error says which is missing or damaged. */
+    static std::variant<FaceMesh, std::string> load(const std::string& modelFile,
+                                                    const std::string& cascadeFile);
+
+    /** The mesh of the largest face in an RGB photo, or none when no face is there. */
+    std::optional<Mesh> find(const cv::Mat& rgb);
+
+    /** One pass of the model on a 192 x 192 RGB crop: points in crop pixels, and the presence. */
+    Mesh runCrop(const cv::Mat& rgb192);
+
+private:
+    FaceMesh() = default;
+    TfliteNet network;
+    cv::CascadeClassifier cascade;
+};
+
+/** The 28 front landmarks from a mesh, in photo pixels, P1 first: each from the mesh point (or
+ *  points) that marks the same place; the hairline, which the mesh does not reach, by looking
+ *  up from the top of its forehead for where skin turns to hair, else by the proportions of the
+ *  sample face. */
+std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& mesh, const cv::Mat& rgb);
+
+} // namespace kalvora::vision
