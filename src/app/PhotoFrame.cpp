@@ -1,5 +1,6 @@
 #include "PhotoFrame.h"
 
+#include "FrameGeometry.h"
 #include "PhotoLoader.h"
 
 #include <QFutureWatcher>
@@ -71,13 +72,11 @@ void PhotoFrame::setRotationAngle(int degrees) {
 }
 
 QRectF PhotoFrame::fittedRect(const QSize& picture) const {
-    if (picture.isEmpty())
-        return {};
-    QSizeF size = picture;
-    size.scale(frameRect.size(), Qt::KeepAspectRatio);
-    QRectF fitted(QPointF(), size);
-    fitted.moveCenter(frameRect.center());
-    return fitted;
+    return FrameGeometry{frameRect, picture}.fitted();
+}
+
+FrameGeometry PhotoFrame::geometry() const {
+    return {frameRect, pictureSize, angle, mirrored};
 }
 
 QSize PhotoFrame::displayPixels(const QSize& picture, qreal devicePixelRatio) const {
@@ -123,28 +122,15 @@ void PhotoFrame::setSourceFile(const QString& fileName, QThreadPool* workPool) {
 }
 
 QTransform PhotoFrame::unitsToFitted() const {
-    // Painting turns the fitted picture about the frame's centre.
-    QTransform turn;
-    turn.translate(frameRect.center().x(), frameRect.center().y());
-    turn.rotate(angle);
-    turn.translate(-frameRect.center().x(), -frameRect.center().y());
-    return turn.inverted();
+    return geometry().turn().inverted();
 }
 
 QPointF PhotoFrame::toPicture(QPointF units) const {
-    const QRectF fitted = fittedRect();
-    const QPointF p = unitsToFitted().map(units) - fitted.topLeft();
-    const double perUnit = pictureSize.width() / fitted.width();
-    const QPointF pixel = p * perUnit;
-    return mirrored ? QPointF(pictureSize.width() - pixel.x(), pixel.y()) : pixel;
+    return geometry().toPicture(units);
 }
 
 QPointF PhotoFrame::toUnits(QPointF pixel) const {
-    const QRectF fitted = fittedRect();
-    if (mirrored)
-        pixel.setX(pictureSize.width() - pixel.x());
-    const QPointF p = fitted.topLeft() + pixel * (fitted.width() / pictureSize.width());
-    return unitsToFitted().inverted().map(p);
+    return geometry().toUnits(pixel);
 }
 
 void PhotoFrame::requestDetail(const QRectF& visible, double pixelsPerUnit) {

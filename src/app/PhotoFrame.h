@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FrameGeometry.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
@@ -58,6 +60,7 @@ public:
      *  at (0.5, 0.5)), taking fit, turn and mirroring into account; and back. */
     QPointF toPicture(QPointF units) const;
     QPointF toUnits(QPointF picturePixel) const;
+    FrameGeometry geometry() const;
 
     int rotationAngle() const { return angle; }
     void setRotationAngle(int degrees);

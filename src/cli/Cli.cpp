@@ -3,9 +3,12 @@
 #include "genotype/Columns.h"
 #include "genotype/Evaluation.h"
 #include "measure/Numbers.h"
+#include "photo/FrameGeometry.h"
+#include "photo/PhotoLoader.h"
 #include "session/Exports.h"
 #include "session/Result.h"
 #include "session/Session.h"
+#include "vision/FaceMesh.h"
 
 #include <QDir>
 #include <QFile>
@@ -572,6 +575,57 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
     return failed > 0 ? SomeFailed : Success;
 }
 
+/** Places the landmarks of a photo as the window shows it in the landmark rectangle: the front
+ *  from its face mesh. Prints a landmark document with each point's photo pixels. */
+int place(const QStringList& args, QIODevice& out, QIODevice& err) {
+    if (args.size() != 3 || args[1] != "--view" || (args[2] != "front" && args[2] != "side")) {
+        writeLine(err, "place needs a photo and --view front or --view side");
+        return BadInput;
+    }
+    if (args[2] == "side") {
+        writeLine(err, "placing the side view is not available yet");
+        return BadInput;
+    }
+    constexpr QSize Need(1600, 1600); // enough for the mesh of any face that fills a frame
+    const LoadedPhoto photo = loadPhoto(args[0], Need);
+    if (photo.image.isNull()) {
+        writeLine(err, QString("%1: the photo cannot be opened").arg(quoted(args[0])));
+        return BadInput;
+    }
+    auto loaded = vision::FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE);
+    if (auto* error = std::get_if<std::string>(&loaded)) {
+        writeLine(err, QString::fromStdString(*error));
+        return BadInput;
+    }
+    const QImage rgb = photo.image.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat picture(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
+                          size_t(rgb.bytesPerLine()));
+    const std::optional<vision::Mesh> mesh = std::get<vision::FaceMesh>(loaded).find(picture);
+    if (!mesh) {
+        writeLine(err, QString("%1: no face found").arg(quoted(args[0])));
+        return NoRanking;
+    }
+    // From the decoded copy's pixels to the photo's own, then into the frame as the window fits it.
+    const double scale = double(photo.pictureSize.width()) / photo.image.width();
+    const FrameGeometry frame{{8, 8, 257, 321}, photo.pictureSize};
+    QJsonArray front, pixels;
+    for (const cv::Point2f& p : vision::frontLandmarksFromMesh(*mesh, picture)) {
+        const QPointF pixel(p.x * scale, p.y * scale);
+        const TPointF units =
+            clampToRectangle({float(frame.toUnits(pixel).x()), float(frame.toUnits(pixel).y())});
+        front.append(QJsonArray{shortestDouble(units.X), shortestDouble(units.Y)});
+        pixels.append(QJsonArray{pixel.x(), pixel.y()});
+    }
+    QJsonArray side;
+    for (const TPointF& p : sideSamplePositions())
+        side.append(QJsonArray{p.X, p.Y});
+    const QJsonObject document{
+        {"front", front}, {"side", side}, {"front_pixels", pixels}, {"front_state", "estimated"}};
+    if (!writeAll(out, QJsonDocument(document).toJson(QJsonDocument::Indented)))
+        return outputLost(err, out);
+    return Success;
+}
+
 } // namespace
 
 PdfWriter pdfWriter;
@@ -587,6 +641,8 @@ int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& 
         return exportSession(rest, err);
     if (command == "batch")
         return batch(rest, out, err);
+    if (command == "place")
+        return place(rest, out, err);
     if (command == "--help" || command == "-h" || command == "help")
         return writeAll(out, Usage) ? Success : outputLost(err, out);
     if (command.isEmpty())

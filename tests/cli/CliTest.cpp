@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -279,6 +280,38 @@ TEST(Cli, BatchWritesARowPerInputAndTellsHowItWent) {
     ASSERT_EQ(rows.size(), 3);
     EXPECT_TRUE(rows[1].contains("input larger than 1 MiB")) << rows[1].left(200).toStdString();
     EXPECT_TRUE(rows[2].startsWith(",,mixed.jsonl:2,216,")) << rows[2].left(80).toStdString();
+}
+
+TEST(Cli, PlacesTheFrontOfAPortraitAsEstimatedLandmarks) {
+    if (!QFileInfo::exists(KALVORA_FACE_MODEL) ||
+        !QFileInfo::exists(KALVORA_TEST_PHOTOS "/grace_hopper.jpg"))
+        GTEST_SKIP() << "the face model or the test portrait is not installed";
+    const Outcome placed =
+        runWith({"place", KALVORA_TEST_PHOTOS "/grace_hopper.jpg", "--view", "front"});
+    ASSERT_EQ(placed.exitCode, Success) << placed.err.toStdString();
+    const QJsonObject json = placed.json();
+    const QJsonArray front = json["front"].toArray();
+    ASSERT_EQ(front.size(), 28);
+    // Inside the photo frame (8..265 x 8..329), where a drag would put them.
+    for (const QJsonValue& p : front) {
+        EXPECT_GT(p.toArray()[0].toDouble(), 8);
+        EXPECT_LT(p.toArray()[0].toDouble(), 265);
+        EXPECT_GT(p.toArray()[1].toDouble(), 8);
+        EXPECT_LT(p.toArray()[1].toDouble(), 329);
+    }
+    EXPECT_EQ(json["front_pixels"].toArray().size(), 28);
+    // What it prints is a landmark document.
+    EXPECT_EQ(runWith({"measure"}, placed.out).exitCode, Success);
+
+    QTemporaryDir dir;
+    QImage grey(300, 300, QImage::Format_RGB32);
+    grey.fill(Qt::gray);
+    ASSERT_TRUE(grey.save(dir.filePath("wall.png")));
+    const Outcome none = runWith({"place", dir.filePath("wall.png"), "--view", "front"});
+    EXPECT_EQ(none.exitCode, NoRanking);
+    EXPECT_TRUE(none.err.contains("no face found"));
+    EXPECT_EQ(runWith({"place", dir.filePath("wall.png"), "--view", "top"}).exitCode,
+              ExitCode::BadInput);
 }
 
 TEST(Cli, SamplePrintsTheTemplate) {
