@@ -34,7 +34,7 @@ namespace {
 const char* const Usage =
     "usage: kalvora-cli measure [FILE|-] [--locale NAME] | sample | export SESSION (--csv FILE | "
     "--landmarks-csv FILE | --tps DIR | --pdf FILE) | batch (FILES... | DIR | --jsonl FILE) "
-    "[--csv OUT]\n";
+    "[--csv OUT] | place PHOTO --view front\n";
 
 } // namespace
 
