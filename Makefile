@@ -40,6 +40,7 @@ test: test-fast test-sanitize
 bench: build
 	$(BUILD)/bench/kalvora-bench
 	$(BUILD)/bench/kalvora-session-bench
+	$(BUILD)/bench/kalvora-vision-bench
 	$(BUILD)/bench/kalvora-window-bench
 
 # Each fuzz target for FUZZ_SECONDS with libFuzzer; what it finds new goes to $(FUZZ_BUILD), the
