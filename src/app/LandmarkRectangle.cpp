@@ -119,11 +119,15 @@ void LandmarkRectangle::viewMoved() {
     emit viewChanged();
 }
 
-void LandmarkRectangle::zoomAt(double zoom, QPointF viewPoint) {
+template <typename Change> void LandmarkRectangle::changeView(Change change) {
     const ViewTransform before = viewTransform;
-    viewTransform.zoomAt(zoom, viewPoint);
+    change(viewTransform);
     if (!(viewTransform == before))
         viewMoved();
+}
+
+void LandmarkRectangle::zoomAt(double zoom, QPointF viewPoint) {
+    changeView([&](ViewTransform& view) { view.zoomAt(zoom, viewPoint); });
 }
 
 void LandmarkRectangle::zoomBy(double factor) {
@@ -135,10 +139,7 @@ void LandmarkRectangle::fitView() {
 }
 
 void LandmarkRectangle::panBy(QPointF pixels) {
-    const ViewTransform before = viewTransform;
-    viewTransform.pan(pixels);
-    if (!(viewTransform == before))
-        viewMoved();
+    changeView([&](ViewTransform& view) { view.pan(pixels); });
 }
 
 void LandmarkRectangle::zoomToFace() {
@@ -163,10 +164,9 @@ void LandmarkRectangle::zoomToFace() {
         return;
     }
     const double margin = std::max(region->width(), region->height()) * FaceMargin / 100.0 + 4;
-    const ViewTransform before = viewTransform;
-    viewTransform.showRegion(region->adjusted(-margin, -margin, margin, margin));
-    if (!(viewTransform == before))
-        viewMoved();
+    changeView([&](ViewTransform& view) {
+        view.showRegion(region->adjusted(-margin, -margin, margin, margin));
+    });
 }
 
 void LandmarkRectangle::ensureVisible(const SelectionPoint* marker) {

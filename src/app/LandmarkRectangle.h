@@ -108,6 +108,8 @@ private:
     void showLoupe(TPointF position);
     QRect ringRect(const SelectionPoint* marker) const;
     void viewMoved();
+    /** Applies a change to the view; markers, loupe and listeners follow only if it moved. */
+    template <typename Change> void changeView(Change change);
     void ensureVisible(const SelectionPoint* marker);
     std::vector<SelectionPoint*> tabOrder() const;
     static std::optional<QString> droppedFile(const QDropEvent* event);

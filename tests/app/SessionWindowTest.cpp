@@ -221,9 +221,12 @@ private slots:
         QVERIFY(warnings.isEmpty());
         action("PrintAction")->trigger();
         QVERIFY(!printed.isNull());
-        QVERIFY2(printed.pixelColor(300, 40) != QColor(Qt::white) ||
-                     printed.copy(40, 30, 500, 30) != QImage(500, 30, QImage::Format_RGB32),
-                 "nothing printed");
+        // The heading's dark letters on the page.
+        int ink = 0;
+        for (int y = 36; y < 58; ++y)
+            for (int x = 40; x < 400; ++x)
+                ink += printed.pixelColor(x, y).lightness() < 100;
+        QVERIFY2(ink > 200, qPrintable(QString("%1 dark pixels in the heading").arg(ink)));
     }
 
     void theReportHoldsTheSubjectEveryCaptionAndTheWinner() {
