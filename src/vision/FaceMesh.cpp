@@ -18,6 +18,7 @@ constexpr int EyeOuterRight = 263;
 constexpr int ForeheadTop = 10;
 constexpr int NoseRoot = 168;
 constexpr int Chin = 152;
+constexpr double CascadeSide = 640; // the long side of the copy the cascade looks at
 
 /** A square crop of a photo around a centre, turned by `angle` degrees, as a 192 x 192 picture;
  *  and the transform that takes crop pixels back to photo pixels. */
@@ -90,9 +91,11 @@ Mesh FaceMesh::runCrop(const cv::Mat& rgb192) {
 std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
     if (rgb.empty())
         return std::nullopt;
-    // The face box on a quarter-size copy: the cascade needs no more, and it is quicker.
+    // The face box on a small copy: a quarter of a large photo, and no less than what keeps a
+    // face of a small one above the cascade's smallest window.
+    const double shrink = std::clamp(CascadeSide / double(std::max(rgb.cols, rgb.rows)), 0.25, 1.0);
     cv::Mat small, grey;
-    cv::resize(rgb, small, cv::Size(), 0.25, 0.25, cv::INTER_AREA);
+    cv::resize(rgb, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
     cv::cvtColor(small, grey, cv::COLOR_RGB2GRAY);
     cv::equalizeHist(grey, grey);
     std::vector<cv::Rect> faces;
@@ -101,9 +104,11 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
         return std::nullopt;
     const cv::Rect face = *std::max_element(faces.begin(), faces.end(),
                                             [](auto& a, auto& b) { return a.area() < b.area(); });
-    const cv::Point2f centre((face.x + face.width / 2.0f) * 4, (face.y + face.height / 2.0f) * 4);
+    const float grow = float(1 / shrink);
+    const cv::Point2f centre((face.x + face.width / 2.0f) * grow,
+                             (face.y + face.height / 2.0f) * grow);
     cv::Mat back;
-    Mesh first = runCrop(turnedCrop(rgb, centre, float(face.width * 4 * Room), 0, back));
+    Mesh first = runCrop(turnedCrop(rgb, centre, face.width * grow * float(Room), 0, back));
     for (cv::Point2f& p : first.points)
         p = apply(back, p);
     if (first.presence < 0.5)
@@ -123,39 +128,60 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
     return second;
 }
 
-std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& m, const cv::Mat& rgb) {
-    std::array<cv::Point2f, 28> p;
-    const auto at = [&m](int i) { return m.points[std::size_t(i)]; };
-    // The hairline: up from the top of the mesh's forehead along the face's midline, to where
-    // the colour leaves the forehead's skin for good.
-    const cv::Point2f top = at(ForeheadTop);
-    const cv::Point2f up = (at(ForeheadTop) - at(NoseRoot)) /
-                           std::max(1.0f, float(cv::norm(at(ForeheadTop) - at(NoseRoot))));
-    const float faceLength = float(cv::norm(at(Chin) - at(ForeheadTop)));
+namespace {
+
+/** How far up from a forehead point the colour leaves that point's skin for good, or nothing
+ *  within reach: the hairline, or the edge of a cap or a fringe. */
+std::optional<float> hairlineAbove(const cv::Mat& rgb, cv::Point2f from, cv::Point2f up,
+                                   float reach) {
     const auto colourAt = [&rgb](cv::Point2f q) {
         const int x = std::clamp(int(q.x), 0, rgb.cols - 1),
                   y = std::clamp(int(q.y), 0, rgb.rows - 1);
         return cv::Vec3f(rgb.at<cv::Vec3b>(y, x));
     };
-    const cv::Vec3f skin = (colourAt(top - up * (faceLength * 0.05f)) + colourAt(top)) / 2;
-    float hairline = faceLength * 0.22f; // the sample face's proportion when nothing is found
+    const cv::Point2f across(-up.y, up.x);
+    const float spread = std::max(2.0f, reach * 0.02f);
+    const cv::Vec3f skin = (colourAt(from) + colourAt(from + across * spread) +
+                            colourAt(from - across * spread) + colourAt(from - up * spread)) /
+                           4;
+    const int sustained = int(reach * 0.06f) + 2; // past a wrinkle or a stray hair
     int away = 0;
-    for (float d = 0; d < faceLength * 0.5f; d += 1) {
-        if (cv::norm(colourAt(top + up * d) - skin) > 60) {
-            if (++away == int(faceLength * 0.03f) + 2) {
-                hairline = d - float(away);
-                break;
-            }
+    for (float d = 0; d < reach; d += 1) {
+        if (cv::norm(colourAt(from + up * d) - skin) > 60) {
+            if (++away == sustained)
+                return d - float(away);
         } else {
             away = 0;
         }
     }
-    const cv::Point2f rise = up * hairline;
-    p[2] = top + rise; // P3, the hairline on the midline
-    p[0] = at(105) + rise + up * (float(cv::norm(at(105) - top)) * 0.1f); // P1 above the brow
-    p[1] = at(334) + rise + up * (float(cv::norm(at(334) - top)) * 0.1f); // P2
-    p[3] = at(Chin);                                                      // P4
-    p[4] = at(70); // P5-P8 the brows, outer and inner ends
+    return std::nullopt;
+}
+
+} // namespace
+
+std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& m, const cv::Mat& rgb) {
+    std::array<cv::Point2f, 28> p;
+    const auto at = [&m](int i) { return m.points[std::size_t(i)]; };
+    // The hairline, above the mesh: up from the middle of the forehead along the face's midline
+    // and along the verticals a fifth of the way in from the brows' outer ends; where no change
+    // is seen, by the sample face's proportions.
+    const cv::Point2f top = at(ForeheadTop);
+    const cv::Point2f up = (at(ForeheadTop) - at(NoseRoot)) /
+                           std::max(1.0f, float(cv::norm(at(ForeheadTop) - at(NoseRoot))));
+    const float faceLength = float(cv::norm(at(Chin) - at(ForeheadTop)));
+    const auto hairline = [&](cv::Point2f from, cv::Point2f fallback) {
+        const std::optional<float> d = hairlineAbove(rgb, from, up, faceLength * 0.6f);
+        return d ? from + up * *d : fallback;
+    };
+    const float sampleRise = faceLength * 0.22f; // the sample face's hairline above the mesh
+    p[2] = hairline((top + at(NoseRoot)) / 2, top + up * sampleRise); // P3, on the midline
+    const cv::Point2f leftBrow = at(70) * 0.8f + at(107) * 0.2f;
+    const cv::Point2f rightBrow = at(300) * 0.8f + at(336) * 0.2f;
+    const float browLift = faceLength * 0.06f;
+    p[0] = hairline(leftBrow + up * browLift, leftBrow + up * (sampleRise + faceLength * 0.2f));
+    p[1] = hairline(rightBrow + up * browLift, rightBrow + up * (sampleRise + faceLength * 0.2f));
+    p[3] = at(Chin); // P4
+    p[4] = at(70);   // P5-P8 the brows, outer and inner ends
     p[5] = at(107);
     p[6] = at(336);
     p[7] = at(300);

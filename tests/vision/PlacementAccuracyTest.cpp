@@ -1,0 +1,99 @@
+#include "vision/FaceMesh.h"
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace kalvora::vision {
+namespace {
+
+/** The hand-placed points of a fixture file: every number after "points", in pairs. */
+std::vector<cv::Point2f> handPlaced(const std::string& fixture) {
+    std::ifstream file(std::string(KALVORA_FIXTURES "/") + fixture);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    const std::string list = text.substr(std::min(text.find("\"points\""), text.size()));
+    const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
+    std::vector<float> values;
+    for (auto it = std::sregex_iterator(list.begin(), list.end(), number);
+         it != std::sregex_iterator(); ++it)
+        values.push_back(std::stof(it->str()));
+    std::vector<cv::Point2f> points;
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2)
+        points.emplace_back(values[i], values[i + 1]);
+    return points;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Group {
+    const char* name;
+    std::vector<int> landmarks; // numbers, P1 = 1
+    double goal;                // median error, % of the distance between the eye centres
+};
+
+const std::vector<Group> Groups{
+    {"eye corners", {9, 10, 11, 12}, 3},
+    {"nose", {15, 16, 17, 18, 19, 20}, 3},
+    {"mouth", {23, 24, 25, 26}, 3},
+    {"brows", {5, 6, 7, 8}, 6},
+    {"chin and jaw", {4, 21, 22, 27, 28}, 6},
+    {"cheeks", {13, 14}, 6},
+    {"hairline", {1, 2, 3}, 0}, // reported only
+};
+
+class PlacementAccuracy : public testing::TestWithParam<const char*> {};
+
+TEST_P(PlacementAccuracy, TheFrontLandmarksLieWhereTheyWerePlacedByHand) {
+    const std::string photoName = GetParam();
+    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE);
+    cv::Mat photo = cv::imread(std::string(KALVORA_TEST_PHOTOS "/") + photoName);
+    if (std::holds_alternative<std::string>(loaded) || photo.empty())
+        GTEST_SKIP() << "the face model or the test portrait is not installed";
+    cv::cvtColor(photo, photo, cv::COLOR_BGR2RGB);
+    const std::vector<cv::Point2f> hand =
+        handPlaced(photoName.substr(0, photoName.find('.')) + ".json");
+    ASSERT_EQ(hand.size(), 28u);
+    const std::optional<Mesh> mesh = std::get<FaceMesh>(loaded).find(photo);
+    ASSERT_TRUE(mesh.has_value());
+    const auto found = frontLandmarksFromMesh(*mesh, photo);
+    const auto eyeCentre = [&hand](int outer, int inner) {
+        return (hand[std::size_t(outer - 1)] + hand[std::size_t(inner - 1)]) / 2;
+    };
+    const double eyes = cv::norm(eyeCentre(9, 10) - eyeCentre(12, 11));
+    std::printf("%s: eye centres %.1f px apart\n", photoName.c_str(), eyes);
+    for (const Group& group : Groups) {
+        std::vector<double> errors;
+        for (int n : group.landmarks)
+            errors.push_back(100 * cv::norm(found[std::size_t(n - 1)] - hand[std::size_t(n - 1)]) /
+                             eyes);
+        const double middle = median(errors);
+        std::printf("  %-13s median %5.2f %%, worst %5.2f %%\n", group.name, middle,
+                    *std::max_element(errors.begin(), errors.end()));
+        if (group.goal > 0) {
+            EXPECT_LE(middle, group.goal) << group.name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Portraits, PlacementAccuracy,
+                         testing::Values("grace_hopper.jpg", "astronaut.png"),
+                         [](const auto& info) {
+                             const std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
+
+} // namespace
+} // namespace kalvora::vision
