@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "autoplace/AutoPlace.h"
 #include "genotype/Columns.h"
 #include "genotype/Evaluation.h"
 #include "measure/Numbers.h"
@@ -8,7 +9,6 @@
 #include "session/Exports.h"
 #include "session/Result.h"
 #include "session/Session.h"
-#include "vision/FaceMesh.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,7 @@ namespace {
 const char* const Usage =
     "usage: kalvora-cli measure [FILE|-] [--locale NAME] | sample | export SESSION (--csv FILE | "
     "--landmarks-csv FILE | --tps DIR | --pdf FILE) | batch (FILES... | DIR | --jsonl FILE) "
-    "[--csv OUT] | place PHOTO --view front\n";
+    "[--csv OUT] | place PHOTO --view front|side\n";
 
 } // namespace
 
@@ -575,52 +575,60 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
     return failed > 0 ? SomeFailed : Success;
 }
 
-/** Places the landmarks of a photo as the window shows it in the landmark rectangle: the front
- *  from its face mesh. Prints a landmark document with each point's photo pixels. */
+QJsonArray pointsArray(const std::vector<TPointF>& points) {
+    QJsonArray array;
+    for (const TPointF& p : points)
+        array.append(QJsonArray{shortestDouble(p.X), shortestDouble(p.Y)});
+    return array;
+}
+
+/** Places one view's landmarks of a photo as the window would in the landmark rectangle, and
+ *  prints a landmark document: the placed view's points with their photo pixels, the other view
+ *  on its sample face. A profile that looks the other way is placed on the photo mirrored, as
+ *  the window's «Поворот» shows it, and the document says so. */
 int place(const QStringList& args, QIODevice& out, QIODevice& err) {
     if (args.size() != 3 || args[1] != "--view" || (args[2] != "front" && args[2] != "side")) {
         writeLine(err, "place needs a photo and --view front or --view side");
         return BadInput;
     }
-    if (args[2] == "side") {
-        writeLine(err, "placing the side view is not available yet");
-        return BadInput;
+    const bool front = args[2] == "front";
+    const PlacedView view = front ? PlacedView::Front : PlacedView::Side;
+    FrameGeometry frame{{8, 8, 257, 321}, {}};
+    AutoPlacement placed = autoPlaceFile(args[0], frame, view);
+    if (placed.outcome == AutoPlacement::Outcome::FacesOtherWay) {
+        frame.mirrored = true;
+        placed = autoPlaceFile(args[0], frame, view);
     }
-    constexpr QSize Need(1600, 1600); // enough for the mesh of any face that fills a frame
-    const LoadedPhoto photo = loadPhoto(args[0], Need);
-    if (photo.image.isNull()) {
+    using Outcome = AutoPlacement::Outcome;
+    switch (placed.outcome) {
+    case Outcome::Placed:
+        break;
+    case Outcome::NoPicture:
         writeLine(err, QString("%1: the photo cannot be opened").arg(quoted(args[0])));
         return BadInput;
-    }
-    auto loaded = vision::FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE);
-    if (auto* error = std::get_if<std::string>(&loaded)) {
-        writeLine(err, QString::fromStdString(*error));
+    case Outcome::NoFace:
+    case Outcome::NoHead:
+        writeLine(err, QString("%1: %2").arg(quoted(args[0]), placed.detail));
+        return NoRanking;
+    default:
+        writeLine(err, placed.detail);
         return BadInput;
     }
-    const QImage rgb = photo.image.convertToFormat(QImage::Format_RGB888);
-    const cv::Mat picture(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
-                          size_t(rgb.bytesPerLine()));
-    const std::optional<vision::Mesh> mesh = std::get<vision::FaceMesh>(loaded).find(picture);
-    if (!mesh) {
-        writeLine(err, QString("%1: no face found").arg(quoted(args[0])));
-        return NoRanking;
-    }
-    // From the decoded copy's pixels to the photo's own, then into the frame as the window fits it.
-    const double scale = double(photo.pictureSize.width()) / photo.image.width();
-    const FrameGeometry frame{{8, 8, 257, 321}, photo.pictureSize};
-    QJsonArray front, pixels;
-    for (const cv::Point2f& p : vision::frontLandmarksFromMesh(*mesh, picture)) {
-        const QPointF pixel(p.x * scale, p.y * scale);
-        const TPointF units =
-            clampToRectangle({float(frame.toUnits(pixel).x()), float(frame.toUnits(pixel).y())});
-        front.append(QJsonArray{shortestDouble(units.X), shortestDouble(units.Y)});
-        pixels.append(QJsonArray{pixel.x(), pixel.y()});
-    }
-    QJsonArray side;
-    for (const TPointF& p : sideSamplePositions())
-        side.append(QJsonArray{p.X, p.Y});
-    const QJsonObject document{
-        {"front", front}, {"side", side}, {"front_pixels", pixels}, {"front_state", "estimated"}};
+    QJsonArray pixels;
+    for (const QPointF& p : placed.pixels)
+        pixels.append(QJsonArray{p.x(), p.y()});
+    const QString name = front ? "front" : "side";
+    const auto sideSample = sideSamplePositions();
+    const auto frontSample = frontSamplePositions();
+    const std::vector<TPointF> other =
+        front ? std::vector<TPointF>(sideSample.begin(), sideSample.end())
+              : std::vector<TPointF>(frontSample.begin(), frontSample.end());
+    QJsonObject document{{name, pointsArray(placed.units)},
+                         {front ? "side" : "front", pointsArray(other)},
+                         {name + "_pixels", pixels},
+                         {name + "_state", "estimated"}};
+    if (frame.mirrored)
+        document.insert(name + "_mirrored", true);
     if (!writeAll(out, QJsonDocument(document).toJson(QJsonDocument::Indented)))
         return outputLost(err, out);
     return Success;

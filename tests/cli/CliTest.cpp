@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include "SampleFace.h"
+
 #include <gtest/gtest.h>
 
 namespace kalvora::cli {
@@ -312,6 +314,32 @@ TEST(Cli, PlacesTheFrontOfAPortraitAsEstimatedLandmarks) {
     EXPECT_TRUE(none.err.contains("no face found"));
     EXPECT_EQ(runWith({"place", dir.filePath("wall.png"), "--view", "top"}).exitCode,
               ExitCode::BadInput);
+}
+
+TEST(Cli, PlacesTheSideOfAProfileLookingEitherWay) {
+    QTemporaryDir dir;
+    // The sample profile, looking right: the command places it on the photo mirrored, as the
+    // window's «Поворот» would show it, and says so.
+    const QImage drawn = sampleface::sidePicture(QSize(530, 642));
+    ASSERT_TRUE(drawn.mirrored(true, false).save(dir.filePath("right.png")));
+    const Outcome placed = runWith({"place", dir.filePath("right.png"), "--view", "side"});
+    ASSERT_EQ(placed.exitCode, Success) << placed.err.toStdString();
+    const QJsonObject json = placed.json();
+    EXPECT_EQ(json["side"].toArray().size(), 17);
+    EXPECT_EQ(json["side_pixels"].toArray().size(), 17);
+    EXPECT_EQ(json["front"].toArray().size(), 28);
+    EXPECT_TRUE(json["side_mirrored"].toBool());
+    // The nose tip S8 lies on the photo's right side, the mirrored frame's left.
+    EXPECT_GT(json["side_pixels"].toArray()[7].toArray()[0].toDouble(), 530 * 0.8);
+    EXPECT_LT(json["side"].toArray()[7].toArray()[0].toDouble(), 8 + 257 * 0.2);
+    EXPECT_EQ(runWith({"measure"}, placed.out).exitCode, Success);
+
+    QImage wall(300, 300, QImage::Format_RGB32);
+    wall.fill(Qt::gray);
+    ASSERT_TRUE(wall.save(dir.filePath("wall.png")));
+    const Outcome none = runWith({"place", dir.filePath("wall.png"), "--view", "side"});
+    EXPECT_EQ(none.exitCode, NoRanking);
+    EXPECT_TRUE(none.err.contains("no head found")) << none.err.toStdString();
 }
 
 TEST(Cli, SamplePrintsTheTemplate) {

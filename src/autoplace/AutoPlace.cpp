@@ -1,0 +1,127 @@
+#include "AutoPlace.h"
+
+#include "PhotoLoader.h"
+#include "vision/FaceMesh.h"
+#include "vision/Profile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace kalvora {
+
+namespace {
+
+// Decoded sizes: the mesh needs a face of a few hundred pixels, the silhouette less.
+constexpr QSize FrontPixels(1600, 1600);
+constexpr QSize SidePixels(800, 800);
+
+using Outcome = AutoPlacement::Outcome;
+
+bool stopped(const std::atomic_bool* cancelled) {
+    return cancelled && cancelled->load();
+}
+
+/** The decoded photo as its frame shows it, upright: mirrored and turned like the frame; and
+ *  the transform from that picture's pixels back to the photo's own. */
+QImage shownPicture(const QImage& decoded, const FrameGeometry& frame, QTransform& toPhoto) {
+    const double toOwn = double(frame.picture.width()) / decoded.width();
+    QTransform shown; // decoded pixels -> shown pixels, before the shift to the origin
+    if (frame.mirrored)
+        shown = QTransform(-1, 0, 0, 1, decoded.width(), 0);
+    const QPointF centre(decoded.width() / 2.0, decoded.height() / 2.0);
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(frame.angle);
+    turn.translate(-centre.x(), -centre.y());
+    shown *= turn;
+    const QRectF bounds = shown.mapRect(QRectF(decoded.rect()));
+    shown *= QTransform::fromTranslate(-bounds.x(), -bounds.y());
+    toPhoto = shown.inverted() * QTransform::fromScale(toOwn, toOwn);
+    if (shown.isIdentity())
+        return decoded.convertToFormat(QImage::Format_RGB888);
+    QImage picture(bounds.size().toSize(), QImage::Format_RGB888);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(shown);
+    painter.drawImage(0, 0, decoded);
+    return picture;
+}
+
+cv::Mat asMat(const QImage& rgb888) {
+    return cv::Mat(rgb888.height(), rgb888.width(), CV_8UC3, const_cast<uchar*>(rgb888.constBits()),
+                   std::size_t(rgb888.bytesPerLine()));
+}
+
+AutoPlacement failed(Outcome outcome, const QString& detail) {
+    AutoPlacement result;
+    result.outcome = outcome;
+    result.detail = detail;
+    return result;
+}
+
+} // namespace
+
+QString faceModelFile() {
+    const QString installed =
+        QCoreApplication::applicationDirPath() + "/../share/kalvora/models/face_landmark.tflite";
+    if (QCoreApplication::instance() && QFileInfo::exists(installed))
+        return QFileInfo(installed).canonicalFilePath();
+    return KALVORA_FACE_MODEL;
+}
+
+AutoPlacement autoPlace(const QImage& decoded, const FrameGeometry& frame, PlacedView view,
+                        const std::atomic_bool* cancelled) {
+    if (decoded.isNull() || frame.picture.isEmpty())
+        return failed(Outcome::NoPicture, "there is no photo");
+    if (stopped(cancelled))
+        return failed(Outcome::Cancelled, "cancelled");
+    QTransform toPhoto;
+    const QImage shown = shownPicture(decoded, frame, toPhoto);
+    const cv::Mat picture = asMat(shown);
+    std::vector<cv::Point2f> found;
+    if (view == PlacedView::Front) {
+        auto loaded = vision::FaceMesh::load(faceModelFile().toStdString(), KALVORA_FACE_CASCADE);
+        if (auto* error = std::get_if<std::string>(&loaded))
+            return failed(Outcome::NoModel, QString::fromStdString(*error));
+        if (stopped(cancelled))
+            return failed(Outcome::Cancelled, "cancelled");
+        const std::optional<vision::Mesh> mesh = std::get<vision::FaceMesh>(loaded).find(picture);
+        if (!mesh)
+            return failed(Outcome::NoFace, "no face found");
+        const auto points = vision::frontLandmarksFromMesh(*mesh, picture);
+        found.assign(points.begin(), points.end());
+    } else {
+        const std::optional<vision::Profile> profile = vision::findProfile(picture);
+        if (!profile)
+            return failed(Outcome::NoHead, "no head found");
+        if (profile->facesRight)
+            return failed(Outcome::FacesOtherWay, "the profile faces right, the sample left");
+        found.assign(profile->points.begin(), profile->points.end());
+    }
+    if (stopped(cancelled))
+        return failed(Outcome::Cancelled, "cancelled");
+    AutoPlacement result;
+    result.outcome = Outcome::Placed;
+    for (const cv::Point2f& p : found) {
+        const QPointF units = frame.toUnits(toPhoto.map(QPointF(p.x, p.y)));
+        const TPointF held = clampToRectangle({float(units.x()), float(units.y())});
+        result.units.push_back(held);
+        result.pixels.push_back(frame.toPicture(QPointF(held.X, held.Y)));
+    }
+    return result;
+}
+
+AutoPlacement autoPlaceFile(const QString& fileName, FrameGeometry frame, PlacedView view,
+                            const std::atomic_bool* cancelled) {
+    const LoadedPhoto photo =
+        loadPhoto(fileName, view == PlacedView::Front ? FrontPixels : SidePixels);
+    if (photo.image.isNull())
+        return failed(Outcome::NoPicture,
+                      photo.error.isEmpty() ? "the photo cannot be opened" : photo.error);
+    frame.picture = photo.pictureSize;
+    return autoPlace(photo.image, frame, view, cancelled);
+}
+
+} // namespace kalvora

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "FrameGeometry.h"
+#include "landmarks/Landmarks.h"
+
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+#include <vector>
+
+namespace kalvora {
+
+enum class PlacedView { Front, Side };
+
+/** What automatic placement made of one photo. */
+struct AutoPlacement {
+    enum class Outcome {
+        Placed,        ///< every landmark of the view was found
+        NoPicture,     ///< the photo could not be read
+        NoModel,       ///< the face model is not installed or cannot be read
+        NoFace,        ///< no face was found on a front photo
+        NoHead,        ///< no head stands out of the background of a side photo
+        FacesOtherWay, ///< the profile looks the other way than the sample's
+        Cancelled,
+    };
+    Outcome outcome = Outcome::NoPicture;
+    std::vector<TPointF> units;  ///< rectangle units, held inside the rectangle like a drag
+    std::vector<QPointF> pixels; ///< the same points in the photo's own pixels
+    QString detail;              ///< what went wrong, in English, for the command line
+};
+
+/** The face model the program reads: beside the installed program, else where the build put
+ *  it. */
+QString faceModelFile();
+
+/** Places the view's landmarks on a photo as its frame shows it (fitted, turned, mirrored).
+ *  `picture` is the decoded photo, maybe a reduced copy of one of `frame.picture` pixels.
+ *  Stops early, with Cancelled, once `cancelled` is set. */
+AutoPlacement autoPlace(const QImage& picture, const FrameGeometry& frame, PlacedView view,
+                        const std::atomic_bool* cancelled = nullptr);
+
+/** The same from the photo's file, decoded at the size placement needs. */
+AutoPlacement autoPlaceFile(const QString& fileName, FrameGeometry frame, PlacedView view,
+                            const std::atomic_bool* cancelled = nullptr);
+
+} // namespace kalvora
