@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <tuple>
+
 namespace kalvora::artwork {
 
 namespace {
@@ -119,6 +121,43 @@ QImage socialNetworkIcon() {
     p.drawChord(QRectF(12, 34, 26, 24), 0, 180 * 16);
     p.drawChord(QRectF(31, 36, 21, 20), 0, 180 * 16);
     return image;
+}
+
+QPixmap largeViewIcon() {
+    QPixmap pixmap = transparentPixmap(32);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(50, 50, 50), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    // Four corners pointing outwards: the view grows to the window.
+    for (const auto& [corner, x, y] : {std::tuple{QPointF(4, 4), 1, 1},
+                                       {QPointF(28, 4), -1, 1},
+                                       {QPointF(4, 28), 1, -1},
+                                       {QPointF(28, 28), -1, -1}}) {
+        p.drawLine(corner, corner + QPointF(8 * x, 0));
+        p.drawLine(corner, corner + QPointF(0, 8 * y));
+        p.drawLine(corner, corner + QPointF(7 * x, 7 * y));
+    }
+    return pixmap;
+}
+
+QPixmap faceZoomIcon() {
+    QPixmap pixmap = transparentPixmap(32);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A magnifier over a face.
+    p.setPen(QPen(QColor(50, 50, 50), 2.5));
+    p.setBrush(QColor(243, 217, 195));
+    p.drawEllipse(QPointF(13, 13), 10, 10);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(50, 50, 50));
+    p.drawEllipse(QPointF(9.5, 11), 1.6, 1.6);
+    p.drawEllipse(QPointF(16.5, 11), 1.6, 1.6);
+    p.setPen(QPen(QColor(50, 50, 50), 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(8.5, 11, 9, 7), 200 * 16, 140 * 16);
+    p.setPen(QPen(QColor(50, 50, 50), 4.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(21, 21), QPointF(29, 29));
+    return pixmap;
 }
 
 } // namespace kalvora::artwork

@@ -11,6 +11,10 @@ namespace kalvora::artwork {
 QPixmap openFileIcon();
 /** "Определение генотипа": a face in an orange frame, 32 x 32. */
 QPixmap genotypeIcon();
+/** «Крупно»: four corners pointing outwards, 32 x 32. */
+QPixmap largeViewIcon();
+/** «По лицу»: a magnifier over a face, 32 x 32. */
+QPixmap faceZoomIcon();
 /** The menu picture: three white bars on black, 64 x 64. */
 QPixmap menuPicture();
 /** The maker's logo, 250 x 250. */

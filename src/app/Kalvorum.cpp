@@ -39,6 +39,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
@@ -110,6 +111,17 @@ QString fromUtf8(std::string_view text) {
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
     return placed(new QPushButton(text, parent), name, geometry);
+}
+
+/** A small square button that shows a picture; its name is its tooltip's first words and what a
+ *  screen reader says. */
+QPushButton* makeIconButton(QWidget* parent, const char* name, const QString& text,
+                            const QPixmap& icon, QPoint at) {
+    auto* button = placed(new QPushButton(parent), name, {at, QSize(24, 22)});
+    button->setIcon(icon);
+    button->setIconSize({16, 16});
+    button->setAccessibleName(text);
+    return button;
 }
 
 QLabel* makeLabel(QWidget* parent, const layout::LabelPlace& place) {
@@ -231,6 +243,7 @@ TTipuNustatymas::Dialogs TTipuNustatymas::standardDialogs() {
 TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     : QMainWindow(parent), dialogs(standardDialogs()) {
     qRegisterMetaType<PhotoFrame*>();
+    qRegisterMetaType<LandmarkRectangle*>();
     // Reading the system's font list is the longest single step of the start: the second core
     // does it while this one builds what measures no text.
     static const QFuture<void> fontsLoaded = QtConcurrent::run([] { QFontDatabase::families(); });
@@ -254,6 +267,8 @@ TTipuNustatymas::~TTipuNustatymas() {
         sender->disconnect(this);
     if (pendingLoads > 0)
         QApplication::restoreOverrideCursor();
+    for (const auto& run : std::as_const(placementRuns))
+        run->store(true);
     workPool.clear();
     workPool.waitForDone();
 }
@@ -347,6 +362,13 @@ void TTipuNustatymas::createWidgets() {
     resultNote = new QLabel(StatusBar1);
     resultNote->setObjectName("ResultNote");
     StatusBar1->addPermanentWidget(resultNote);
+    placementBusy = new QProgressBar(StatusBar1);
+    placementBusy->setObjectName("PlacementBusy");
+    placementBusy->setRange(0, 0); // busy, with no measure of how far
+    placementBusy->setMaximumSize(80, 14);
+    placementBusy->setToolTip("Идёт автоматическая расстановка точек");
+    placementBusy->hide();
+    StatusBar1->addPermanentWidget(placementBusy);
     movedCount = new QLabel(StatusBar1);
     movedCount->setObjectName("MovedCount");
     StatusBar1->addPermanentWidget(movedCount);
@@ -376,9 +398,10 @@ void TTipuNustatymas::createFrontTab() {
     TrackBar2 = placed(new TrackBar(TabItem1), "TrackBar2", {24, 35, 185, 19});
     Button6 = makeButton(TabItem1, "Button6", "&Восстановление", {344, 8, 105, 22});
     makeLabel(TabItem1, {"Label15", "Переместить точки из примера", 344, 37, 177});
-    Button8 = makeButton(TabItem1, "Button8", "Расставить остальные", {456, 8, 150, 22});
-    Button10 = makeButton(TabItem1, "Button10", "Крупно", {612, 8, 54, 22});
-    Button12 = makeButton(TabItem1, "Button12", "По лицу", {612, 34, 54, 22});
+    Button14 = makeButton(TabItem1, "Button14", "Расставить автоматически", {456, 8, 150, 22});
+    Button8 = makeButton(TabItem1, "Button8", "Расставить остальные", {526, 34, 140, 22});
+    Button10 = makeIconButton(TabItem1, "Button10", "Крупно", artwork::largeViewIcon(), {612, 8});
+    Button12 = makeIconButton(TabItem1, "Button12", "По лицу", artwork::faceZoomIcon(), {642, 8});
 
     Rectangle1 = new LandmarkRectangle("Rectangle1", TabItem1);
     Rectangle1->setGeometry(16, 62, 561, 377);
@@ -404,9 +427,10 @@ void TTipuNustatymas::createSideTab() {
     Button5 = makeButton(TabItem2, "Button5", "&Поворот", {208, 16, 80, 32});
     Button7 = makeButton(TabItem2, "Button7", "&Восстановление", {344, 8, 105, 22});
     makeLabel(TabItem2, {"Label123", "Переместить точки из примера", 344, 37, 177});
-    Button9 = makeButton(TabItem2, "Button9", "Расставить остальные", {456, 8, 150, 22});
-    Button11 = makeButton(TabItem2, "Button11", "Крупно", {612, 8, 54, 22});
-    Button13 = makeButton(TabItem2, "Button13", "По лицу", {612, 34, 54, 22});
+    Button15 = makeButton(TabItem2, "Button15", "Расставить автоматически", {456, 8, 150, 22});
+    Button9 = makeButton(TabItem2, "Button9", "Расставить остальные", {526, 34, 140, 22});
+    Button11 = makeIconButton(TabItem2, "Button11", "Крупно", artwork::largeViewIcon(), {612, 8});
+    Button13 = makeIconButton(TabItem2, "Button13", "По лицу", artwork::faceZoomIcon(), {642, 8});
 
     Rectangle2 = new LandmarkRectangle("Rectangle2", TabItem2);
     Rectangle2->setGeometry(24, 62, 561, 377);
@@ -487,10 +511,12 @@ void TTipuNustatymas::createActions() {
         {Button7, "Вернуть точки вкладки на образец (Alt+В)"},
         {Button8, "Перенести остальные точки по двум и более поставленным"},
         {Button9, "Перенести остальные точки по двум и более поставленным"},
-        {Button10, "Показать прямоугольник на всё окно (F11, двойной щелчок по пустому месту)"},
-        {Button11, "Показать прямоугольник на всё окно (F11, двойной щелчок по пустому месту)"},
-        {Button12, "Приблизить к точкам на фото (F)"},
-        {Button13, "Приблизить к точкам на фото (F)"},
+        {Button10, "Крупно: прямоугольник на всё окно (F11, двойной щелчок по пустому месту)"},
+        {Button11, "Крупно: прямоугольник на всё окно (F11, двойной щелчок по пустому месту)"},
+        {Button12, "По лицу: приблизить к точкам на фото (F)"},
+        {Button13, "По лицу: приблизить к точкам на фото (F)"},
+        {Button14, "Найти лицо на фото и расставить по нему точки, которые вы ещё не ставили"},
+        {Button15, "Найти профиль на фото и расставить по нему точки, которые вы ещё не ставили"},
         {TrackBar1, "Повернуть боковое фото; точки на фото поворачиваются с ним"},
         {TrackBar2, "Повернуть переднее фото; точки на фото поворачиваются с ним"},
         {SpeedButton1, "Меню: имена точек (N), справка (F1), о программе"},
@@ -542,6 +568,8 @@ void TTipuNustatymas::connectSignals() {
         connect(rectangle, &LandmarkRectangle::largeViewToggled, this,
                 &TTipuNustatymas::toggleLargeView);
     }
+    connect(Button14, &QPushButton::clicked, this, [this] { placeAutomatically(Rectangle1); });
+    connect(Button15, &QPushButton::clicked, this, [this] { placeAutomatically(Rectangle2); });
     connect(Button10, &QPushButton::clicked, this, &TTipuNustatymas::toggleLargeView);
     connect(Button11, &QPushButton::clicked, this, &TTipuNustatymas::toggleLargeView);
     connect(Button12, &QPushButton::clicked, this, [this] { Rectangle1->zoomToFace(); });
@@ -685,8 +713,10 @@ void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName,
                 photoHashes[frame] = photo.sha256;
                 if (photoRequest.mirrored)
                     frame->flipHorizontal();
-                if (!photoRequest.fromSession)
+                if (!photoRequest.fromSession) {
                     noteChange();
+                    offerAutomaticPlacement(frame);
+                }
                 emit photoLoadFinished(frame, true);
             });
     const QSize needed = frame->neededPixels(Loupe::Zoom, devicePixelRatioF());

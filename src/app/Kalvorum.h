@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AutoPlace.h"
 #include "landmarks/Landmarks.h"
 #include "measure/Front.h"
 #include "measure/Side.h"
@@ -9,12 +10,15 @@
 #include <QThreadPool>
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -128,6 +132,11 @@ public:
     /** Moves the markers of a tab the user has not moved yet by the similarity that takes the
      *  sample positions of the moved ones (at least two) to where they stand now. */
     void placeRemainingMarkers(LandmarkRectangle* rectangle);
+    /** Places the tab's markers that the user has not placed on its photo by themselves, off
+     *  the interface thread, as estimated markers in one undo step; pressed again while it
+     *  runs, cancels. */
+    void placeAutomatically(LandmarkRectangle* rectangle);
+    bool isPlacingAutomatically(LandmarkRectangle* rectangle) const;
     /** "Поставлено 12 из 28, оценено 14" for the current tab. */
     QString movedCountText() const;
 
@@ -166,6 +175,8 @@ public:
 
 signals:
     void photoLoadFinished(kalvora::PhotoFrame* frame, bool opened);
+    /** Automatic placement on a tab ended; `outcome` is an AutoPlacement::Outcome. */
+    void automaticPlacementFinished(kalvora::LandmarkRectangle* rectangle, int outcome);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -257,6 +268,17 @@ private:
     QPushButton* Button11 = nullptr; // «Крупно», side
     QPushButton* Button12 = nullptr; // «По лицу», front
     QPushButton* Button13 = nullptr; // «По лицу», side
+    // Automatic placement: the buttons, the offer shown when a photo opens, the busy bar, and
+    // the cancel flag of a run under way, per rectangle.
+    QPushButton* Button14 = nullptr; // «Расставить автоматически», front
+    QPushButton* Button15 = nullptr; // «Расставить автоматически», side
+    QWidget* placementOffer = nullptr;
+    QProgressBar* placementBusy = nullptr;
+    QHash<LandmarkRectangle*, std::shared_ptr<std::atomic_bool>> placementRuns;
+    void offerAutomaticPlacement(PhotoFrame* frame);
+    void finishAutomaticPlacement(LandmarkRectangle* rectangle, const AutoPlacement& placed,
+                                  const FrameGeometry& askedFor);
+    void showPlacementBusy();
     LargeView* largeView = nullptr;
     QLabel* zoomText = nullptr;
     QLabel* resultNote = nullptr;

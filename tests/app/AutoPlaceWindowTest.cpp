@@ -1,0 +1,139 @@
+#include "SampleFace.h"
+#include "WindowHarness.h"
+
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QUndoStack>
+
+using namespace kalvora;
+using namespace kalvora::test;
+
+class AutoPlaceWindowTest : public WindowHarness {
+    Q_OBJECT
+
+    LandmarkRectangle* rectangle(int tab) const {
+        return child<LandmarkRectangle>(tab == 1 ? "Rectangle1" : "Rectangle2");
+    }
+    SelectionPoint* marker(int number) const {
+        return child<SelectionPoint>(qPrintable(QString("SelectionPoint%1").arg(number)));
+    }
+    /** Presses a tab's «Расставить автоматически» and waits for the run's end; its outcome. */
+    int placeAndWait(int tab) {
+        QSignalSpy finished(window.get(), &TTipuNustatymas::automaticPlacementFinished);
+        child<QPushButton>(tab == 1 ? "Button14" : "Button15")->click();
+        if (!finished.wait(20000))
+            return -1;
+        return finished.last().at(1).toInt();
+    }
+    static bool portraitInstalled() {
+        return QFileInfo::exists(faceModelFile()) &&
+               QFileInfo::exists(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
+    }
+    static int outcome(AutoPlacement::Outcome o) { return int(o); }
+
+private slots:
+    void init() { setUpWindow(); }
+    void cleanup() { tearDownWindow(); }
+
+    void thePortraitsFaceGetsEstimatedMarkersAsOneUndoStep() {
+        if (!portraitInstalled())
+            QSKIP("the face model or the test portrait is not installed");
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
+        // Opening the photo offers it.
+        QVERIFY(child<QWidget>("PlacementOffer")->isVisible());
+        // A marker the user placed stays where the user put it.
+        marker(4)->setPosition({140, 300});
+        marker(4)->setState(MarkerState::Placed);
+        const TPointF hand = marker(4)->position();
+        QUndoStack* undo = rectangle(1)->undoStack();
+        const int steps = undo->count();
+
+        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::Placed));
+        QCOMPARE(undo->count(), steps + 1);
+        QCOMPARE(marker(4)->position(), hand);
+        QCOMPARE(marker(4)->state(), MarkerState::Placed);
+        // Where the command line puts them, each estimated, on the photo's frame.
+        const AutoPlacement expected =
+            autoPlaceFile(KALVORA_TEST_PHOTOS "/grace_hopper.jpg",
+                          child<PhotoFrame>("Image1")->geometry(), PlacedView::Front);
+        for (int n : {1, 9, 12, 15, 16, 23, 26, 28}) {
+            QCOMPARE(marker(n)->state(), MarkerState::Estimated);
+            QCOMPARE(marker(n)->position(), expected.units[std::size_t(n - 1)]);
+            QVERIFY(marker(n)->position().X > 8 && marker(n)->position().X < 265);
+        }
+        QVERIFY(child<QLabel>("MovedCount")->text().contains("оценено 27"));
+        QVERIFY(!child<QWidget>("PlacementOffer")->isVisible());
+
+        undo->undo();
+        QCOMPARE(marker(16)->position(), FrontLandmarkTable[15].sample);
+        QCOMPARE(marker(16)->state(), MarkerState::Sample);
+    }
+
+    void aSecondPressCancelsAndNothingMoves() {
+        if (!portraitInstalled())
+            QSKIP("the face model or the test portrait is not installed");
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
+        QSignalSpy finished(window.get(), &TTipuNustatymas::automaticPlacementFinished);
+        auto* button = child<QPushButton>("Button14");
+        button->click();
+        QVERIFY(window->isPlacingAutomatically(rectangle(1)));
+        QVERIFY(child<QProgressBar>("PlacementBusy")->isVisible());
+        QCOMPARE(button->text(), QString("Отменить расстановку"));
+        button->click();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.last().at(1).toInt(), outcome(AutoPlacement::Outcome::Cancelled));
+        QCOMPARE(marker(16)->position(), FrontLandmarkTable[15].sample);
+        QCOMPARE(rectangle(1)->undoStack()->count(), 0);
+        QVERIFY(!child<QProgressBar>("PlacementBusy")->isVisible());
+        QCOMPARE(button->text(), QString("Расставить автоматически"));
+    }
+
+    void noFaceSaysSoAndMovesNothing() {
+        if (!QFileInfo::exists(faceModelFile()))
+            QSKIP("the face model is not installed");
+        QImage wall(300, 400, QImage::Format_RGB32);
+        wall.fill(QColor(120, 140, 160));
+        QVERIFY(open("Image1", writePhoto("wall.png", wall)));
+        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::NoFace));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings[0].startsWith("Лицо на фото не найдено."));
+        QVERIFY(warnings[0].contains("«Расставить остальные»"));
+        QCOMPARE(marker(16)->position(), FrontLandmarkTable[15].sample);
+    }
+
+    void aProfileLookingRightIsMirroredWhenTheUserAgrees() {
+        // The sample profile drawn looking the other way.
+        const QImage drawn = sampleface::sidePicture(QSize(530, 642)).mirrored(true, false);
+        QVERIFY(open("Image4", writePhoto("right.png", drawn)));
+        answers = {0}; // «Отразить и расставить»
+        QSignalSpy finished(window.get(), &TTipuNustatymas::automaticPlacementFinished);
+        child<QPushButton>("Button15")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+        QCOMPARE(finished[0].at(1).toInt(), outcome(AutoPlacement::Outcome::FacesOtherWay));
+        QCOMPARE(finished[1].at(1).toInt(), outcome(AutoPlacement::Outcome::Placed));
+        QVERIFY(asked.last().contains("«Поворот»"));
+        QVERIFY(child<PhotoFrame>("Image4")->isMirrored());
+        // The nose tip S8 in front of the root S4 and the back of the head S6, as on the sample.
+        QVERIFY(marker(108)->position().X < marker(104)->position().X);
+        QVERIFY(marker(104)->position().X < marker(106)->position().X);
+        QCOMPARE(marker(108)->state(), MarkerState::Estimated);
+        // The mirroring and the placement are two steps: undo takes back the points first.
+        QUndoStack* undo = rectangle(2)->undoStack();
+        QCOMPARE(undo->count(), 2);
+        undo->undo();
+        QCOMPARE(marker(108)->state(), MarkerState::Sample);
+        QVERIFY(child<PhotoFrame>("Image4")->isMirrored());
+    }
+
+    void withoutAPhotoItAsksForOne() {
+        child<QPushButton>("Button14")->click();
+        QVERIFY(!window->isPlacingAutomatically(rectangle(1)));
+        QCOMPARE(child<QStatusBar>("StatusBar1")->currentMessage(),
+                 QString("Сначала откройте фото на этой вкладке"));
+    }
+};
+
+QTEST_MAIN(AutoPlaceWindowTest)
+#include "AutoPlaceWindowTest.moc"
