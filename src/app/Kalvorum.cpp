@@ -117,7 +117,7 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
  *  screen reader says. */
 QPushButton* makeIconButton(QWidget* parent, const char* name, const QString& text,
                             const QPixmap& icon, QPoint at) {
-    auto* button = placed(new QPushButton(parent), name, {at, QSize(24, 22)});
+    auto* button = placed(new QPushButton(parent), name, {at, QSize(22, 22)});
     button->setIcon(icon);
     button->setIconSize({16, 16});
     button->setAccessibleName(text);
@@ -398,10 +398,10 @@ void TTipuNustatymas::createFrontTab() {
     TrackBar2 = placed(new TrackBar(TabItem1), "TrackBar2", {24, 35, 185, 19});
     Button6 = makeButton(TabItem1, "Button6", "&Восстановление", {344, 8, 105, 22});
     makeLabel(TabItem1, {"Label15", "Переместить точки из примера", 344, 37, 177});
-    Button14 = makeButton(TabItem1, "Button14", "Расставить автоматически", {456, 8, 150, 22});
+    Button14 = makeButton(TabItem1, "Button14", "Расставить автоматически", {453, 8, 163, 22});
     Button8 = makeButton(TabItem1, "Button8", "Расставить остальные", {526, 34, 140, 22});
-    Button10 = makeIconButton(TabItem1, "Button10", "Крупно", artwork::largeViewIcon(), {612, 8});
-    Button12 = makeIconButton(TabItem1, "Button12", "По лицу", artwork::faceZoomIcon(), {642, 8});
+    Button10 = makeIconButton(TabItem1, "Button10", "Крупно", artwork::largeViewIcon(), {620, 8});
+    Button12 = makeIconButton(TabItem1, "Button12", "По лицу", artwork::faceZoomIcon(), {644, 8});
 
     Rectangle1 = new LandmarkRectangle("Rectangle1", TabItem1);
     Rectangle1->setGeometry(16, 62, 561, 377);
@@ -427,10 +427,10 @@ void TTipuNustatymas::createSideTab() {
     Button5 = makeButton(TabItem2, "Button5", "&Поворот", {208, 16, 80, 32});
     Button7 = makeButton(TabItem2, "Button7", "&Восстановление", {344, 8, 105, 22});
     makeLabel(TabItem2, {"Label123", "Переместить точки из примера", 344, 37, 177});
-    Button15 = makeButton(TabItem2, "Button15", "Расставить автоматически", {456, 8, 150, 22});
+    Button15 = makeButton(TabItem2, "Button15", "Расставить автоматически", {453, 8, 163, 22});
     Button9 = makeButton(TabItem2, "Button9", "Расставить остальные", {526, 34, 140, 22});
-    Button11 = makeIconButton(TabItem2, "Button11", "Крупно", artwork::largeViewIcon(), {612, 8});
-    Button13 = makeIconButton(TabItem2, "Button13", "По лицу", artwork::faceZoomIcon(), {642, 8});
+    Button11 = makeIconButton(TabItem2, "Button11", "Крупно", artwork::largeViewIcon(), {620, 8});
+    Button13 = makeIconButton(TabItem2, "Button13", "По лицу", artwork::faceZoomIcon(), {644, 8});
 
     Rectangle2 = new LandmarkRectangle("Rectangle2", TabItem2);
     Rectangle2->setGeometry(24, 62, 561, 377);

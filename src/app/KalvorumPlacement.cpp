@@ -165,7 +165,7 @@ void TTipuNustatymas::offerAutomaticPlacement(PhotoFrame* frame) {
         static_cast<QFrame*>(placementOffer)->setFrameShape(QFrame::StyledPanel);
         auto* row = new QHBoxLayout(placementOffer);
         row->setContentsMargins(6, 2, 2, 2);
-        row->addWidget(new QLabel("Расставить точки по фото?"));
+        row->addWidget(new QLabel("Расставить точки на фото автоматически?"));
         auto* yes = new QPushButton("Расставить");
         yes->setObjectName("PlacementOfferYes");
         auto* no = new QToolButton;
@@ -186,7 +186,10 @@ void TTipuNustatymas::offerAutomaticPlacement(PhotoFrame* frame) {
     placementOffer->setParent(tab);
     // Over the top of the photo's frame, where the eye goes when the photo appears.
     const QRect rect = rectangle->geometry();
-    placementOffer->setGeometry(rect.x() + 8, rect.y() + 8, 257, 30);
+    placementOffer->adjustSize();
+    placementOffer->setGeometry(rect.x() + 8, rect.y() + 8,
+                                std::min(placementOffer->width(), rect.width() - 16),
+                                placementOffer->height());
     placementOffer->show();
     placementOffer->raise();
 }
