@@ -1,12 +1,14 @@
-// Automatic placement: the model's load, one mesh pass, and a 12 MP photo to its 28 front
-// landmarks (decode, face box, two passes, mapping), on one core.
+// Automatic placement: the model's load, one mesh pass, a 12 MP portrait to its 28 front
+// landmarks and a 12 MP profile to its 17 side landmarks, from the file as the window does it
+// (decode, the model's load, face box or silhouette, mapping into the frame), on one core.
 
-#include "photo/PhotoLoader.h"
+#include "AutoPlace.h"
+#include "SampleFace.h"
 #include "vision/FaceMesh.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -58,11 +60,21 @@ void BM_FaceMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceMesh)->Unit(benchmark::kMillisecond);
 
+/** Times placing a 12 MP photo from its file, as the window's button does. */
+void placeFromFile(benchmark::State& state, const QString& file, PlacedView view) {
+    const FrameGeometry frame{{8, 8, 257, 321}, {}};
+    for (auto _ : state) {
+        const AutoPlacement placed = autoPlaceFile(file, frame, view);
+        if (placed.outcome != AutoPlacement::Outcome::Placed) {
+            state.SkipWithError(placed.detail.toUtf8().constData());
+            return;
+        }
+        benchmark::DoNotOptimize(placed.units.data());
+    }
+}
+
 // The portrait enlarged to 12 MP, from its file to the 28 front landmarks.
 void BM_AutoPlace12MP(benchmark::State& state) {
-    auto mesh = loadMesh(state);
-    if (!mesh)
-        return;
     if (!QFile::exists(Portrait12MP)) {
         const QImage portrait(Portrait);
         if (portrait.isNull()) {
@@ -72,28 +84,30 @@ void BM_AutoPlace12MP(benchmark::State& state) {
         QImageWriter(Portrait12MP, "jpeg")
             .write(portrait.scaled(3464, 4060, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
-    for (auto _ : state) {
-        const LoadedPhoto photo = loadPhoto(Portrait12MP, {1600, 1600});
-        const QImage rgb = photo.image.convertToFormat(QImage::Format_RGB888);
-        const cv::Mat picture = asMat(rgb);
-        const auto found = mesh->find(picture);
-        if (!found) {
-            state.SkipWithError("no face found");
-            return;
-        }
-        benchmark::DoNotOptimize(vision::frontLandmarksFromMesh(*found, picture));
-    }
+    placeFromFile(state, Portrait12MP, PlacedView::Front);
 }
 BENCHMARK(BM_AutoPlace12MP)
     ->Name("BM_AutoPlace/12MP")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The sample profile drawn at 12 MP, from its file to the 17 side landmarks.
+void BM_SidePlace12MP(benchmark::State& state) {
+    const QString profile = QDir::temp().filePath("kalvora-bench-profile-12mp.jpg");
+    if (!QFile::exists(profile))
+        QImageWriter(profile, "jpeg").write(sampleface::sidePicture(QSize(3168, 3840)));
+    placeFromFile(state, profile, PlacedView::Side);
+}
+BENCHMARK(BM_SidePlace12MP)
+    ->Name("BM_SidePlace/12MP")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    cv::setNumThreads(1); // the goal is for one core
+    QGuiApplication app(argc, argv); // drawing the profile needs fonts and painting
+    cv::setNumThreads(1);            // the goal is for one core
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

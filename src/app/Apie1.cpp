@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QUrl>
 
@@ -66,8 +67,15 @@ void TApie::createContents() {
     memo->setGeometry(128, 99, 201, 73);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The program's purpose as it always read; below it, whose work the automatic placement
+    // uses (the memo scrolls).
     memo->setPlainText("Программа предназначена для выявления генетически унаследованных "
                        "типов, независимо от пола или расы. ");
+    memo->appendPlainText(
+        "\nАвтоматическая расстановка точек: модель лица MediaPipe Face Mesh "
+        "(© Google LLC, лицензия Apache 2.0, @mediapipe/face_mesh 0.4.1657299874) и каскад "
+        "Хаара haarcascade_frontalface_alt2 из OpenCV (лицензия BSD-3-Clause).");
+    memo->moveCursor(QTextCursor::Start);
     QLabel* contact = label(top, "Label4", "Написать и спросить: " + MakerLinks::contactEmail(),
                             {128, 176, 225, 17});
     contact->setTextInteractionFlags(Qt::TextSelectableByMouse);

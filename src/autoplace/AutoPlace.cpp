@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <mutex>
+#include <optional>
+
 namespace kalvora {
 
 namespace {
@@ -54,6 +57,19 @@ cv::Mat asMat(const QImage& rgb888) {
                    std::size_t(rgb888.bytesPerLine()));
 }
 
+/** The face model, read once and kept: reading it takes longer than a mesh pass. One run uses
+ *  it at a time. A model that could not be read is tried again the next time. */
+struct KeptModel {
+    std::mutex lock;
+    std::optional<vision::FaceMesh> mesh;
+    std::string file;
+};
+
+KeptModel& keptModel() {
+    static KeptModel kept;
+    return kept;
+}
+
 AutoPlacement failed(Outcome outcome, const QString& detail) {
     AutoPlacement result;
     result.outcome = outcome;
@@ -82,12 +98,19 @@ AutoPlacement autoPlace(const QImage& decoded, const FrameGeometry& frame, Place
     const cv::Mat picture = asMat(shown);
     std::vector<cv::Point2f> found;
     if (view == PlacedView::Front) {
-        auto loaded = vision::FaceMesh::load(faceModelFile().toStdString(), KALVORA_FACE_CASCADE);
-        if (auto* error = std::get_if<std::string>(&loaded))
-            return failed(Outcome::NoModel, QString::fromStdString(*error));
+        KeptModel& model = keptModel();
+        const std::lock_guard<std::mutex> hold(model.lock);
+        const std::string file = faceModelFile().toStdString();
+        if (!model.mesh || model.file != file) {
+            auto loaded = vision::FaceMesh::load(file, KALVORA_FACE_CASCADE);
+            if (auto* error = std::get_if<std::string>(&loaded))
+                return failed(Outcome::NoModel, QString::fromStdString(*error));
+            model.mesh = std::move(std::get<vision::FaceMesh>(loaded));
+            model.file = file;
+        }
         if (stopped(cancelled))
             return failed(Outcome::Cancelled, "cancelled");
-        const std::optional<vision::Mesh> mesh = std::get<vision::FaceMesh>(loaded).find(picture);
+        const std::optional<vision::Mesh> mesh = model.mesh->find(picture);
         if (!mesh)
             return failed(Outcome::NoFace, "no face found");
         const auto points = vision::frontLandmarksFromMesh(*mesh, picture);

@@ -18,7 +18,8 @@ constexpr int EyeOuterRight = 263;
 constexpr int ForeheadTop = 10;
 constexpr int NoseRoot = 168;
 constexpr int Chin = 152;
-constexpr double CascadeSide = 640; // the long side of the copy the cascade looks at
+constexpr double CascadeSide = 400;
+constexpr int RefiningPasses = 3; // the long side of the copy the cascade looks at
 
 /** A square crop of a photo around a centre, turned by `angle` degrees, as a 192 x 192 picture;
  *  and the transform that takes crop pixels back to photo pixels. */
@@ -113,19 +114,30 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
         p = apply(back, p);
     if (first.presence < 0.5)
         return std::nullopt;
-    // Again, square to the eye line and sized by the first mesh.
-    const cv::Point2f left = first.points[EyeOuterLeft], right = first.points[EyeOuterRight];
-    const double angle = std::atan2(right.y - left.y, right.x - left.x) * 180 / CV_PI;
-    cv::Rect2f extent =
-        cv::boundingRect(std::vector<cv::Point2f>(first.points.begin(), first.points.end()));
-    const cv::Point2f middle(extent.x + extent.width / 2, extent.y + extent.height / 2);
-    Mesh second = runCrop(
-        turnedCrop(rgb, middle, std::max(extent.width, extent.height) * float(Room), angle, back));
-    for (cv::Point2f& p : second.points)
-        p = apply(back, p) + cv::Point2f(0.5f, 0.5f); // pixel centres, as the session keeps them
-    if (second.presence < 0.5)
-        return std::nullopt;
-    return second;
+    // Again, square to the eye line and sized by the mesh before, a few times: the points move
+    // by a pixel or so with the crop, and their mean no longer shows where the cascade's box
+    // happened to lie.
+    Mesh mesh = first, sum;
+    sum.points.fill(cv::Point2f(0, 0));
+    for (int pass = 0; pass < RefiningPasses; ++pass) {
+        const cv::Point2f left = mesh.points[EyeOuterLeft], right = mesh.points[EyeOuterRight];
+        const double angle = std::atan2(right.y - left.y, right.x - left.x) * 180 / CV_PI;
+        const cv::Rect2f extent =
+            cv::boundingRect(std::vector<cv::Point2f>(mesh.points.begin(), mesh.points.end()));
+        const cv::Point2f middle(extent.x + extent.width / 2, extent.y + extent.height / 2);
+        mesh = runCrop(turnedCrop(rgb, middle, std::max(extent.width, extent.height) * float(Room),
+                                  angle, back));
+        for (cv::Point2f& p : mesh.points)
+            p = apply(back, p);
+        if (mesh.presence < 0.5)
+            return std::nullopt;
+        for (std::size_t i = 0; i < mesh.points.size(); ++i)
+            sum.points[i] += mesh.points[i] / float(RefiningPasses);
+        sum.presence += mesh.presence / RefiningPasses;
+    }
+    for (cv::Point2f& p : sum.points)
+        p += cv::Point2f(0.5f, 0.5f); // pixel centres, as the session keeps them
+    return sum;
 }
 
 namespace {

@@ -21,8 +21,9 @@ struct Mesh {
     double presence = 0;
 };
 
-/** Finds a face in a photo and its mesh: a Haar cascade on a quarter-size copy for the face box,
- *  then two mesh passes, the second on a crop turned to the eye line of the first. */
+/** Finds a face in a photo and its mesh: a Haar cascade on a small copy for the face box,
+ *  then a mesh pass on that box, and the mean of three more, each on a crop turned to the eye
+ *  line of the mesh before. */
 class FaceMesh {
 public:
     /** Reads the model and the cascade; the error says which is missing or damaged. */

@@ -11,6 +11,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QProcess>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -472,6 +473,12 @@ private slots:
         QVERIFY(about->isVisible());
         QVERIFY(!about->isModal());
         QCOMPARE(about->windowTitle(), QString("О программе"));
+        // The purpose first, as it always read; then whose work automatic placement uses.
+        const QString memo = about->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        QVERIFY(memo.startsWith("Программа предназначена для выявления генетически "
+                                "унаследованных типов, независимо от пола или расы. "));
+        QVERIFY(memo.contains("MediaPipe Face Mesh"));
+        QVERIFY(memo.contains("Apache 2.0"));
         about->close();
         QVERIFY(!about->isVisible());
     }
