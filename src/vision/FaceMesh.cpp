@@ -142,24 +142,27 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
 
 namespace {
 
-/** How far up from a forehead point the colour leaves that point's skin for good, or nothing
+cv::Vec3f colourAt(const cv::Mat& rgb, cv::Point2f q) {
+    const int x = std::clamp(int(q.x), 0, rgb.cols - 1), y = std::clamp(int(q.y), 0, rgb.rows - 1);
+    return cv::Vec3f(rgb.at<cv::Vec3b>(y, x));
+}
+
+/** The forehead's skin colour about a point: the mean of it and three neighbours. */
+cv::Vec3f skinAt(const cv::Mat& rgb, cv::Point2f at, cv::Point2f up, float spread) {
+    const cv::Point2f across(-up.y, up.x);
+    return (colourAt(rgb, at) + colourAt(rgb, at + across * spread) +
+            colourAt(rgb, at - across * spread) + colourAt(rgb, at - up * spread)) /
+           4;
+}
+
+/** How far up from a forehead point the colour leaves the forehead's skin for good, or nothing
  *  within reach: the hairline, or the edge of a cap or a fringe. */
 std::optional<float> hairlineAbove(const cv::Mat& rgb, cv::Point2f from, cv::Point2f up,
-                                   float reach) {
-    const auto colourAt = [&rgb](cv::Point2f q) {
-        const int x = std::clamp(int(q.x), 0, rgb.cols - 1),
-                  y = std::clamp(int(q.y), 0, rgb.rows - 1);
-        return cv::Vec3f(rgb.at<cv::Vec3b>(y, x));
-    };
-    const cv::Point2f across(-up.y, up.x);
-    const float spread = std::max(2.0f, reach * 0.02f);
-    const cv::Vec3f skin = (colourAt(from) + colourAt(from + across * spread) +
-                            colourAt(from - across * spread) + colourAt(from - up * spread)) /
-                           4;
+                                   const cv::Vec3f& skin, float reach) {
     const int sustained = int(reach * 0.06f) + 2; // past a wrinkle or a stray hair
     int away = 0;
     for (float d = 0; d < reach; d += 1) {
-        if (cv::norm(colourAt(from + up * d) - skin) > 60) {
+        if (cv::norm(colourAt(rgb, from + up * d) - skin) > 60) {
             if (++away == sustained)
                 return d - float(away);
         } else {
@@ -181,12 +184,16 @@ std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& m, const cv::Mat&
     const cv::Point2f up = (at(ForeheadTop) - at(NoseRoot)) /
                            std::max(1.0f, float(cv::norm(at(ForeheadTop) - at(NoseRoot))));
     const float faceLength = float(cv::norm(at(Chin) - at(ForeheadTop)));
+    // The skin is taken from the middle of the forehead for all three: above the brows' ends
+    // the search may start in hair already, where the hairline is then.
+    const cv::Point2f middle = (top + at(NoseRoot)) / 2;
+    const cv::Vec3f skin = skinAt(rgb, middle, up, std::max(2.0f, faceLength * 0.012f));
     const auto hairline = [&](cv::Point2f from, cv::Point2f fallback) {
-        const std::optional<float> d = hairlineAbove(rgb, from, up, faceLength * 0.6f);
+        const std::optional<float> d = hairlineAbove(rgb, from, up, skin, faceLength * 0.6f);
         return d ? from + up * *d : fallback;
     };
-    const float sampleRise = faceLength * 0.22f; // the sample face's hairline above the mesh
-    p[2] = hairline((top + at(NoseRoot)) / 2, top + up * sampleRise); // P3, on the midline
+    const float sampleRise = faceLength * 0.22f;    // the sample face's hairline above the mesh
+    p[2] = hairline(middle, top + up * sampleRise); // P3, on the midline
     const cv::Point2f leftBrow = at(70) * 0.8f + at(107) * 0.2f;
     const cv::Point2f rightBrow = at(300) * 0.8f + at(336) * 0.2f;
     const float browLift = faceLength * 0.06f;
