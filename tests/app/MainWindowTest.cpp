@@ -10,8 +10,8 @@
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QProcess>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>

@@ -90,10 +90,9 @@ class MonkeyTest : public WindowHarness {
             break;
         }
         case 6: { // a button
-            static const char* buttons[] = {"Button1",  "Button2",  "Button5",  "Button6",
-                                            "Button7",  "Button8",  "Button9",  "Button10",
-                                            "Button11", "Button12", "Button13", "Button14",
-                                            "Button15"};
+            static const char* buttons[] = {
+                "Button1",  "Button2",  "Button5",  "Button6",  "Button7",  "Button8", "Button9",
+                "Button10", "Button11", "Button12", "Button13", "Button14", "Button15"};
             answer = pick(2);
             chosenFile = pick(2) ? photo : QString();
             auto* button = child<QPushButton>(buttons[pick(int(std::size(buttons)))]);
