@@ -6,6 +6,7 @@
 #include "MakerLinks.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -43,7 +44,7 @@ QToolButton* linkButton(QWidget* parent, const char* name, const QString& text, 
 
 TApie::TApie(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("Apie");
-    setWindowTitle("О программе");
+    setWindowTitle(tr("О программе"));
     setFixedSize(400, 267);
     setFont(windowFont());
 }
@@ -60,24 +61,15 @@ void TApie::createContents() {
     QWidget* top = filledPanel(this, "Panel2", "Rectangle2", {0, 0, 400, 204}, Qt::white);
     top->parentWidget()->raise();
 
-    label(top, "Label1", "Программа \"Morvexa\"", {128, 32, 201, 17});
+    label(top, "Label1", QString(), {128, 32, 201, 17});
     label(top, "Label2", "RU version: 1.5", {128, 56, 120, 17});
     auto* memo = new QPlainTextEdit(top);
     memo->setObjectName("Memo1");
     memo->setGeometry(128, 99, 201, 73);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // The program's purpose as it always read; below it, whose work the automatic placement
-    // uses (the memo scrolls).
-    memo->setPlainText("Программа предназначена для выявления генетически унаследованных "
-                       "типов, независимо от пола или расы. ");
-    memo->appendPlainText(
-        "\nАвтоматическая расстановка точек: модель лица MediaPipe Face Mesh "
-        "(© Google LLC, лицензия Apache 2.0, @mediapipe/face_mesh 0.4.1657299874) и каскад "
-        "Хаара haarcascade_frontalface_alt2 из OpenCV (лицензия BSD-3-Clause).");
-    memo->moveCursor(QTextCursor::Start);
-    QLabel* contact = label(top, "Label4", "Написать и спросить: " + MakerLinks::contactEmail(),
-                            {128, 176, 225, 17});
+
+    QLabel* contact = label(top, "Label4", QString(), {128, 176, 225, 17});
     contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A little narrower, so that the whole address fits the line.
     QFont narrow = contact->font();
@@ -101,6 +93,32 @@ void TApie::createContents() {
     connect(Image2, &ClickableImage::clicked, this, &TApie::Image2Click);
     for (QWidget* child : findChildren<QWidget*>())
         child->show();
+    retranslateUi();
+}
+
+void TApie::retranslateUi() {
+    setWindowTitle(tr("О программе"));
+    if (!SpeedButton1)
+        return; // the contents come when the window is first shown
+    findChild<QLabel*>("Label1")->setText(tr("Программа \"Morvexa\""));
+    findChild<QLabel*>("Label4")->setText(tr("Написать и спросить: ") +
+                                          MakerLinks::contactEmail());
+    // The program's purpose as it always read; below it, whose work the automatic placement
+    // uses (the memo scrolls).
+    auto* memo = findChild<QPlainTextEdit*>("Memo1");
+    memo->setPlainText(tr("Программа предназначена для выявления генетически унаследованных "
+                          "типов, независимо от пола или расы. "));
+    memo->appendPlainText(
+        tr("\nАвтоматическая расстановка точек: модель лица MediaPipe Face Mesh "
+           "(© Google LLC, лицензия Apache 2.0, @mediapipe/face_mesh 0.4.1657299874) и каскад "
+           "Хаара haarcascade_frontalface_alt2 из OpenCV (лицензия BSD-3-Clause)."));
+    memo->moveCursor(QTextCursor::Start);
+}
+
+void TApie::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QWidget::changeEvent(event);
 }
 
 // A failure to open an address is the system's business: nothing to report here.

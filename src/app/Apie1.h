@@ -21,10 +21,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /** Builds the window's contents; they are first needed when it is first shown. */
     void createContents();
+    /** Sets the window's texts in the current language. */
+    void retranslateUi();
 
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;

@@ -1,5 +1,7 @@
 #include "Kalvorum.h"
 
+#include "Language.h"
+
 #include "Apie1.h"
 #include "Artwork.h"
 #include "ClickableImage.h"
@@ -69,7 +71,7 @@ constexpr int CaptionWidth = 200;
 constexpr int TwoLineCaptionPixels = 11;
 constexpr int TabIconHeight = 36; // drawn at twice the header's icon size, for sharp screens
 
-constexpr const char* HelpText = R"(
+constexpr const char* HelpText = QT_TRANSLATE_NOOP("kalvora::TTipuNustatymas", R"(
 <h2>Как определить генотип</h2>
 <ol>
 <li>На вкладке «Передняя фото» нажмите «Открыть изображение» и выберите фото лица спереди;
@@ -107,7 +109,7 @@ constexpr const char* HelpText = R"(
 </ul>
 <p>Точки на фото поворачиваются и отражаются вместе с ним («Коррекция лица», «Поворот»).
 Когда после определения что-то меняется, результат сереет до следующего определения.</p>
-)";
+)");
 
 QString fromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), text.size());
@@ -117,14 +119,12 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& text, 
     return placed(new QPushButton(text, parent), name, geometry);
 }
 
-/** A small square button that shows a picture; its name is its tooltip's first words and what a
- *  screen reader says. */
-QPushButton* makeIconButton(QWidget* parent, const char* name, const QString& text,
-                            const QPixmap& icon, QPoint at) {
+/** A small square button that shows a picture; its name, the first words of its tooltip, is
+ *  what a screen reader says. */
+QPushButton* makeIconButton(QWidget* parent, const char* name, const QPixmap& icon, QPoint at) {
     auto* button = placed(new QPushButton(parent), name, {at, QSize(22, 22)});
     button->setIcon(icon);
     button->setIconSize({16, 16});
-    button->setAccessibleName(text);
     return button;
 }
 
@@ -157,8 +157,7 @@ void addMarkers(LandmarkRectangle* rectangle, const std::array<LandmarkInfo, N>&
             rectangle->addMarker(QString("SelectionPoint%1").arg(numberOffset + n), info.sample);
         marker->setDesignSize({info.designWidth, info.designHeight});
         marker->setTracked(info.tracked);
-        marker->setDescription(
-            QString("%1%2 — %3").arg(QChar(letter)).arg(n).arg(fromUtf8(info.description)));
+        marker->setDescription(QString("%1%2").arg(QChar(letter)).arg(n), info.description);
     }
 }
 
@@ -179,7 +178,7 @@ QIcon tabIcon(QSize pictureSize, QImage (*draw)(const QSize&)) {
 TTipuNustatymas::Dialogs TTipuNustatymas::standardDialogs() {
     return {
         [](QWidget* parent, const QString& question) {
-            QMessageBox box(QMessageBox::Question, "Подтверждение", question,
+            QMessageBox box(QMessageBox::Question, tr("Подтверждение"), question,
                             QMessageBox::Yes | QMessageBox::No, parent);
             box.setDefaultButton(QMessageBox::No);
             // The question names its answers "YES" and "NO": the buttons say the same.
@@ -204,10 +203,10 @@ TTipuNustatymas::Dialogs TTipuNustatymas::standardDialogs() {
             return dialog.selectedFiles().value(0);
         },
         [](QWidget* parent, const QString& message) {
-            QMessageBox::warning(parent, "Программа \"Morvexa\"", message);
+            QMessageBox::warning(parent, tr("Программа \"Morvexa\""), message);
         },
         [](QWidget* parent, const QString& question, const QStringList& answers) {
-            QMessageBox box(QMessageBox::Question, "Программа \"Morvexa\"", question,
+            QMessageBox box(QMessageBox::Question, tr("Программа \"Morvexa\""), question,
                             QMessageBox::NoButton, parent);
             QList<QAbstractButton*> buttons;
             for (const QString& answer : answers) {
@@ -252,7 +251,7 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     // does it while this one builds what measures no text.
     static const QFuture<void> fontsLoaded = QtConcurrent::run([] { QFontDatabase::families(); });
     setObjectName("TipuNustatymas");
-    setWindowTitle("Программа \"Morvexa\"");
+    setWindowTitle(tr("Программа \"Morvexa\""));
     setFont(windowFont());
     workPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
 
@@ -260,7 +259,9 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     createActions();
     createSessionActions();
     connectSignals();
+    createLanguageMenu();
     FormCreate();
+    retranslateUi();
     resize(initialSize());
 }
 
@@ -291,10 +292,9 @@ QString TTipuNustatymas::imageFilter() {
 
 QString TTipuNustatymas::openDialogFilters() {
     // The filter the program always had first; then every format that opens, and any file.
-    return QStringList{
-        qtNameFilter(imageFilter()),
-        QString("Все поддерживаемые изображения (%1)").arg(photoPatterns().join(' ')),
-        "Все файлы (*)"}
+    return QStringList{qtNameFilter(imageFilter()),
+                       tr("Все поддерживаемые изображения (%1)").arg(photoPatterns().join(' ')),
+                       tr("Все файлы (*)")}
         .join(";;");
 }
 
@@ -337,10 +337,10 @@ void TTipuNustatymas::createWidgets() {
     StringGrid1 = new ResultGrid("StringGrid1", clientArea);
     StringGrid1->setGeometry(352, 8, 233, 121);
 
-    Button1 = makeButton(clientArea, "Button1", "Открыть изображение", {16, 80, 161, 33});
+    Button1 = makeButton(clientArea, "Button1", QString(), {16, 80, 161, 33});
     Button1->setIcon(artwork::openFileIcon());
     Button1->setIconSize({32, 32});
-    Button2 = makeButton(clientArea, "Button2", "Определение генотипа", {184, 80, 161, 33});
+    Button2 = makeButton(clientArea, "Button2", QString(), {184, 80, 161, 33});
     Button2->setIcon(artwork::genotypeIcon());
     Button2->setIconSize({32, 32});
 
@@ -353,9 +353,9 @@ void TTipuNustatymas::createWidgets() {
     TabControl1 = placed(new QTabWidget(clientArea), "TabControl1", {8, 128, 671, 664});
     TabControl1->setIconSize({18, 18});
     TabControl1->addTab(TabItem1, tabIcon(sampleface::FrontPictureSize, sampleface::frontPicture),
-                        "Передняя фото");
+                        QString());
     TabControl1->addTab(TabItem2, tabIcon(sampleface::SidePictureSize, sampleface::sidePicture),
-                        "Боковое фото");
+                        QString());
     TabControl1->setCurrentIndex(0);
 
     StatusBar1 = new QStatusBar(this);
@@ -370,7 +370,6 @@ void TTipuNustatymas::createWidgets() {
     placementBusy->setObjectName("PlacementBusy");
     placementBusy->setRange(0, 0); // busy, with no measure of how far
     placementBusy->setMaximumSize(80, 14);
-    placementBusy->setToolTip("Идёт автоматическая расстановка точек");
     placementBusy->hide();
     StatusBar1->addPermanentWidget(placementBusy);
     movedCount = new QLabel(StatusBar1);
@@ -397,15 +396,18 @@ void TTipuNustatymas::createFrontTab() {
     TabItem1 = new QWidget;
     TabItem1->setObjectName("TabItem1");
 
-    makeLabel(TabItem1, {"Label126", "Коррекция лица", 24, 12, 105});
+    addCaption(TabItem1,
+               {"Label126", QT_TRANSLATE_NOOP("kalvora::layout", "Коррекция лица"), 24, 12, 105});
     Label127 = makeLabel(TabItem1, {"Label127", "0", 128, 13, 33});
     TrackBar2 = placed(new TrackBar(TabItem1), "TrackBar2", {24, 35, 185, 19});
-    Button6 = makeButton(TabItem1, "Button6", "&Восстановление", {344, 8, 105, 22});
-    makeLabel(TabItem1, {"Label15", "Переместить точки из примера", 344, 37, 177});
-    Button14 = makeButton(TabItem1, "Button14", "Расставить автоматически", {453, 8, 163, 22});
-    Button8 = makeButton(TabItem1, "Button8", "Расставить остальные", {526, 34, 140, 22});
-    Button10 = makeIconButton(TabItem1, "Button10", "Крупно", artwork::largeViewIcon(), {620, 8});
-    Button12 = makeIconButton(TabItem1, "Button12", "По лицу", artwork::faceZoomIcon(), {644, 8});
+    Button6 = makeButton(TabItem1, "Button6", QString(), {344, 8, 105, 22});
+    addCaption(TabItem1,
+               {"Label15", QT_TRANSLATE_NOOP("kalvora::layout", "Переместить точки из примера"),
+                344, 37, 177});
+    Button14 = makeButton(TabItem1, "Button14", QString(), {453, 8, 163, 22});
+    Button8 = makeButton(TabItem1, "Button8", QString(), {526, 34, 140, 22});
+    Button10 = makeIconButton(TabItem1, "Button10", artwork::largeViewIcon(), {620, 8});
+    Button12 = makeIconButton(TabItem1, "Button12", artwork::faceZoomIcon(), {644, 8});
 
     Rectangle1 = new LandmarkRectangle("Rectangle1", TabItem1);
     Rectangle1->setGeometry(16, 62, 561, 377);
@@ -424,17 +426,20 @@ void TTipuNustatymas::createSideTab() {
     TabItem2 = new QWidget;
     TabItem2->setObjectName("TabItem2");
 
-    makeLabel(TabItem2, {"Label125", "Коррекция лица", 25, 11, 104});
+    addCaption(TabItem2,
+               {"Label125", QT_TRANSLATE_NOOP("kalvora::layout", "Коррекция лица"), 25, 11, 104});
     Label124 = makeLabel(TabItem2, {"Label124", "0", 127, 12, 33});
     TrackBar1 = placed(new TrackBar(TabItem2), "TrackBar1", {24, 32, 169, 19});
     TrackBar1->setFrequency(1);
-    Button5 = makeButton(TabItem2, "Button5", "&Поворот", {208, 16, 80, 32});
-    Button7 = makeButton(TabItem2, "Button7", "&Восстановление", {344, 8, 105, 22});
-    makeLabel(TabItem2, {"Label123", "Переместить точки из примера", 344, 37, 177});
-    Button15 = makeButton(TabItem2, "Button15", "Расставить автоматически", {453, 8, 163, 22});
-    Button9 = makeButton(TabItem2, "Button9", "Расставить остальные", {526, 34, 140, 22});
-    Button11 = makeIconButton(TabItem2, "Button11", "Крупно", artwork::largeViewIcon(), {620, 8});
-    Button13 = makeIconButton(TabItem2, "Button13", "По лицу", artwork::faceZoomIcon(), {644, 8});
+    Button5 = makeButton(TabItem2, "Button5", QString(), {208, 16, 80, 32});
+    Button7 = makeButton(TabItem2, "Button7", QString(), {344, 8, 105, 22});
+    addCaption(TabItem2,
+               {"Label123", QT_TRANSLATE_NOOP("kalvora::layout", "Переместить точки из примера"),
+                344, 37, 177});
+    Button15 = makeButton(TabItem2, "Button15", QString(), {453, 8, 163, 22});
+    Button9 = makeButton(TabItem2, "Button9", QString(), {526, 34, 140, 22});
+    Button11 = makeIconButton(TabItem2, "Button11", artwork::largeViewIcon(), {620, 8});
+    Button13 = makeIconButton(TabItem2, "Button13", artwork::faceZoomIcon(), {644, 8});
 
     Rectangle2 = new LandmarkRectangle("Rectangle2", TabItem2);
     Rectangle2->setGeometry(24, 62, 561, 377);
@@ -451,9 +456,13 @@ void TTipuNustatymas::createSideTab() {
     createLabels(TabItem2, layout::SideCaptions, layout::SideValues);
 }
 
+void TTipuNustatymas::addCaption(QWidget* tab, const layout::LabelPlace& place) {
+    captionTexts.emplace_back(makeLabel(tab, place), place.text);
+}
+
 void TTipuNustatymas::createLabels(QWidget* tab, const auto& captions, const auto& values) {
     for (const layout::LabelPlace& place : captions)
-        makeLabel(tab, place);
+        addCaption(tab, place);
     for (const layout::LabelPlace& place : values)
         valueLabels.insert(place.name, makeLabel(tab, place));
 }
@@ -461,45 +470,43 @@ void TTipuNustatymas::createLabels(QWidget* tab, const auto& captions, const aut
 void TTipuNustatymas::createActions() {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    MenuItem1 = PopupMenu1->addAction("О программе");
+    MenuItem1 = PopupMenu1->addAction(QString());
     MenuItem1->setObjectName("MenuItem1");
 
-    undoAction = new QAction("Отменить", this);
+    undoAction = new QAction(this);
     undoAction->setObjectName("UndoAction");
     undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    redoAction = new QAction("Повторить", this);
+    redoAction = new QAction(this);
     redoAction->setObjectName("RedoAction");
     redoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     addAction(undoAction);
     addAction(redoAction);
 
-    const auto windowAction = [this](const char* name, const QString& text,
-                                     const QList<QKeySequence>& keys) {
-        auto* action = new QAction(text, this);
+    const auto windowAction = [this](const char* name, const QList<QKeySequence>& keys) {
+        auto* action = new QAction(this);
         action->setObjectName(name);
         action->setShortcuts(keys);
         addAction(action);
         return action;
     };
-    connect(windowAction(
-                "ZoomInAction", "Увеличить",
-                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
+    connect(windowAction("ZoomInAction", {QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                                          QKeySequence(Qt::CTRL | Qt::Key_Equal)}),
             &QAction::triggered, this, [this] { currentRectangle()->zoomBy(2); });
-    connect(windowAction("ZoomOutAction", "Уменьшить", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}),
+    connect(windowAction("ZoomOutAction", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}),
             &QAction::triggered, this, [this] { currentRectangle()->zoomBy(0.5); });
-    connect(windowAction("FitAction", "Весь прямоугольник", {QKeySequence(Qt::CTRL | Qt::Key_0)}),
-            &QAction::triggered, this, [this] { currentRectangle()->fitView(); });
-    connect(windowAction("FaceAction", "По лицу", {QKeySequence(Qt::Key_F)}), &QAction::triggered,
-            this, [this] { currentRectangle()->zoomToFace(); });
-    connect(windowAction("LargeViewAction", "Крупно", {QKeySequence(Qt::Key_F11)}),
-            &QAction::triggered, this, &TTipuNustatymas::toggleLargeView);
+    connect(windowAction("FitAction", {QKeySequence(Qt::CTRL | Qt::Key_0)}), &QAction::triggered,
+            this, [this] { currentRectangle()->fitView(); });
+    connect(windowAction("FaceAction", {QKeySequence(Qt::Key_F)}), &QAction::triggered, this,
+            [this] { currentRectangle()->zoomToFace(); });
+    connect(windowAction("LargeViewAction", {QKeySequence(Qt::Key_F11)}), &QAction::triggered, this,
+            &TTipuNustatymas::toggleLargeView);
 
-    namesAction = PopupMenu1->addAction("Имена точек");
+    namesAction = PopupMenu1->addAction(QString());
     namesAction->setObjectName("NamesAction");
     namesAction->setCheckable(true);
     namesAction->setShortcut(QKeySequence(Qt::Key_N));
     addAction(namesAction);
-    helpAction = PopupMenu1->addAction("Справка");
+    helpAction = PopupMenu1->addAction(QString());
     helpAction->setObjectName("HelpAction");
     helpAction->setShortcut(QKeySequence(Qt::Key_F1));
     addAction(helpAction);
@@ -507,26 +514,6 @@ void TTipuNustatymas::createActions() {
     for (QAction* action : PopupMenu1->actions())
         action->setShortcutVisibleInContextMenu(true);
 
-    const std::pair<QWidget*, QString> tips[] = {
-        {Button1, "Открыть фото в текущую вкладку; фото можно и перетащить на прямоугольник"},
-        {Button2, "Измерить обе фото и определить генотип (F5)"},
-        {Button5, "Отразить боковое фото слева направо (Alt+П)"},
-        {Button6, "Вернуть точки вкладки на образец (Alt+В)"},
-        {Button7, "Вернуть точки вкладки на образец (Alt+В)"},
-        {Button8, "Перенести остальные точки по двум и более поставленным"},
-        {Button9, "Перенести остальные точки по двум и более поставленным"},
-        {Button10, "Крупно: прямоугольник на всё окно (F11, двойной щелчок по пустому месту)"},
-        {Button11, "Крупно: прямоугольник на всё окно (F11, двойной щелчок по пустому месту)"},
-        {Button12, "По лицу: приблизить к точкам на фото (F)"},
-        {Button13, "По лицу: приблизить к точкам на фото (F)"},
-        {Button14, "Найти лицо на фото и расставить по нему точки, которые вы ещё не ставили"},
-        {Button15, "Найти профиль на фото и расставить по нему точки, которые вы ещё не ставили"},
-        {TrackBar1, "Повернуть боковое фото; точки на фото поворачиваются с ним"},
-        {TrackBar2, "Повернуть переднее фото; точки на фото поворачиваются с ним"},
-        {SpeedButton1, "Меню: имена точек (N), справка (F1), о программе"},
-    };
-    for (const auto& [widget, tip] : tips)
-        widget->setToolTip(tip);
     Button2->setShortcut(QKeySequence(Qt::Key_F5));
 }
 
@@ -599,7 +586,7 @@ QString TTipuNustatymas::movedCountText() const {
         return std::count_if(markers.begin(), markers.end(),
                              [state](const SelectionPoint* m) { return m->state() == state; });
     };
-    return QString("Поставлено %1 из %2, оценено %3")
+    return tr("Поставлено %1 из %2, оценено %3")
         .arg(count(MarkerState::Placed))
         .arg(markers.size())
         .arg(count(MarkerState::Estimated));
@@ -626,7 +613,7 @@ void TTipuNustatymas::placeRemainingMarkers(LandmarkRectangle* rectangle) {
         }
     const std::optional<Similarity> fit = fitSimilarity(from, to);
     if (!fit) {
-        StatusBar1->showMessage("Сначала переместите на фото хотя бы две точки", 5000);
+        StatusBar1->showMessage(tr("Сначала переместите на фото хотя бы две точки"), 5000);
         return;
     }
     std::vector<MarkerMove> moves;
@@ -637,7 +624,7 @@ void TTipuNustatymas::placeRemainingMarkers(LandmarkRectangle* rectangle) {
     if (moves.empty())
         return;
     SelectionPoint* first = moves.front().marker;
-    rectangle->moveMarkers("Расставить остальные", std::move(moves));
+    rectangle->moveMarkers(tr("Расставить остальные"), std::move(moves));
     rectangle->selectMarker(first);
     rectangle->setFocus();
 }
@@ -748,16 +735,17 @@ void TTipuNustatymas::Button2Click() {
     const bool sideOpened = Image4->bitmapWidth() > 0;
     QString TekstasA1;
     if (!frontOpened && sideOpened)
-        TekstasA1 = "\"Передняя фото\"";
+        TekstasA1 = tr("\"Передняя фото\"");
     if (!sideOpened && frontOpened)
-        TekstasA1 = "\"Боковое фото\"";
+        TekstasA1 = tr("\"Боковое фото\"");
     if (!frontOpened && !sideOpened)
-        TekstasA1 = "\"Передняя фото и Боковое фото\"";
+        TekstasA1 = tr("\"Передняя фото и Боковое фото\"");
     if (!frontOpened || !sideOpened) {
         const QString question =
-            "Неоткрытое фото " + TekstasA1 + " (фото " + TekstasA1 +
-            " нужнa для определение типа). \"YES\" Восстановляетса точки, включается "
-            "\"демонстрационный\" режим, \"NO\" ничего не менять";
+            tr("Неоткрытое фото %1 (фото %1 нужнa для определение типа). \"YES\" "
+               "Восстановляетса точки, включается \"демонстрационный\" режим, \"NO\" ничего "
+               "не менять")
+                .arg(TekstasA1);
         if (dialogs.confirm(this, question)) {
             AtstatymasPriekis();
             AtstatymasSonas();
@@ -822,7 +810,7 @@ void TTipuNustatymas::rotatePhoto(TrackBar* bar, QLabel* valueLabel, PhotoFrame*
         photo->setRotationAngle(degrees);
     };
     rectangle->undoStack()->push(new PhotoStepCommand(
-        "Коррекция лица", [setAngle, angle] { setAngle(angle); },
+        tr("Коррекция лица"), [setAngle, angle] { setAngle(angle); },
         [setAngle, before] { setAngle(before); }, markersFollowingPhoto(rectangle, photo, turn),
         photo));
 }
@@ -837,7 +825,7 @@ void TTipuNustatymas::Button5Click() {
     const QTransform mirror(-1, 0, 0, 1, 2 * centre.x(), 0);
     const QTransform change = turn.inverted() * mirror * turn;
     Rectangle2->undoStack()->push(new PhotoStepCommand(
-        "Поворот", [this] { Image4->flipHorizontal(); }, [this] { Image4->flipHorizontal(); },
+        tr("Поворот"), [this] { Image4->flipHorizontal(); }, [this] { Image4->flipHorizontal(); },
         markersFollowingPhoto(Rectangle2, Image4, change)));
 }
 
@@ -914,25 +902,36 @@ QString TTipuNustatymas::decimalSeparator() const {
 }
 
 void TTipuNustatymas::writeLabels(const LabelTexts& labels) {
+    // Numbers stay as they are; category words are in the current language.
     for (const LabelText& label : labels)
-        valueLabels.value(fromUtf8(label.name))->setText(QString::fromStdString(label.text));
+        valueLabels.value(fromUtf8(label.name))->setText(translated("kalvora::core", label.text));
 }
 
 void TTipuNustatymas::KoordinatesPriekis() {
-    const FrontResult result = measureFront(P);
-    writeLabels(frontLabelTexts(result, decimalSeparator().toStdString()));
-    frontGrades = result.grades;
+    frontResult = measureFront(P);
+    writeLabels(frontLabelTexts(*frontResult, decimalSeparator().toStdString()));
+    frontGrades = frontResult->grades;
 }
 
 void TTipuNustatymas::KoordinatesSonas() {
-    const SideResult result = measureSide(S);
-    writeLabels(sideLabelTexts(result, decimalSeparator().toStdString()));
-    sideGrades = result.grades;
+    sideResult = measureSide(S);
+    writeLabels(sideLabelTexts(*sideResult, decimalSeparator().toStdString()));
+    sideGrades = sideResult->grades;
+}
+
+void TTipuNustatymas::showResults() {
+    if (frontResult)
+        writeLabels(frontLabelTexts(*frontResult, decimalSeparator().toStdString()));
+    if (sideResult)
+        writeLabels(sideLabelTexts(*sideResult, decimalSeparator().toStdString()));
+    if (frontGrades && sideGrades)
+        NustatymasTipu();
 }
 
 void TTipuNustatymas::NustatymasTipu() {
     for (int column = 0; column < 3; ++column)
-        StringGrid1->horizontalHeaderItem(column)->setText(fromUtf8(RankingHeaders[column]));
+        StringGrid1->horizontalHeaderItem(column)->setText(
+            translated("kalvora::core", RankingHeaders[std::size_t(column)]));
 
     const std::optional<FeatureGrades> grades =
         frontGrades && sideGrades ? combineGrades(*frontGrades, *sideGrades) : std::nullopt;
@@ -940,7 +939,8 @@ void TTipuNustatymas::NustatymasTipu() {
         for (int row = 0; row < 7; ++row)
             for (int column = 0; column < 3; ++column)
                 StringGrid1->setCellText(column, row, QString());
-        Label5->setText(QString::fromStdString(zeroHeadLengthBanner()));
+        Label5->setText(translated("kalvora::core", ZeroHeadLengthText) +
+                        QString(BannerGapLength, ' '));
         return;
     }
     const Ranking ranking = rankGenotypes(*grades);
@@ -948,10 +948,12 @@ void TTipuNustatymas::NustatymasTipu() {
     for (int row = 0; row < 7; ++row) {
         const RankedGenotype& r = ranking[row];
         StringGrid1->setCellText(0, row, QString::number(r.place));
-        StringGrid1->setCellText(1, row, fromUtf8(r.genotype));
+        StringGrid1->setCellText(1, row, translated("kalvora::core", r.genotype));
         StringGrid1->setCellText(2, row, QString::fromStdString(plainText(r.score, separator)));
     }
-    Label5->setText(QString::fromStdString(winnerBanner(ranking)));
+    Label5->setText(translated("kalvora::core", WinnerBannerText) +
+                    translated("kalvora::core", ranking[0].genotype) +
+                    QString(BannerGapLength, ' '));
 }
 
 void TTipuNustatymas::AtstatymasPriekis() {
@@ -969,7 +971,7 @@ void TTipuNustatymas::resetMarkers(LandmarkRectangle* rectangle, const auto& ord
         SelectionPoint* marker = rectangle->markers()[n - 1];
         moves.push_back(MarkerMove::to(marker, marker->samplePosition(), MarkerState::Sample));
     }
-    rectangle->moveMarkers("Восстановление", std::move(moves));
+    rectangle->moveMarkers(tr("Восстановление"), std::move(moves));
 }
 
 // --- The result's state, the large view, help -------------------------------------------------
@@ -1006,7 +1008,7 @@ void TTipuNustatymas::showResultLook() {
         label->setPalette(stale ? grey : palette());
     StringGrid1->setStale(stale);
     if (stale) {
-        resultNote->setText("Результат устарел — нажмите «Определение генотипа»");
+        resultNote->setText(tr("Результат устарел — нажмите «Определение генотипа»"));
         return;
     }
     // A photo whose markers all still stand on the sample face was not measured at all.
@@ -1021,17 +1023,19 @@ void TTipuNustatymas::showResultLook() {
     const bool side = onSample(Rectangle2, Image4);
     if (front || side)
         resultNote->setText(
-            QString("Точки %1 стоят на образце: результат описывает образец, а не фото")
-                .arg(front && side ? "обеих фото"
-                     : front       ? "передней фото"
-                                   : "боковой фото"));
+            front && side
+                ? tr("Точки обеих фото стоят на образце: результат описывает образец, а не фото")
+            : front ? tr("Точки передней фото стоят на образце: результат описывает образец, а "
+                         "не фото")
+                    : tr("Точки боковой фото стоят на образце: результат описывает образец, а "
+                         "не фото"));
     else
         resultNote->clear();
 }
 
 void TTipuNustatymas::updateZoomText() {
     const LandmarkRectangle* rectangle = currentRectangle();
-    zoomText->setText(QString("Масштаб %1 %").arg(qRound(rectangle->view().scale() * 100)));
+    zoomText->setText(tr("Масштаб %1 %").arg(qRound(rectangle->view().scale() * 100)));
 }
 
 bool TTipuNustatymas::isLargeViewShown() const {
@@ -1044,11 +1048,18 @@ void TTipuNustatymas::toggleLargeView() {
         return;
     }
     largeView->setGeometry(0, 0, width(), height() - StatusBar1->height());
-    largeView->showRectangle(currentRectangle(),
-                             QString("%1 — крупно. Колесо — масштаб, средняя кнопка или пробел "
-                                     "с левой — сдвиг, F — по лицу, Esc — назад")
-                                 .arg(TabControl1->tabText(TabControl1->currentIndex())));
+    largeView->showRectangle(currentRectangle(), largeViewTitle());
     updateZoomText();
+}
+
+QString TTipuNustatymas::largeViewTitle() const {
+    return tr("%1 — крупно. Колесо — масштаб, средняя кнопка или пробел с левой — сдвиг, F — по "
+              "лицу, Esc — назад")
+        .arg(TabControl1->tabText(TabControl1->currentIndex()));
+}
+
+QString TTipuNustatymas::helpText() const {
+    return tr(HelpText);
 }
 
 void TTipuNustatymas::resizeEvent(QResizeEvent* event) {
@@ -1060,10 +1071,10 @@ void TTipuNustatymas::showHelp() {
     if (!helpWindow) {
         helpWindow = new QDialog(this);
         helpWindow->setObjectName("HelpWindow");
-        helpWindow->setWindowTitle("Справка");
+        helpWindow->setWindowTitle(tr("Справка"));
         auto* text = new QTextBrowser(helpWindow);
         text->setOpenExternalLinks(false);
-        text->setHtml(QString::fromUtf8(HelpText));
+        text->setHtml(helpText());
         auto* layout = new QVBoxLayout(helpWindow);
         layout->addWidget(text);
         helpWindow->resize(560, 620);

@@ -32,6 +32,10 @@ class QDropEvent;
 
 namespace kalvora {
 
+namespace layout {
+struct LabelPlace;
+}
+
 class ClickableImage;
 class LandmarkRectangle;
 class LargeView;
@@ -179,6 +183,7 @@ signals:
     void automaticPlacementFinished(kalvora::LandmarkRectangle* rectangle, int outcome);
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -191,6 +196,16 @@ private:
     void createSideTab();
     void createLabels(QWidget* tab, const auto& captions, const auto& values);
     void createActions();
+    void createLanguageMenu();
+    /** A fixed label of a tab, its text in the current language. */
+    void addCaption(QWidget* tab, const layout::LabelPlace& place);
+    /** Sets every fixed text of the window in the current language. */
+    void retranslateUi();
+    void retranslatePlacementOffer();
+    /** Shows the latest measurements and ranking again, in the current language. */
+    void showResults();
+    QString helpText() const;
+    QString largeViewTitle() const;
     void connectSignals();
     void layoutAnchoredControls();
     QSize initialSize() const;
@@ -315,6 +330,11 @@ private:
     SideLandmarks S{};
     // Grades of the latest front and side measurements.
     std::optional<FrontGrades> frontGrades;
+    // The latest measurements, to show them again in another language.
+    std::optional<FrontResult> frontResult;
+    std::optional<SideResult> sideResult;
+    // The captions and their Russian texts, to set them in another language.
+    std::vector<std::pair<QLabel*, const char*>> captionTexts;
     std::optional<SideGrades> sideGrades;
 };
 

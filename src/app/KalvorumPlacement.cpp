@@ -23,10 +23,12 @@ namespace kalvora {
 
 namespace {
 
-constexpr auto PlaceText = "Расставить автоматически";
-constexpr auto CancelText = "Отменить расстановку";
-constexpr auto NothingMovedHint =
-    "Точки не перемещены: поставьте на фото две точки сами и нажмите «Расставить остальные».";
+constexpr auto PlaceText =
+    QT_TRANSLATE_NOOP("kalvora::TTipuNustatymas", "Расставить автоматически");
+constexpr auto CancelText = QT_TRANSLATE_NOOP("kalvora::TTipuNustatymas", "Отменить расстановку");
+constexpr auto NothingMovedHint = QT_TRANSLATE_NOOP(
+    "kalvora::TTipuNustatymas",
+    "Точки не перемещены: поставьте на фото две точки сами и нажмите «Расставить остальные».");
 
 bool sameGeometry(const FrameGeometry& a, const FrameGeometry& b) {
     return a.frame == b.frame && a.picture == b.picture && a.angle == b.angle &&
@@ -41,8 +43,8 @@ bool TTipuNustatymas::isPlacingAutomatically(LandmarkRectangle* rectangle) const
 
 void TTipuNustatymas::showPlacementBusy() {
     placementBusy->setVisible(!placementRuns.isEmpty());
-    Button14->setText(isPlacingAutomatically(Rectangle1) ? CancelText : PlaceText);
-    Button15->setText(isPlacingAutomatically(Rectangle2) ? CancelText : PlaceText);
+    Button14->setText(tr(isPlacingAutomatically(Rectangle1) ? CancelText : PlaceText));
+    Button15->setText(tr(isPlacingAutomatically(Rectangle2) ? CancelText : PlaceText));
 }
 
 void TTipuNustatymas::placeAutomatically(LandmarkRectangle* rectangle) {
@@ -54,7 +56,7 @@ void TTipuNustatymas::placeAutomatically(LandmarkRectangle* rectangle) {
     }
     PhotoFrame* frame = rectangle == Rectangle1 ? Image1 : Image4;
     if (frame->bitmapWidth() == 0) {
-        StatusBar1->showMessage("Сначала откройте фото на этой вкладке", 5000);
+        StatusBar1->showMessage(tr("Сначала откройте фото на этой вкладке"), 5000);
         return;
     }
     const PlacedView view = rectangle == Rectangle1 ? PlacedView::Front : PlacedView::Side;
@@ -64,8 +66,8 @@ void TTipuNustatymas::placeAutomatically(LandmarkRectangle* rectangle) {
     auto cancel = std::make_shared<std::atomic_bool>(false);
     placementRuns.insert(rectangle, cancel);
     showPlacementBusy();
-    StatusBar1->showMessage(view == PlacedView::Front ? "Ищу лицо на фото…"
-                                                      : "Ищу профиль на фото…");
+    StatusBar1->showMessage(view == PlacedView::Front ? tr("Ищу лицо на фото…")
+                                                      : tr("Ищу профиль на фото…"));
 
     auto* watcher = new QFutureWatcher<AutoPlacement>(this);
     connect(watcher, &QFutureWatcher<AutoPlacement>::finished, this,
@@ -92,7 +94,8 @@ void TTipuNustatymas::finishAutomaticPlacement(LandmarkRectangle* rectangle,
     StatusBar1->clearMessage();
     if (placed.outcome == Outcome::Placed && !sameGeometry(frame->geometry(), askedFor)) {
         // The photo was changed, turned or mirrored meanwhile: the points found are for another.
-        StatusBar1->showMessage("Фото изменилось во время расстановки — точки не перемещены", 8000);
+        StatusBar1->showMessage(tr("Фото изменилось во время расстановки — точки не перемещены"),
+                                8000);
         emit automaticPlacementFinished(rectangle, int(Outcome::Cancelled));
         return;
     }
@@ -106,36 +109,36 @@ void TTipuNustatymas::finishAutomaticPlacement(LandmarkRectangle* rectangle,
                     MarkerMove::to(markers[i], placed.units[i], MarkerState::Estimated));
         if (!moves.empty()) {
             SelectionPoint* first = moves.front().marker;
-            rectangle->moveMarkers(PlaceText, std::move(moves));
+            rectangle->moveMarkers(tr(PlaceText), std::move(moves));
             rectangle->selectMarker(first);
             rectangle->setFocus();
         }
-        StatusBar1->showMessage("Точки расставлены. Проверьте их: перетащите неточные, "
-                                "Enter подтверждает точку",
+        StatusBar1->showMessage(tr("Точки расставлены. Проверьте их: перетащите неточные, "
+                                   "Enter подтверждает точку"),
                                 10000);
         break;
     }
     case Outcome::Cancelled:
-        StatusBar1->showMessage("Автоматическая расстановка отменена", 5000);
+        StatusBar1->showMessage(tr("Автоматическая расстановка отменена"), 5000);
         break;
     case Outcome::NoModel:
-        dialogs.warn(this, QString("Модель лица не установлена, автоматическая расстановка "
-                                   "недоступна.\n%1")
-                               .arg(NothingMovedHint));
+        dialogs.warn(this, tr("Модель лица не установлена, автоматическая расстановка "
+                              "недоступна.\n%1")
+                               .arg(tr(NothingMovedHint)));
         break;
     case Outcome::NoFace:
-        dialogs.warn(this, QString("Лицо на фото не найдено.\n%1").arg(NothingMovedHint));
+        dialogs.warn(this, tr("Лицо на фото не найдено.\n%1").arg(tr(NothingMovedHint)));
         break;
     case Outcome::NoHead:
-        dialogs.warn(this, QString("Голова на фото не найдена: она должна заметно отличаться "
-                                   "от фона.\n%1")
-                               .arg(NothingMovedHint));
+        dialogs.warn(this, tr("Голова на фото не найдена: она должна заметно отличаться "
+                              "от фона.\n%1")
+                               .arg(tr(NothingMovedHint)));
         break;
     case Outcome::FacesOtherWay:
         if (dialogs.ask(this,
-                        "Профиль на фото смотрит вправо, а на примере — влево. Точки лягут "
-                        "верно, когда фото отражено кнопкой «Поворот».",
-                        {"Отразить и расставить", "Отмена"}) == 0) {
+                        tr("Профиль на фото смотрит вправо, а на примере — влево. Точки лягут "
+                           "верно, когда фото отражено кнопкой «Поворот»."),
+                        {tr("Отразить и расставить"), tr("Отмена")}) == 0) {
             Button5Click();
             emit automaticPlacementFinished(rectangle, int(placed.outcome));
             placeAutomatically(rectangle);
@@ -143,7 +146,7 @@ void TTipuNustatymas::finishAutomaticPlacement(LandmarkRectangle* rectangle,
         }
         break;
     case Outcome::NoPicture:
-        dialogs.warn(this, "Фото не удалось прочитать снова, точки не перемещены.");
+        dialogs.warn(this, tr("Фото не удалось прочитать снова, точки не перемещены."));
         break;
     }
     emit automaticPlacementFinished(rectangle, int(placed.outcome));
@@ -165,13 +168,14 @@ void TTipuNustatymas::offerAutomaticPlacement(PhotoFrame* frame) {
         static_cast<QFrame*>(placementOffer)->setFrameShape(QFrame::StyledPanel);
         auto* row = new QHBoxLayout(placementOffer);
         row->setContentsMargins(6, 2, 2, 2);
-        row->addWidget(new QLabel("Расставить точки на фото автоматически?"));
-        auto* yes = new QPushButton("Расставить");
+        auto* question = new QLabel;
+        question->setObjectName("PlacementOfferText");
+        row->addWidget(question);
+        auto* yes = new QPushButton;
         yes->setObjectName("PlacementOfferYes");
         auto* no = new QToolButton;
         no->setObjectName("PlacementOfferNo");
         no->setText("×");
-        no->setToolTip("Закрыть");
         row->addWidget(yes);
         row->addWidget(no);
         connect(yes, &QPushButton::clicked, this, [this] {
@@ -184,6 +188,7 @@ void TTipuNustatymas::offerAutomaticPlacement(PhotoFrame* frame) {
             connect(r->undoStack(), &QUndoStack::indexChanged, placementOffer, &QWidget::hide);
     }
     placementOffer->setParent(tab);
+    retranslatePlacementOffer();
     // Over the top of the photo's frame, where the eye goes when the photo appears.
     const QRect rect = rectangle->geometry();
     placementOffer->adjustSize();
@@ -192,6 +197,20 @@ void TTipuNustatymas::offerAutomaticPlacement(PhotoFrame* frame) {
                                 placementOffer->height());
     placementOffer->show();
     placementOffer->raise();
+}
+
+void TTipuNustatymas::retranslatePlacementOffer() {
+    if (!placementOffer)
+        return;
+    placementOffer->findChild<QLabel*>("PlacementOfferText")
+        ->setText(tr("Расставить точки на фото автоматически?"));
+    placementOffer->findChild<QPushButton*>("PlacementOfferYes")->setText(tr("Расставить"));
+    placementOffer->findChild<QToolButton*>("PlacementOfferNo")->setToolTip(tr("Закрыть"));
+    if (placementOffer->isVisible()) {
+        placementOffer->adjustSize();
+        placementOffer->resize(std::min(placementOffer->width(), Rectangle1->width() - 16),
+                               placementOffer->height());
+    }
 }
 
 } // namespace kalvora

@@ -36,8 +36,10 @@ namespace {
 
 constexpr int AutosaveDelayMs = 1500; // within two seconds of every change
 constexpr int RecentCount = 10;
-const QString SessionFilter = "Сеанс Kalvora (*.kalvora)";
-const QString ProgramTitle = "Программа \"Morvexa\"";
+const char* const SessionFilter =
+    QT_TRANSLATE_NOOP("kalvora::TTipuNustatymas", "Сеанс Kalvora (*.kalvora)");
+const char* const ProgramTitle =
+    QT_TRANSLATE_NOOP("kalvora::TTipuNustatymas", "Программа \"Morvexa\"");
 
 QSettings settings() {
     return QSettings("Kalvora", "Kalvora");
@@ -60,9 +62,9 @@ QString withSuffix(QString fileName, const QString& suffix) {
 } // namespace
 
 void TTipuNustatymas::createSessionActions() {
-    const auto menuAction = [this](const char* name, const QString& text,
-                                   const QKeySequence& keys = {}) {
-        auto* action = new QAction(text, this);
+    // Texts come from retranslateUi.
+    const auto menuAction = [this](const char* name, const QKeySequence& keys = {}) {
+        auto* action = new QAction(this);
         action->setObjectName(name);
         action->setShortcut(keys);
         action->setShortcutVisibleInContextMenu(true);
@@ -71,28 +73,27 @@ void TTipuNustatymas::createSessionActions() {
     };
     QAction* first = PopupMenu1->actions().value(0);
     const QList<QAction*> fileActions{
-        menuAction("NewAction", "Новый", QKeySequence::New),
-        menuAction("OpenAction", "Открыть…", QKeySequence::Open),
-        menuAction("SaveAction", "Сохранить", QKeySequence::Save),
-        menuAction("SaveAsAction", "Сохранить как…",
-                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
+        menuAction("NewAction", QKeySequence::New),
+        menuAction("OpenAction", QKeySequence::Open),
+        menuAction("SaveAction", QKeySequence::Save),
+        menuAction("SaveAsAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
     };
     PopupMenu1->insertActions(first, fileActions);
-    recentMenu = new QMenu("Последние файлы", PopupMenu1);
+    recentMenu = new QMenu(PopupMenu1);
     recentMenu->setObjectName("RecentMenu");
     PopupMenu1->insertMenu(first, recentMenu);
-    auto* exportMenu = new QMenu("Экспорт…", PopupMenu1);
+    auto* exportMenu = new QMenu(PopupMenu1);
     exportMenu->setObjectName("ExportMenu");
     const QList<QAction*> exports{
-        menuAction("ExportMeasurementsAction", "Измерения (CSV)…"),
-        menuAction("ExportLandmarksAction", "Точки (CSV)…"),
-        menuAction("ExportTpsAction", "Точки для морфометрии (TPS)…"),
-        menuAction("ExportPdfAction", "Отчёт (PDF)…"),
+        menuAction("ExportMeasurementsAction"),
+        menuAction("ExportLandmarksAction"),
+        menuAction("ExportTpsAction"),
+        menuAction("ExportPdfAction"),
     };
     exportMenu->addActions(exports);
     PopupMenu1->insertMenu(first, exportMenu);
-    QAction* print = menuAction("PrintAction", "Печать…", QKeySequence::Print);
-    QAction* subjectAction = menuAction("SubjectAction", "Данные субъекта…");
+    QAction* print = menuAction("PrintAction", QKeySequence::Print);
+    QAction* subjectAction = menuAction("SubjectAction");
     PopupMenu1->insertActions(first, {print, subjectAction});
     PopupMenu1->insertSeparator(first);
     // «О программе» last, after the view's items.
@@ -168,16 +169,17 @@ void TTipuNustatymas::restorePhoto(PhotoFrame* frame, const std::optional<PhotoR
     const bool same = exists && (photo->sha256.isEmpty() || fileSha256(file) == photo->sha256);
     if (!same) {
         const QString question =
-            exists ? QString("Фото %1 «%2» изменилось после сохранения сеанса. Открыть его всё "
-                             "равно или указать другой файл?")
+            exists ? tr("Фото %1 «%2» изменилось после сохранения сеанса. Открыть его всё "
+                        "равно или указать другой файл?")
                          .arg(viewName, QDir::toNativeSeparators(file))
-                   : QString("Фото %1 «%2» не найдено. Указать, где оно теперь?")
+                   : tr("Фото %1 «%2» не найдено. Указать, где оно теперь?")
                          .arg(viewName, QDir::toNativeSeparators(file));
-        const QStringList answers = exists ? QStringList{"Указать файл…", "Открыть это", "Без фото"}
-                                           : QStringList{"Указать файл…", "Без фото"};
+        const QStringList answers =
+            exists ? QStringList{tr("Указать файл…"), tr("Открыть это"), tr("Без фото")}
+                   : QStringList{tr("Указать файл…"), tr("Без фото")};
         const int answer = dialogs.ask(this, question, answers);
         if (answer == 0) {
-            file = dialogs.chooseFile(this, "Где фото " + viewName + "?", openDialogFilters(),
+            file = dialogs.chooseFile(this, tr("Где фото %1?").arg(viewName), openDialogFilters(),
                                       false, QFileInfo(file).absolutePath());
             fromSession = false; // the session now points elsewhere
         } else if (!(exists && answer == 1)) {
@@ -209,8 +211,8 @@ void TTipuNustatymas::applySession(const Session& session, const QString& fileNa
     TrackBar1->setValue(session.side.angle);
     sessionFile = fileName;
     sessionSubject = session.subject;
-    restorePhoto(Image1, session.front.photo, false, "передней стороны");
-    restorePhoto(Image4, session.side.photo, session.side.mirrored, "профиля");
+    restorePhoto(Image1, session.front.photo, false, tr("передней стороны"));
+    restorePhoto(Image4, session.side.photo, session.side.mirrored, tr("профиля"));
     lastResult = session.result;
     showSessionResult();
     updateMovedCount();
@@ -259,15 +261,15 @@ void TTipuNustatymas::setModified(bool on) {
 void TTipuNustatymas::updateTitle() {
     // The program's own title until there is something of the user's to name.
     if (sessionFile.isEmpty() && !modified) {
-        setWindowTitle(ProgramTitle);
+        setWindowTitle(tr(ProgramTitle));
         setWindowModified(false);
         return;
     }
     const QString name =
         sessionFile.isEmpty()
-            ? (sessionSubject.name.isEmpty() ? QString("Без имени") : sessionSubject.name)
+            ? (sessionSubject.name.isEmpty() ? tr("Без имени") : sessionSubject.name)
             : QFileInfo(sessionFile).fileName();
-    setWindowTitle(QString("%1[*] — %2").arg(name, ProgramTitle));
+    setWindowTitle(QString("%1[*] — %2").arg(name, tr(ProgramTitle)));
     setWindowModified(modified);
 }
 
@@ -290,7 +292,8 @@ void TTipuNustatymas::editSubject() {
 bool TTipuNustatymas::maybeSave() {
     if (!modified)
         return true;
-    switch (dialogs.ask(this, "Сохранить изменения?", {"Сохранить", "Не сохранять", "Отмена"})) {
+    switch (dialogs.ask(this, tr("Сохранить изменения?"),
+                        {tr("Сохранить"), tr("Не сохранять"), tr("Отмена")})) {
     case 0:
         return save();
     case 1:
@@ -308,11 +311,11 @@ bool TTipuNustatymas::saveAs() {
     const QString suggestion =
         sessionFile.isEmpty()
             ? QDir::home().filePath(
-                  (sessionSubject.name.isEmpty() ? QString("сеанс") : sessionSubject.name) +
-                  ".kalvora")
+                  (sessionSubject.name.isEmpty() ? tr("сеанс") : sessionSubject.name) + ".kalvora")
             : sessionFile;
     const QString file = withSuffix(
-        dialogs.chooseFile(this, "Сохранить сеанс", SessionFilter, true, suggestion), "kalvora");
+        dialogs.chooseFile(this, tr("Сохранить сеанс"), tr(SessionFilter), true, suggestion),
+        "kalvora");
     return !file.isEmpty() && saveSessionTo(file);
 }
 
@@ -323,8 +326,8 @@ bool TTipuNustatymas::saveSessionTo(const QString& fileName) {
         session.subject.created = now;
     session.subject.modified = now;
     if (const auto failure = writeSessionFile(session, fileName)) {
-        dialogs.warn(this, QString("Не удалось сохранить сеанс «%1»: %2. Прежний файл не тронут.")
-                               .arg(QDir::toNativeSeparators(fileName), failure->russian));
+        dialogs.warn(this, tr("Не удалось сохранить сеанс «%1»: %2. Прежний файл не тронут.")
+                               .arg(QDir::toNativeSeparators(fileName), failure->shown));
         return false;
     }
     sessionSubject = session.subject;
@@ -334,16 +337,15 @@ bool TTipuNustatymas::saveSessionTo(const QString& fileName) {
     QFile::remove(recoveryFile());
     addRecentFile(fileName);
     updateTitle();
-    StatusBar1->showMessage(QString("Сеанс сохранён: %1").arg(QFileInfo(fileName).fileName()),
-                            5000);
+    StatusBar1->showMessage(tr("Сеанс сохранён: %1").arg(QFileInfo(fileName).fileName()), 5000);
     return true;
 }
 
 bool TTipuNustatymas::openSessionFile(const QString& fileName) {
     auto session = readSessionFile(fileName);
     if (const auto* error = std::get_if<SessionError>(&session)) {
-        dialogs.warn(this, QString("Не удалось открыть сеанс «%1»: %2.")
-                               .arg(QDir::toNativeSeparators(fileName), error->russian));
+        dialogs.warn(this, tr("Не удалось открыть сеанс «%1»: %2.")
+                               .arg(QDir::toNativeSeparators(fileName), error->shown));
         return false;
     }
     applySession(std::get<Session>(session), QFileInfo(fileName).absoluteFilePath());
@@ -361,7 +363,7 @@ void TTipuNustatymas::newSession() {
 void TTipuNustatymas::openSession() {
     if (!maybeSave())
         return;
-    const QString file = dialogs.chooseFile(this, "Открыть сеанс", SessionFilter, false,
+    const QString file = dialogs.chooseFile(this, tr("Открыть сеанс"), tr(SessionFilter), false,
                                             sessionFile.isEmpty() ? QDir::homePath() : sessionFile);
     if (!file.isEmpty())
         openSessionFile(file);
@@ -435,10 +437,10 @@ void TTipuNustatymas::offerRecovery() {
     const QDateTime when = QFileInfo(file).lastModified();
     const int answer = dialogs.ask(
         this,
-        QString("Найдена несохранённая работа от %1: программа была закрыта, не сохранив её. "
-                "Восстановить?")
+        tr("Найдена несохранённая работа от %1: программа была закрыта, не сохранив её. "
+           "Восстановить?")
             .arg(QLocale().toString(when, "dd.MM.yyyy HH:mm")),
-        {"Восстановить", "Отбросить"});
+        {tr("Восстановить"), tr("Отбросить")});
     auto session = readSessionFile(file);
     QFile::remove(file);
     if (answer != 0 || std::holds_alternative<SessionError>(session))
@@ -478,8 +480,8 @@ void TTipuNustatymas::dropEvent(QDropEvent* event) {
 
 void TTipuNustatymas::exportMeasurements() {
     const QString file =
-        withSuffix(dialogs.chooseFile(this, "Экспорт измерений", "Таблица CSV (*.csv)", true,
-                                      QDir::home().filePath("измерения.csv")),
+        withSuffix(dialogs.chooseFile(this, tr("Экспорт измерений"), tr("Таблица CSV (*.csv)"),
+                                      true, QDir::home().filePath(tr("измерения.csv"))),
                    "csv");
     if (file.isEmpty())
         return;
@@ -488,25 +490,26 @@ void TTipuNustatymas::exportMeasurements() {
     const QString source = sessionFile.isEmpty() ? QString() : QFileInfo(sessionFile).fileName();
     if (const auto failure =
             appendMeasurementsCsv(file, measurementsCsvRow(session.subject, source, &e)))
-        dialogs.warn(this, QString("Не удалось записать «%1»: %2.")
-                               .arg(QDir::toNativeSeparators(file), failure->russian));
+        dialogs.warn(this, tr("Не удалось записать «%1»: %2.")
+                               .arg(QDir::toNativeSeparators(file), failure->shown));
 }
 
 void TTipuNustatymas::exportLandmarks() {
-    const QString file = withSuffix(dialogs.chooseFile(this, "Экспорт точек", "Таблица CSV (*.csv)",
-                                                       true, QDir::home().filePath("точки.csv")),
-                                    "csv");
+    const QString file =
+        withSuffix(dialogs.chooseFile(this, tr("Экспорт точек"), tr("Таблица CSV (*.csv)"), true,
+                                      QDir::home().filePath(tr("точки.csv"))),
+                   "csv");
     if (file.isEmpty())
         return;
     if (const auto failure = writePrivateFile(file, landmarksCsv(currentSession())))
-        dialogs.warn(this, QString("Не удалось записать «%1»: %2.")
-                               .arg(QDir::toNativeSeparators(file), failure->russian));
+        dialogs.warn(this, tr("Не удалось записать «%1»: %2.")
+                               .arg(QDir::toNativeSeparators(file), failure->shown));
 }
 
 void TTipuNustatymas::exportTps() {
     // Two files: the front and the side, named after the one chosen.
-    const QString chosen = dialogs.chooseFile(this, "Экспорт в TPS", "Файлы TPS (*.tps)", true,
-                                              QDir::home().filePath("точки.tps"));
+    const QString chosen = dialogs.chooseFile(this, tr("Экспорт в TPS"), tr("Файлы TPS (*.tps)"),
+                                              true, QDir::home().filePath(tr("точки.tps")));
     if (chosen.isEmpty())
         return;
     const QFileInfo info(chosen);
@@ -517,19 +520,20 @@ void TTipuNustatymas::exportTps() {
     if (!failure)
         failure = writePrivateFile(base + "_side.tps", tpsText(session.side, session.subject.id));
     if (failure)
-        dialogs.warn(this, QString("Не удалось записать TPS: %1.").arg(failure->russian));
+        dialogs.warn(this, tr("Не удалось записать TPS: %1.").arg(failure->shown));
 }
 
 void TTipuNustatymas::exportPdf() {
-    const QString file = withSuffix(dialogs.chooseFile(this, "Отчёт в PDF", "Документ PDF (*.pdf)",
-                                                       true, QDir::home().filePath("отчёт.pdf")),
-                                    "pdf");
+    const QString file =
+        withSuffix(dialogs.chooseFile(this, tr("Отчёт в PDF"), tr("Документ PDF (*.pdf)"), true,
+                                      QDir::home().filePath(tr("отчёт.pdf"))),
+                   "pdf");
     if (file.isEmpty())
         return;
     const QString error = writeReportPdf(reportContent(currentSession(), decimalSeparator()), file);
     if (!error.isEmpty())
-        dialogs.warn(
-            this, QString("Не удалось записать отчёт «%1».").arg(QDir::toNativeSeparators(file)));
+        dialogs.warn(this,
+                     tr("Не удалось записать отчёт «%1».").arg(QDir::toNativeSeparators(file)));
 }
 
 void TTipuNustatymas::printReport() {

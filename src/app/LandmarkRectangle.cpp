@@ -95,7 +95,7 @@ void LandmarkRectangle::confirmSelected() {
     if (!selected || selected->state() != MarkerState::Estimated)
         return;
     SelectionPoint* marker = selected;
-    moveMarkers("Подтверждение точки",
+    moveMarkers(tr("Подтверждение точки"),
                 {MarkerMove::to(marker, marker->position(), MarkerState::Placed)});
     const auto next = std::find_if(markerList.begin(), markerList.end(), [](SelectionPoint* m) {
         return m->state() == MarkerState::Estimated;
@@ -305,7 +305,7 @@ void LandmarkRectangle::mouseMoveEvent(QMouseEvent* event) {
         if (under)
             QToolTip::showText(event->globalPosition().toPoint(),
                                under->description() + "\n" +
-                                   QString("Состояние: %1").arg(markerStateName(under->state())),
+                                   tr("Состояние: %1").arg(markerStateName(under->state())),
                                this);
         else
             QToolTip::hideText();
@@ -331,7 +331,7 @@ void LandmarkRectangle::mouseReleaseEvent(QMouseEvent* event) {
     dragged = nullptr;
     magnifier->hide();
     if (marker->position() != dragStart)
-        moveMarkers("Перемещение точки", {{marker, dragStart, marker->position(), marker->state(),
+        moveMarkers(tr("Перемещение точки"), {{marker, dragStart, marker->position(), marker->state(),
                                            MarkerState::Placed}});
     setCursor(markerAt(event->position()) ? Qt::OpenHandCursor : Qt::ArrowCursor);
     event->accept();
@@ -428,7 +428,7 @@ void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
     const MarkerState stateBefore = selected->state();
     moveStep(selected, {before.X + dx, before.Y + dy});
     if (selected->position() != before)
-        moveMarkers("Перемещение точки",
+        moveMarkers(tr("Перемещение точки"),
                     {{selected, before, selected->position(), stateBefore, MarkerState::Placed}});
     ensureVisible(selected);
     event->accept();

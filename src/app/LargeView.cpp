@@ -21,9 +21,9 @@ LargeView::LargeView(QWidget* window) : QWidget(window) {
     QPalette light = title->palette();
     light.setColor(QPalette::WindowText, Qt::white);
     title->setPalette(light);
-    back = new QPushButton("Обычный вид", bar);
+    back = new QPushButton(bar);
     back->setObjectName("LargeViewBack");
-    back->setToolTip("Вернуться к окну программы (Esc, F11)");
+    retranslateUi();
     barLayout->addWidget(title, 1);
     barLayout->addWidget(back);
     place = new QWidget(this);
@@ -36,6 +36,21 @@ LargeView::LargeView(QWidget* window) : QWidget(window) {
     placeLayout->setContentsMargins(4, 0, 4, 4);
     connect(back, &QPushButton::clicked, this, &LargeView::restore);
     hide();
+}
+
+void LargeView::setTitle(const QString& text) {
+    title->setText(text);
+}
+
+void LargeView::retranslateUi() {
+    back->setText(tr("Обычный вид"));
+    back->setToolTip(tr("Вернуться к окну программы (Esc, F11)"));
+}
+
+void LargeView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QWidget::changeEvent(event);
 }
 
 void LargeView::showRectangle(LandmarkRectangle* rectangle, const QString& text) {

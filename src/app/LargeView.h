@@ -24,14 +24,18 @@ public:
     void showRectangle(LandmarkRectangle* rectangle, const QString& title);
     /** Puts the rectangle back where it stood, as large as it was designed. */
     void restore();
+    void setTitle(const QString& text);
 
 signals:
     void closed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void retranslateUi();
+
     QLabel* title = nullptr;
     QPushButton* back = nullptr;
     QWidget* place = nullptr;

@@ -1,5 +1,9 @@
 #include "SelectionPoint.h"
 
+#include "Language.h"
+
+#include <QCoreApplication>
+
 #include "ViewTransform.h"
 
 #include <QPainter>
@@ -30,13 +34,22 @@ QColor stateColour(MarkerState state) {
 QString markerStateName(MarkerState state) {
     switch (state) {
     case MarkerState::Sample:
-        return "образец";
+        return QCoreApplication::translate("kalvora::SelectionPoint", "образец");
     case MarkerState::Estimated:
-        return "оценена";
+        return QCoreApplication::translate("kalvora::SelectionPoint", "оценена");
     case MarkerState::Placed:
-        return "поставлена";
+        return QCoreApplication::translate("kalvora::SelectionPoint", "поставлена");
     }
     return {};
+}
+
+QString SelectionPoint::description() const {
+    return QString("%1 — %2").arg(name, translated("kalvora::landmarks", marks));
+}
+
+void SelectionPoint::setDescription(const QString& shortName, std::string_view what) {
+    name = shortName;
+    marks = what;
 }
 
 SelectionPoint::SelectionPoint(const QString& name, QWidget* rectangle, const ViewTransform* v)

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <string_view>
+
 namespace kalvora {
 
 class ViewTransform;
@@ -46,11 +48,13 @@ public:
     TPointF samplePosition() const { return sample; }
     void setSamplePosition(TPointF position) { sample = position; }
 
-    /** Which point this is, for the user ("P16 — переносица между глазами"). */
-    QString description() const { return text; }
-    void setDescription(const QString& description) { text = description; }
+    /** Which point this is, for the user ("P16 — переносица между глазами"), in the current
+     *  language. */
+    QString description() const;
+    /** Its short name ("P16") and what it marks, in Russian, the landmark table's words. */
+    void setDescription(const QString& shortName, std::string_view marks);
     /** Its short name ("P16"), drawn beside it when selected or when names are shown. */
-    QString shortName() const { return text.section(' ', 0, 0); }
+    QString shortName() const { return name; }
 
     /** A selected marker is drawn larger, above the others, with its name, and moves with the
      *  arrow keys. */
@@ -73,7 +77,8 @@ private:
     MarkerState markerState = MarkerState::Sample;
     QSize design;
     TPointF sample;
-    QString text;
+    QString name;
+    std::string_view marks;
     bool selected = false;
     bool tracked = false;
     bool nameShown = false;

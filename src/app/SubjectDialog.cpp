@@ -10,7 +10,7 @@ namespace kalvora {
 SubjectDialog::SubjectDialog(const Subject& subject, QWidget* parent)
     : QDialog(parent), original(subject) {
     setObjectName("SubjectDialog");
-    setWindowTitle("Данные субъекта");
+    setWindowTitle(tr("Данные субъекта"));
     id = new QLineEdit(subject.id, this);
     id->setObjectName("SubjectId");
     name = new QLineEdit(subject.name, this);
@@ -19,9 +19,9 @@ SubjectDialog::SubjectDialog(const Subject& subject, QWidget* parent)
     notes->setObjectName("SubjectNotes");
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* form = new QFormLayout(this);
-    form->addRow("Номер:", id);
-    form->addRow("Имя:", name);
-    form->addRow("Заметки:", notes);
+    form->addRow(tr("Номер:"), id);
+    form->addRow(tr("Имя:"), name);
+    form->addRow(tr("Заметки:"), notes);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -7,7 +7,7 @@
 namespace kalvora {
 
 namespace {
-const std::string BannerGap(20, ' ');
+const std::string BannerGap(BannerGapLength, ' ');
 }
 
 Ranking rankGenotypes(const FeatureGrades& grades) {
@@ -30,11 +30,11 @@ Ranking rankGenotypes(const FeatureGrades& grades) {
 }
 
 std::string winnerBanner(const Ranking& ranking) {
-    return "Определен генотип " + std::string(ranking[0].genotype) + BannerGap;
+    return std::string(WinnerBannerText) + std::string(ranking[0].genotype) + BannerGap;
 }
 
 std::string zeroHeadLengthBanner() {
-    return "Определение невозможно: длина головы равна нулю" + BannerGap;
+    return std::string(ZeroHeadLengthText) + BannerGap;
 }
 
 } // namespace kalvora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Grades.h"
+#include "landmarks/Translatable.h"
 
 #include <array>
 #include <string>
@@ -33,6 +34,15 @@ std::string winnerBanner(const Ranking& ranking);
 std::string zeroHeadLengthBanner();
 
 /** The headers of the result grid's three columns. */
-inline constexpr std::array<std::string_view, 3> RankingHeaders{"Но.:", "Генотип", "Проценты %"};
+inline constexpr std::array<std::string_view, 3> RankingHeaders{
+    KALVORA_TR_NOOP("kalvora::core", "Но.:"), KALVORA_TR_NOOP("kalvora::core", "Генотип"),
+    KALVORA_TR_NOOP("kalvora::core", "Проценты %")};
+
+/** The banners' words: the winner's name follows the first; 20 blanks follow either. */
+inline constexpr std::string_view WinnerBannerText =
+    KALVORA_TR_NOOP("kalvora::core", "Определен генотип ");
+inline constexpr std::string_view ZeroHeadLengthText =
+    KALVORA_TR_NOOP("kalvora::core", "Определение невозможно: длина головы равна нулю");
+inline constexpr std::size_t BannerGapLength = 20;
 
 } // namespace kalvora

@@ -1,4 +1,5 @@
 #include "Rules.h"
+#include "landmarks/Translatable.h"
 
 namespace kalvora {
 
@@ -42,7 +43,7 @@ bool holds(const Condition& c, const FeatureGrades& g) {
 
 // Points per grade 0, 1, 2, 3, rows in feature order tKD, tKP, tND, tNP, tVS, tAPz, tAI, tSD.
 const std::array<GenotypeRules, 7> GenotypeTable{{
-    {"Кестора",
+    {KALVORA_TR_NOOP("kalvora::core", "Кестора"),
      {{{0, 100, 50, 1},
        {0, 1, 50, 100},
        {0, 100, 50, -10},
@@ -56,7 +57,7 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
      3,
      0,
      0},
-    {"Мирела",
+    {KALVORA_TR_NOOP("kalvora::core", "Мирела"),
      {{{0, 0, 50, 100},
        {0, 0, 0, 0},
        {0, 100, 50, -10},
@@ -73,7 +74,7 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
      10,
      -1,
      -1},
-    {"Сулвара",
+    {KALVORA_TR_NOOP("kalvora::core", "Сулвара"),
      {{{0, -10, 50, 100},
        {0, 0, 0, -10},
        {0, 100, 50, -10},
@@ -88,7 +89,7 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
      6,
      +1,
      0},
-    {"Товила",
+    {KALVORA_TR_NOOP("kalvora::core", "Товила"),
      {{{0, 1, 50, 100},
        {0, 0, 0, 0},
        {0, 0, 50, 120},
@@ -101,7 +102,7 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
      2,
      0,
      0},
-    {"Хасмира",
+    {KALVORA_TR_NOOP("kalvora::core", "Хасмира"),
      {{{0, 50, 100, 100},
        {0, 50, 100, 0},
        {0, 0, 100, 100},
@@ -115,7 +116,7 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
      3,
      0,
      0},
-    {"Пердама",
+    {KALVORA_TR_NOOP("kalvora::core", "Пердама"),
      {{{0, 50, 100, 100},
        {0, 100, 100, 0},
        {0, 1, 50, 120},
@@ -129,7 +130,7 @@ const std::array<GenotypeRules, 7> GenotypeTable{{
      3,
      0,
      0},
-    {"Галдена",
+    {KALVORA_TR_NOOP("kalvora::core", "Галдена"),
      {{{0, 1, 50, 100},
        {0, 0, 0, 0},
        {0, 100, 50, -10},

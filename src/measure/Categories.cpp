@@ -1,15 +1,16 @@
 #include "Categories.h"
+#include "landmarks/Translatable.h"
 
 namespace kalvora {
 
 std::string_view masculineWord(SizeCategory size) {
     switch (size) {
     case SizeCategory::Small:
-        return "Маленький";
+        return KALVORA_TR_NOOP("kalvora::core", "Маленький");
     case SizeCategory::Medium:
-        return "Средний";
+        return KALVORA_TR_NOOP("kalvora::core", "Средний");
     case SizeCategory::Large:
-        return "Большой";
+        return KALVORA_TR_NOOP("kalvora::core", "Большой");
     }
     return UnknownText;
 }
@@ -17,11 +18,11 @@ std::string_view masculineWord(SizeCategory size) {
 std::string_view feminineWord(SizeCategory size) {
     switch (size) {
     case SizeCategory::Small:
-        return "Маленькая";
+        return KALVORA_TR_NOOP("kalvora::core", "Маленькая");
     case SizeCategory::Medium:
-        return "Средняя";
+        return KALVORA_TR_NOOP("kalvora::core", "Средняя");
     case SizeCategory::Large:
-        return "Большая";
+        return KALVORA_TR_NOOP("kalvora::core", "Большая");
     }
     return UnknownText;
 }
@@ -29,11 +30,11 @@ std::string_view feminineWord(SizeCategory size) {
 std::string_view leanWord(Lean lean) {
     switch (lean) {
     case Lean::Left:
-        return "в лево";
+        return KALVORA_TR_NOOP("kalvora::core", "в лево");
     case Lean::Right:
-        return "в право";
+        return KALVORA_TR_NOOP("kalvora::core", "в право");
     case Lean::Centre:
-        return "центр";
+        return KALVORA_TR_NOOP("kalvora::core", "центр");
     }
     return UnknownText;
 }

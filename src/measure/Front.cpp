@@ -1,4 +1,5 @@
 #include "Front.h"
+#include "landmarks/Translatable.h"
 
 #include "Numbers.h"
 
@@ -92,7 +93,7 @@ LabelTexts frontLabelTexts(const FrontResult& result, std::string_view sep) {
         {"Label142", percentText(q.LuposProcentai, sep)},
         {"Label145", fixedText(q.LuposSypsena, sep)},
         {"Label146", percentText(q.LuposSypsenaProcentai, sep)},
-        {"Label148", result.smileFixed ? "Улыбка" : "0"},
+        {"Label148", result.smileFixed ? KALVORA_TR_NOOP("kalvora::core", "Улыбка") : "0"},
         {"Label33", plainText(q.FrontHeadLength, sep)},
         {"Label35", plainText(q.FrontForeheadHeight, sep)},
         {"Label36", percentText(q.Kakta, sep)},

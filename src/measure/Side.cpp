@@ -1,4 +1,5 @@
 #include "Side.h"
+#include "landmarks/Translatable.h"
 
 #include "Numbers.h"
 #include "landmarks/Geometry.h"
@@ -144,7 +145,8 @@ LabelTexts sideLabelTexts(const SideResult& result, std::string_view sep) {
         {"Label85", plainText(q.ChinOffset, sep)},
         {"Label91", percentText(q.Smakro, sep)},
         {"Label137", categoryText(result.chin, masculineWord)},
-        {"Label77", result.noseHump ? "Да" : "Нет"},
+        {"Label77", result.noseHump ? KALVORA_TR_NOOP("kalvora::core", "Да")
+                                    : KALVORA_TR_NOOP("kalvora::core", "Нет")},
         {"Label100", minusN + fixedText(q.NosikaulisIskilimas, sep)},
         {"Label128", percentText(q.NosikaulisIskilimasProcentai, sep)},
         {"Label134", fixedText(q.NosPlotas, sep)},

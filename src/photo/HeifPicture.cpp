@@ -1,5 +1,6 @@
 #include "HeifPicture.h"
 
+#include <QCoreApplication>
 #include <libheif/heif.h>
 
 #include <memory>
@@ -27,11 +28,11 @@ QString reason(const heif_error& error) {
     switch (error.code) {
     case heif_error_Unsupported_filetype:
     case heif_error_Unsupported_feature:
-        return "формат файла не поддерживается";
+        return QCoreApplication::translate("kalvora::photo", "формат файла не поддерживается");
     case heif_error_Memory_allocation_error:
-        return "не хватает памяти для изображения";
+        return QCoreApplication::translate("kalvora::photo", "не хватает памяти для изображения");
     default:
-        return "файл повреждён";
+        return QCoreApplication::translate("kalvora::photo", "файл повреждён");
     }
 }
 
@@ -102,14 +103,15 @@ Decoded decode(const QByteArray& data) {
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0) {
-        result.error = "файл повреждён";
+        result.error = QCoreApplication::translate("kalvora::photo", "файл повреждён");
         return result;
     }
     // A copy of our own: libheif's planes go with its image.
     result.image = QImage(pixels, width, height, stride, QImage::Format_RGBA8888)
                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (result.image.isNull())
-        result.error = "не хватает памяти для изображения";
+        result.error =
+            QCoreApplication::translate("kalvora::photo", "не хватает памяти для изображения");
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "HeifPicture.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,24 +29,28 @@ const QStringList ImageSuffixes{"jpg", "jpeg", "png",  "gif",  "bmp", "webp",
 QString readerErrorText(QImageReader::ImageReaderError error, const QString& suffix) {
     switch (error) {
     case QImageReader::FileNotFoundError:
-        return "файл не найден";
+        return QCoreApplication::translate("kalvora::photo", "файл не найден");
     case QImageReader::DeviceError:
-        return "файл не удалось прочитать";
+        return QCoreApplication::translate("kalvora::photo", "файл не удалось прочитать");
     case QImageReader::UnsupportedFormatError:
         return ImageSuffixes.contains(suffix, Qt::CaseInsensitive)
-                   ? "содержимое файла не является изображением"
-                   : "формат файла не поддерживается (нужен JPEG, HEIC, AVIF, PNG, WebP, TIFF, GIF "
-                     "или BMP)";
+                   ? QCoreApplication::translate("kalvora::photo",
+                                                 "содержимое файла не является изображением")
+                   : QCoreApplication::translate("kalvora::photo",
+                                                 "формат файла не поддерживается (нужен JPEG, "
+                                                 "HEIC, AVIF, PNG, WebP, TIFF, GIF "
+                                                 "или BMP)");
     case QImageReader::InvalidDataError:
-        return "файл повреждён";
+        return QCoreApplication::translate("kalvora::photo", "файл повреждён");
     case QImageReader::UnknownError:
         break;
     }
-    return "изображение не удалось прочитать";
+    return QCoreApplication::translate("kalvora::photo", "изображение не удалось прочитать");
 }
 
 QString tooLarge(QSize size) {
-    return QString("изображение слишком велико (%1 × %2 точек)")
+    return QCoreApplication::translate("kalvora::photo",
+                                       "изображение слишком велико (%1 × %2 точек)")
         .arg(size.width())
         .arg(size.height());
 }
@@ -185,14 +190,14 @@ QString openFailureReason(int error) {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        return "файл не найден";
+        return QCoreApplication::translate("kalvora::photo", "файл не найден");
     case EACCES:
     case EPERM:
-        return "нет прав на чтение файла";
+        return QCoreApplication::translate("kalvora::photo", "нет прав на чтение файла");
     case EISDIR:
-        return "это папка, а не файл";
+        return QCoreApplication::translate("kalvora::photo", "это папка, а не файл");
     default:
-        return QString("файл не удалось открыть (%1)")
+        return QCoreApplication::translate("kalvora::photo", "файл не удалось открыть (%1)")
             .arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
@@ -210,15 +215,17 @@ bool openRegularFile(const QString& fileName, QFile& file, QString& error) {
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = S_ISDIR(status.st_mode) ? QString("это папка, а не файл")
-                                        : QString("это не файл, а канал или устройство");
+        error = S_ISDIR(status.st_mode)
+                    ? QCoreApplication::translate("kalvora::photo", "это папка, а не файл")
+                    : QCoreApplication::translate("kalvora::photo",
+                                                  "это не файл, а канал или устройство");
         ::close(fd);
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        error = "файл не удалось прочитать";
+        error = QCoreApplication::translate("kalvora::photo", "файл не удалось прочитать");
         return false;
     }
     return true;
@@ -259,7 +266,7 @@ QImage reducedTo(const QImage& image, QSize needed) {
 std::optional<QImage> decodeHeif(QFile& file, QSize& size, QString& error) {
     const QByteArray data = file.readAll();
     if (data.size() != file.size()) {
-        error = "файл не удалось прочитать";
+        error = QCoreApplication::translate("kalvora::photo", "файл не удалось прочитать");
         return std::nullopt;
     }
     size = heif::size(data);
@@ -303,7 +310,7 @@ LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
     if (!openRegularFile(fileName, file, photo.error))
         return photo;
     if (file.size() == 0) {
-        photo.error = "файл пуст";
+        photo.error = QCoreApplication::translate("kalvora::photo", "файл пуст");
         return photo;
     }
 
@@ -331,7 +338,8 @@ LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
             const JpegLayout layout = scanJpeg(file);
             file.seek(start);
             if (layout.end == JpegLayout::End::Truncated) {
-                photo.error = "файл изображения обрезан";
+                photo.error =
+                    QCoreApplication::translate("kalvora::photo", "файл изображения обрезан");
                 return photo;
             }
             decode = jpegDecodeSize(stored, neededStored);
@@ -453,7 +461,7 @@ QStringList photoPatterns() {
 }
 
 QString photoWarning(const QString& fileName, const QString& reason) {
-    return QString("Не удалось открыть изображение «%1»: %2.")
+    return QCoreApplication::translate("kalvora::photo", "Не удалось открыть изображение «%1»: %2.")
         .arg(QDir::toNativeSeparators(fileName), reason);
 }
 

@@ -4,6 +4,7 @@
 #include "genotype/Columns.h"
 #include "photo/PhotoLoader.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
@@ -31,10 +32,6 @@ QFont font(qreal points, bool bold = false) {
     return f;
 }
 
-QString utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 /** A caption row of a tab: its text (two-line captions joined) and the texts of the value
  *  labels that stand on its row. */
 struct MeasurementRow {
@@ -50,10 +47,12 @@ std::vector<MeasurementRow> measurementRows(const std::array<layout::LabelPlace,
     std::vector<const layout::LabelPlace*> owners;
     for (const layout::LabelPlace& caption : captions) {
         if (caption.line == layout::CaptionLine::Second && !rows.empty()) {
-            rows.back().caption += " " + QString::fromUtf8(caption.text).trimmed();
+            rows.back().caption +=
+                " " + QCoreApplication::translate("kalvora::layout", caption.text).trimmed();
             continue;
         }
-        rows.push_back({QString::fromUtf8(caption.text).trimmed(), {}});
+        rows.push_back(
+            {QCoreApplication::translate("kalvora::layout", caption.text).trimmed(), {}});
         owners.push_back(&caption);
     }
     // A value belongs to the caption of its column whose row is nearest.
@@ -89,7 +88,8 @@ qreal drawPhoto(QPainter& p, const QRectF& box, const ReportPhoto& photo, const 
         p.setPen(Muted);
         p.setFont(font(8));
         p.drawRect(area);
-        p.drawText(area, Qt::AlignCenter, "фото не открыто");
+        p.drawText(area, Qt::AlignCenter,
+                   QCoreApplication::translate("kalvora::report", "фото не открыто"));
         return box.height();
     }
     const double toImage = double(photo.image.width()) / photo.pictureSize.width();
@@ -208,13 +208,14 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
     const Subject& subject = content.session.subject;
     std::map<std::string_view, QString> texts;
     for (const LabelText& label : content.evaluation.labels)
-        texts[label.name] = QString::fromStdString(label.text);
+        texts[label.name] = QCoreApplication::translate("kalvora::core", label.text.c_str());
 
     // Heading.
     p.setPen(Ink);
     p.setFont(font(15, true));
     p.drawText(QRectF(body.left(), body.top(), body.width(), 20), Qt::AlignLeft,
-               "Программа \"Morvexa\" — определение генотипа");
+               QCoreApplication::translate("kalvora::report",
+                                           "Программа \"Morvexa\" — определение генотипа"));
     p.setFont(font(9));
     QStringList who;
     if (!subject.name.isEmpty())
@@ -222,7 +223,8 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
     if (!subject.id.isEmpty())
         who << "№ " + subject.id;
     p.drawText(QRectF(body.left(), body.top() + 22, body.width() * 0.6, 14), Qt::AlignLeft,
-               who.isEmpty() ? QString("Субъект не указан") : who.join(", "));
+               who.isEmpty() ? QCoreApplication::translate("kalvora::report", "Субъект не указан")
+                             : who.join(", "));
     p.setPen(Muted);
     p.drawText(QRectF(body.left() + body.width() * 0.6, body.top() + 22, body.width() * 0.4, 14),
                Qt::AlignRight, content.printed.toString("dd.MM.yyyy HH:mm"));
@@ -240,31 +242,33 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
     const qreal half = (body.width() - gap) / 2;
     const qreal photoTop = body.top() + 60;
     const qreal photoHeight = 235;
-    drawPhoto(p, QRectF(body.left(), photoTop, half, photoHeight), content.front, "Передняя фото",
-              'P');
+    drawPhoto(p, QRectF(body.left(), photoTop, half, photoHeight), content.front,
+              QCoreApplication::translate("kalvora::report", "Передняя фото"), 'P');
     drawPhoto(p, QRectF(body.left() + half + gap, photoTop, half, photoHeight), content.side,
-              "Боковое фото", 'S');
+              QCoreApplication::translate("kalvora::report", "Боковое фото"), 'S');
 
     // Measurements, front and side in two columns.
     const qreal tableTop = photoTop + photoHeight + 14;
     const qreal frontHeight =
-        drawRows(p, QRectF(body.left(), tableTop, half, 300), "Измерения: передняя фото",
+        drawRows(p, QRectF(body.left(), tableTop, half, 300),
+                 QCoreApplication::translate("kalvora::report", "Измерения: передняя фото"),
                  measurementRows(layout::FrontCaptions, layout::FrontValues, texts));
-    const qreal sideHeight = drawRows(
-        p, QRectF(body.left() + half + gap, tableTop, half, 300), "Измерения: боковое фото",
-        measurementRows(layout::SideCaptions, layout::SideValues, texts));
+    const qreal sideHeight =
+        drawRows(p, QRectF(body.left() + half + gap, tableTop, half, 300),
+                 QCoreApplication::translate("kalvora::report", "Измерения: боковое фото"),
+                 measurementRows(layout::SideCaptions, layout::SideValues, texts));
 
     // Grades and ranking.
     const qreal lowerTop = tableTop + std::max(frontHeight, sideHeight) + 16;
     static constexpr std::array<std::pair<const char*, const char*>, 8> GradeNames{{
-        {"tKD", "Высота лба (профиль)"},
-        {"tKP", "Наклон лба"},
-        {"tND", "Носовая кость"},
-        {"tNP", "Наклон носовой кости"},
-        {"tVS", "Верхние щеки"},
-        {"tAPz", "Нижняя челюсть"},
-        {"tAI", "Асимметрия нижней челюсти"},
-        {"tSD", "Подбородок"},
+        {"tKD", QT_TRANSLATE_NOOP("kalvora::report", "Высота лба (профиль)")},
+        {"tKP", QT_TRANSLATE_NOOP("kalvora::report", "Наклон лба")},
+        {"tND", QT_TRANSLATE_NOOP("kalvora::report", "Носовая кость")},
+        {"tNP", QT_TRANSLATE_NOOP("kalvora::report", "Наклон носовой кости")},
+        {"tVS", QT_TRANSLATE_NOOP("kalvora::report", "Верхние щеки")},
+        {"tAPz", QT_TRANSLATE_NOOP("kalvora::report", "Нижняя челюсть")},
+        {"tAI", QT_TRANSLATE_NOOP("kalvora::report", "Асимметрия нижней челюсти")},
+        {"tSD", QT_TRANSLATE_NOOP("kalvora::report", "Подбородок")},
     }};
     std::vector<MeasurementRow> grades;
     const std::vector<Column> columns = measurementColumns(content.evaluation);
@@ -274,20 +278,24 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
             if (column.name == std::string("grade_") + name)
                 if (const auto* v = std::get_if<std::optional<double>>(&column.value); v && *v)
                     value = QString::number(**v);
-        grades.push_back({QString("%1 (%2)").arg(QString::fromUtf8(caption), name), {value}});
+        grades.push_back(
+            {QString("%1 (%2)").arg(QCoreApplication::translate("kalvora::report", caption), name),
+             {value}});
     }
-    drawRows(p, QRectF(body.left(), lowerTop, half, 120), "Оценки признаков", grades);
+    drawRows(p, QRectF(body.left(), lowerTop, half, 120),
+             QCoreApplication::translate("kalvora::report", "Оценки признаков"), grades);
 
     const QRectF ranking(body.left() + half + gap, lowerTop, half, 120);
     p.setFont(font(9, true));
     p.setPen(Ink);
     p.drawText(QRectF(ranking.left(), ranking.top(), ranking.width(), 14), Qt::AlignLeft,
-               "Генотипы, лучший первым");
+               QCoreApplication::translate("kalvora::report", "Генотипы, лучший первым"));
     qreal y = ranking.top() + 16;
     if (!content.evaluation.ranking) {
         p.setFont(font(8));
         p.drawText(QRectF(ranking.left(), y, ranking.width(), 24), Qt::TextWordWrap,
-                   "Определение невозможно: длина головы равна нулю");
+                   QCoreApplication::translate("kalvora::report",
+                                               "Определение невозможно: длина головы равна нулю"));
     } else {
         for (const RankedGenotype& row : *content.evaluation.ranking) {
             const bool winner = row.place == 1;
@@ -297,9 +305,11 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
             p.setFont(font(8, winner));
             p.drawText(QRectF(ranking.left() + 4, y, 20, 11.5), Qt::AlignVCenter,
                        QString::number(row.place));
-            p.drawText(QRectF(ranking.left() + 24, y, ranking.width() * 0.55, 11.5),
-                       Qt::AlignVCenter,
-                       utf8(row.genotype) + (winner ? QString("  ✔ определён") : QString()));
+            p.drawText(
+                QRectF(ranking.left() + 24, y, ranking.width() * 0.55, 11.5), Qt::AlignVCenter,
+                QCoreApplication::translate("kalvora::core", std::string(row.genotype).c_str()) +
+                    (winner ? QCoreApplication::translate("kalvora::report", "  ✔ определён")
+                            : QString()));
             p.drawText(QRectF(ranking.left(), y, ranking.width() - 6, 11.5),
                        Qt::AlignVCenter | Qt::AlignRight,
                        scoreText(row.score, content.decimalSeparator));

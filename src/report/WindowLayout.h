@@ -1,5 +1,7 @@
 #pragma once
 
+#include "landmarks/Translatable.h"
+
 #include <array>
 
 namespace kalvora::layout {
@@ -22,25 +24,28 @@ struct LabelPlace {
 };
 
 inline constexpr std::array<LabelPlace, 19> FrontCaptions{{
-    {"Label32", "Длина головы", 16, 462},
-    {"Label34", "Высота лба", 16, 481},
-    {"Label41", "Ширина верхней", 16, 499, 0, 17, CaptionLine::First},
-    {"Label1", "части лба", 17, 509, 0, 17, CaptionLine::Second},
-    {"Label96", "Нижняя ширина", 16, 527, 0, 17, CaptionLine::First},
-    {"Label2", " лба", 16, 540, 0, 17, CaptionLine::Second},
-    {"Label37", "Верхние щеки", 16, 563},
-    {"Label151", "Длина щек % :", 16, 583},
-    {"Label45", "Расстояние между концами бровей", 216, 462},
-    {"Label48", "Наклон носовой кости в право", 216, 480},
-    {"Label49", "Наклон носовой кости в лево", 216, 498},
-    {"Label50", "Наклон носовой кости:", 216, 515},
-    {"Label54", "Длина носа:", 216, 534},
-    {"Label38", "Нижняя челюсть:", 216, 552},
-    {"Label149", "Нижняя челюсть % :", 216, 569},
-    {"Label94", "Асимметрия нижней челюсти:", 216, 586},
-    {"Label140", "Губы:", 472, 459},
-    {"Label144", "Улыбка: ", 472, 475},
-    {"Label147", "Фиксация улыбки:", 472, 493},
+    {"Label32", KALVORA_TR_NOOP("kalvora::layout", "Длина головы"), 16, 462},
+    {"Label34", KALVORA_TR_NOOP("kalvora::layout", "Высота лба"), 16, 481},
+    {"Label41", KALVORA_TR_NOOP("kalvora::layout", "Ширина верхней"), 16, 499, 0, 17,
+     CaptionLine::First},
+    {"Label1", KALVORA_TR_NOOP("kalvora::layout", "части лба"), 17, 509, 0, 17,
+     CaptionLine::Second},
+    {"Label96", KALVORA_TR_NOOP("kalvora::layout", "Нижняя ширина"), 16, 527, 0, 17,
+     CaptionLine::First},
+    {"Label2", KALVORA_TR_NOOP("kalvora::layout", " лба"), 16, 540, 0, 17, CaptionLine::Second},
+    {"Label37", KALVORA_TR_NOOP("kalvora::layout", "Верхние щеки"), 16, 563},
+    {"Label151", KALVORA_TR_NOOP("kalvora::layout", "Длина щек % :"), 16, 583},
+    {"Label45", KALVORA_TR_NOOP("kalvora::layout", "Расстояние между концами бровей"), 216, 462},
+    {"Label48", KALVORA_TR_NOOP("kalvora::layout", "Наклон носовой кости в право"), 216, 480},
+    {"Label49", KALVORA_TR_NOOP("kalvora::layout", "Наклон носовой кости в лево"), 216, 498},
+    {"Label50", KALVORA_TR_NOOP("kalvora::layout", "Наклон носовой кости:"), 216, 515},
+    {"Label54", KALVORA_TR_NOOP("kalvora::layout", "Длина носа:"), 216, 534},
+    {"Label38", KALVORA_TR_NOOP("kalvora::layout", "Нижняя челюсть:"), 216, 552},
+    {"Label149", KALVORA_TR_NOOP("kalvora::layout", "Нижняя челюсть % :"), 216, 569},
+    {"Label94", KALVORA_TR_NOOP("kalvora::layout", "Асимметрия нижней челюсти:"), 216, 586},
+    {"Label140", KALVORA_TR_NOOP("kalvora::layout", "Губы:"), 472, 459},
+    {"Label144", KALVORA_TR_NOOP("kalvora::layout", "Улыбка: "), 472, 475},
+    {"Label147", KALVORA_TR_NOOP("kalvora::layout", "Фиксация улыбки:"), 472, 493},
 }};
 
 inline constexpr std::array<LabelPlace, 25> FrontValues{{
@@ -60,29 +65,32 @@ inline constexpr std::array<LabelPlace, 25> FrontValues{{
 }};
 
 inline constexpr std::array<LabelPlace, 23> SideCaptions{{
-    {"Label56", "Длина головы", 24, 456},
-    {"Label58", "Высота лба", 24, 476},
-    {"Label61", "Длина носа", 24, 496},
-    {"Label74", "Верх. кость носа", 24, 516},
-    {"Label63", "Носовой кос. край", 24, 536},
-    {"Label65", "Выпячивание носа", 24, 555},
-    {"Label67", "Высота кости носа", 24, 576},
-    {"Label69", "Длина ноздрей", 24, 596},
-    {"Label71", "Наклон лба", 224, 456},
-    {"Label76", "Подтяжка кости носа", 224, 475},
-    {"Label78", "Кончик носа заостр.", 224, 495},
-    {"Label80", "Нижняя челюсть", 224, 513},
-    {"Label82", "Выступающий затылок", 224, 531},
-    {"Label84", "Подбородочный выступ", 224, 549},
-    {"Label89", "Подбородока и кость", 224, 568, 0, 14, CaptionLine::First},
-    {"Label3", "носа п .", 224, 579, 0, 17, CaptionLine::Second},
-    {"Label99", "Подтяжка носа", 224, 598},
-    {"Label133", "Ширина носовой", 453, 456, 0, 17, CaptionLine::First},
-    {"Label4", "кости", 454, 472, 0, 17, CaptionLine::Second},
-    {"Label129", "Лоб:", 453, 491},
-    {"Label131", "Наклон лба:", 453, 511},
-    {"Label136", "Подбородок:", 453, 531},
-    {"Label138", "Носовая кость: ", 453, 551},
+    {"Label56", KALVORA_TR_NOOP("kalvora::layout", "Длина головы"), 24, 456},
+    {"Label58", KALVORA_TR_NOOP("kalvora::layout", "Высота лба"), 24, 476},
+    {"Label61", KALVORA_TR_NOOP("kalvora::layout", "Длина носа"), 24, 496},
+    {"Label74", KALVORA_TR_NOOP("kalvora::layout", "Верх. кость носа"), 24, 516},
+    {"Label63", KALVORA_TR_NOOP("kalvora::layout", "Носовой кос. край"), 24, 536},
+    {"Label65", KALVORA_TR_NOOP("kalvora::layout", "Выпячивание носа"), 24, 555},
+    {"Label67", KALVORA_TR_NOOP("kalvora::layout", "Высота кости носа"), 24, 576},
+    {"Label69", KALVORA_TR_NOOP("kalvora::layout", "Длина ноздрей"), 24, 596},
+    {"Label71", KALVORA_TR_NOOP("kalvora::layout", "Наклон лба"), 224, 456},
+    {"Label76", KALVORA_TR_NOOP("kalvora::layout", "Подтяжка кости носа"), 224, 475},
+    {"Label78", KALVORA_TR_NOOP("kalvora::layout", "Кончик носа заостр."), 224, 495},
+    {"Label80", KALVORA_TR_NOOP("kalvora::layout", "Нижняя челюсть"), 224, 513},
+    {"Label82", KALVORA_TR_NOOP("kalvora::layout", "Выступающий затылок"), 224, 531},
+    {"Label84", KALVORA_TR_NOOP("kalvora::layout", "Подбородочный выступ"), 224, 549},
+    {"Label89", KALVORA_TR_NOOP("kalvora::layout", "Подбородока и кость"), 224, 568, 0, 14,
+     CaptionLine::First},
+    {"Label3", KALVORA_TR_NOOP("kalvora::layout", "носа п ."), 224, 579, 0, 17,
+     CaptionLine::Second},
+    {"Label99", KALVORA_TR_NOOP("kalvora::layout", "Подтяжка носа"), 224, 598},
+    {"Label133", KALVORA_TR_NOOP("kalvora::layout", "Ширина носовой"), 453, 456, 0, 17,
+     CaptionLine::First},
+    {"Label4", KALVORA_TR_NOOP("kalvora::layout", "кости"), 454, 472, 0, 17, CaptionLine::Second},
+    {"Label129", KALVORA_TR_NOOP("kalvora::layout", "Лоб:"), 453, 491},
+    {"Label131", KALVORA_TR_NOOP("kalvora::layout", "Наклон лба:"), 453, 511},
+    {"Label136", KALVORA_TR_NOOP("kalvora::layout", "Подбородок:"), 453, 531},
+    {"Label138", KALVORA_TR_NOOP("kalvora::layout", "Носовая кость: "), 453, 551},
 }};
 
 inline constexpr std::array<LabelPlace, 36> SideValues{{

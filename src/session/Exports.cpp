@@ -2,6 +2,7 @@
 
 #include "genotype/Columns.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <QFileInfo>
@@ -93,12 +94,16 @@ std::optional<SessionError> appendMeasurementsCsv(const QString& fileName, const
         return writePrivateFile(fileName, header + rows);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadWrite))
-        return SessionError{QString("cannot open %1: %2").arg(fileName, file.errorString()),
-                            QString("файл не удалось открыть: %1").arg(file.errorString())};
+        return SessionError{
+            QString("cannot open %1: %2").arg(fileName, file.errorString()),
+            QCoreApplication::translate("kalvora::session", "файл не удалось открыть: %1")
+                .arg(file.errorString())};
     if (file.read(header.size()) != header)
         return SessionError{
             QString("%1 is a table with other columns; choose a new file").arg(fileName),
-            "в этом файле таблица с другими столбцами; выберите новый файл"};
+            QCoreApplication::translate(
+                "kalvora::session",
+                "в этом файле таблица с другими столбцами; выберите новый файл")};
     // A table whose last line lacks its line break gets one before the new rows.
     QByteArray glue;
     if (file.seek(file.size() - 1) && file.read(1) != "\n")
@@ -106,8 +111,10 @@ std::optional<SessionError> appendMeasurementsCsv(const QString& fileName, const
     file.seek(file.size());
     const QByteArray data = glue + rows;
     if (file.write(data) != data.size() || !file.flush())
-        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
-                            QString("файл не удалось записать: %1").arg(file.errorString())};
+        return SessionError{
+            QString("cannot write %1: %2").arg(fileName, file.errorString()),
+            QCoreApplication::translate("kalvora::session", "файл не удалось записать: %1")
+                .arg(file.errorString())};
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -99,12 +100,14 @@ QString viewName(bool front) {
     return front ? "front" : "side";
 }
 QString viewNameRu(bool front) {
-    return front ? "передней фото" : "боковой фото";
+    return front ? QCoreApplication::translate("kalvora::session", "передней фото")
+                 : QCoreApplication::translate("kalvora::session", "боковой фото");
 }
 
 double finiteNumber(const QJsonValue& value, const QString& where, const QString& whereRu) {
     if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        fail(QString("%1 must be a number").arg(where), QString("%1 — не число").arg(whereRu));
+        fail(QString("%1 must be a number").arg(where),
+             QCoreApplication::translate("kalvora::session", "%1 — не число").arg(whereRu));
     return value.toDouble();
 }
 
@@ -113,7 +116,8 @@ QString optionalText(const QJsonObject& object, const char* key, const QString& 
         return {};
     if (!object.value(key).isString())
         fail(QString("%1.%2 must be a text").arg(where, key),
-             QString("поле %1.%2 должно быть текстом").arg(where, key));
+             QCoreApplication::translate("kalvora::session", "поле %1.%2 должно быть текстом")
+                 .arg(where, key));
     return object.value(key).toString();
 }
 
@@ -124,7 +128,8 @@ QDateTime optionalTime(const QJsonObject& object, const char* key) {
     const QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!time.isValid())
         fail(QString("subject.%1 is no ISO 8601 time").arg(key),
-             QString("время subject.%1 записано неверно").arg(key));
+             QCoreApplication::translate("kalvora::session", "время subject.%1 записано неверно")
+                 .arg(key));
     return time;
 }
 
@@ -134,7 +139,8 @@ MarkerState stateFromJson(const QJsonValue& value, const QString& where, const Q
         if (text == markerStateId(state))
             return state;
     fail(QString("%1: state must be sample, estimated or placed").arg(where),
-         QString("%1: неизвестное состояние точки").arg(whereRu));
+         QCoreApplication::translate("kalvora::session", "%1: неизвестное состояние точки")
+             .arg(whereRu));
 }
 
 std::optional<PhotoRecord> photoFromJson(const QJsonValue& value, bool front,
@@ -142,14 +148,17 @@ std::optional<PhotoRecord> photoFromJson(const QJsonValue& value, bool front,
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
     const QString where = viewName(front) + ".photo";
-    const QString whereRu = "фото " + viewNameRu(front);
+    const QString whereRu =
+        QCoreApplication::translate("kalvora::session", "фото ") + viewNameRu(front);
     if (!value.isObject())
-        fail(where + " must be an object or null", whereRu + " записано неверно");
+        fail(where + " must be an object or null",
+             whereRu + QCoreApplication::translate("kalvora::session", " записано неверно"));
     const QJsonObject object = value.toObject();
     PhotoRecord photo;
     const QString path = object.value("path").toString();
     if (path.isEmpty())
-        fail(where + ".path is missing", whereRu + ": не указан путь");
+        fail(where + ".path is missing",
+             whereRu + QCoreApplication::translate("kalvora::session", ": не указан путь"));
     photo.path = QDir::isAbsolutePath(path) || sessionFile.isEmpty()
                      ? QDir::cleanPath(path)
                      : QDir::cleanPath(QFileInfo(sessionFile).absoluteDir().filePath(path));
@@ -159,7 +168,7 @@ std::optional<PhotoRecord> photoFromJson(const QJsonValue& value, bool front,
     if (width < 1 || height < 1 || width > 1e6 || height > 1e6 || width != std::floor(width) ||
         height != std::floor(height))
         fail(where + ": width and height must be whole numbers of pixels",
-             whereRu + ": неверный размер");
+             whereRu + QCoreApplication::translate("kalvora::session", ": неверный размер"));
     photo.size = QSize(int(width), int(height));
     return photo;
 }
@@ -167,10 +176,13 @@ std::optional<PhotoRecord> photoFromJson(const QJsonValue& value, bool front,
 template <std::size_t N>
 std::vector<LandmarkRecord> landmarksFromJson(const QJsonValue& value, bool front) {
     const QString where = viewName(front) + ".landmarks";
-    const QString whereRu = "точки " + viewNameRu(front);
+    const QString whereRu =
+        QCoreApplication::translate("kalvora::session", "точки ") + viewNameRu(front);
     if (!value.isArray() || value.toArray().size() != static_cast<qsizetype>(N))
         fail(QString("%1 must be an array of %2 landmarks").arg(where).arg(N),
-             QString("%1: нужно %2 точек").arg(whereRu).arg(N));
+             QCoreApplication::translate("kalvora::session", "%1: нужно %2 точек")
+                 .arg(whereRu)
+                 .arg(N));
     std::vector<LandmarkRecord> landmarks(N);
     std::set<int> seen;
     for (const QJsonValue& item : value.toArray()) {
@@ -182,18 +194,21 @@ std::vector<LandmarkRecord> landmarksFromJson(const QJsonValue& value, bool fron
         if (!item.isObject() || !ok || number < 1 || number > int(N) ||
             id != landmarkId(front, number))
             fail(QString("%1: unknown landmark id '%2'").arg(where, id.left(20)),
-                 QString("%1: неизвестная точка «%2»").arg(whereRu, id.left(20)));
+                 QCoreApplication::translate("kalvora::session", "%1: неизвестная точка «%2»")
+                     .arg(whereRu, id.left(20)));
         if (!seen.insert(number).second)
             fail(QString("%1: landmark %2 appears twice").arg(where, id),
-                 QString("%1: точка %2 записана дважды").arg(whereRu, id));
+                 QCoreApplication::translate("kalvora::session", "%1: точка %2 записана дважды")
+                     .arg(whereRu, id));
         const QString at = where + "." + id;
-        const QString atRu = QString("точка %1").arg(id);
+        const QString atRu = QCoreApplication::translate("kalvora::session", "точка %1").arg(id);
         LandmarkRecord& l = landmarks[std::size_t(number - 1)];
         const double x = finiteNumber(object.value("x"), at + ".x", atRu);
         const double y = finiteNumber(object.value("y"), at + ".y", atRu);
         if (x < 0 || x > RectangleMaxX || y < 0 || y > RectangleMaxY)
             fail(QString("%1: x must be from 0 to 561 and y from 0 to 377").arg(at),
-                 QString("%1 лежит вне прямоугольника").arg(atRu));
+                 QCoreApplication::translate("kalvora::session", "%1 лежит вне прямоугольника")
+                     .arg(atRu));
         l.units = {static_cast<float>(x), static_cast<float>(y)};
         const QJsonValue px = object.value("px"), py = object.value("py");
         if (!(px.isNull() || px.isUndefined()) || !(py.isNull() || py.isUndefined()))
@@ -208,18 +223,24 @@ template <std::size_t N>
 ViewRecord viewFromJson(const QJsonObject& root, bool front, const QString& sessionFile) {
     const QString key = viewName(front);
     if (!root.value(key).isObject())
-        fail(QString("%1 is missing").arg(key), QString("нет данных %1").arg(viewNameRu(front)));
+        fail(QString("%1 is missing").arg(key),
+             QCoreApplication::translate("kalvora::session", "нет данных %1")
+                 .arg(viewNameRu(front)));
     const QJsonObject object = root.value(key).toObject();
     ViewRecord view;
     view.photo = photoFromJson(object.value("photo"), front, sessionFile);
-    const double angle =
-        object.contains("angle") ? finiteNumber(object.value("angle"), key + ".angle", "угол") : 0;
+    const double angle = object.contains("angle")
+                             ? finiteNumber(object.value("angle"), key + ".angle",
+                                            QCoreApplication::translate("kalvora::session", "угол"))
+                             : 0;
     if (angle != std::floor(angle) || angle < -20 || angle > 20)
         fail(key + ".angle must be a whole number from -20 to 20",
-             "угол коррекции лица должен быть целым от -20 до 20");
+             QCoreApplication::translate("kalvora::session",
+                                         "угол коррекции лица должен быть целым от -20 до 20"));
     view.angle = int(angle);
     if (object.contains("mirrored") && !object.value("mirrored").isBool())
-        fail(key + ".mirrored must be true or false", "отражение записано неверно");
+        fail(key + ".mirrored must be true or false",
+             QCoreApplication::translate("kalvora::session", "отражение записано неверно"));
     view.mirrored = !front && object.value("mirrored").toBool();
     view.landmarks = landmarksFromJson<N>(object.value("landmarks"), front);
     return view;
@@ -303,26 +324,32 @@ std::variant<Session, SessionError> sessionFromJson(const QByteArray& json,
             fail(QString("invalid JSON at offset %1: %2")
                      .arg(parseError.offset)
                      .arg(parseError.errorString()),
-                 "файл повреждён или обрезан: это не JSON");
+                 QCoreApplication::translate("kalvora::session",
+                                             "файл повреждён или обрезан: это не JSON"));
         if (!document.isObject() || !looksLikeSession(document.object()))
             fail("not a Kalvora session (\"format\" must be \"kalvora-session\")",
-                 "это не файл сеанса программы");
+                 QCoreApplication::translate("kalvora::session", "это не файл сеанса программы"));
         const QJsonObject root = document.object();
         const QJsonValue version = root.value("version");
         if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) ||
             version.toDouble() < 1)
-            fail("\"version\" must be a whole number", "версия файла записана неверно");
+            fail("\"version\" must be a whole number",
+                 QCoreApplication::translate("kalvora::session", "версия файла записана неверно"));
         if (version.toDouble() > SessionVersion)
             fail(QString("version %1 is newer than this program reads (%2)")
                      .arg(version.toDouble())
                      .arg(SessionVersion),
-                 QString("файл записан более новой версией программы (формат %1, эта версия "
-                         "читает %2)")
+                 QCoreApplication::translate(
+                     "kalvora::session",
+                     "файл записан более новой версией программы (формат %1, эта версия "
+                     "читает %2)")
                      .arg(version.toDouble())
                      .arg(SessionVersion));
         Session session;
         if (root.contains("subject") && !root.value("subject").isObject())
-            fail("subject must be an object", "данные субъекта записаны неверно");
+            fail("subject must be an object",
+                 QCoreApplication::translate("kalvora::session",
+                                             "данные субъекта записаны неверно"));
         const QJsonObject subject = root.value("subject").toObject();
         session.subject.id = optionalText(subject, "id", "subject");
         session.subject.name = optionalText(subject, "name", "subject");
@@ -342,30 +369,36 @@ std::variant<Session, SessionError> readSessionFile(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists())
         return SessionError{QString("cannot read %1: no such file").arg(fileName),
-                            "файл не найден"};
+                            QCoreApplication::translate("kalvora::session", "файл не найден")};
     if (!info.isFile())
         return SessionError{QString("cannot read %1: not a regular file").arg(fileName),
-                            "это не файл"};
+                            QCoreApplication::translate("kalvora::session", "это не файл")};
     if (info.size() > MaxSessionBytes)
-        return SessionError{QString("%1 is larger than a session can be (4 MiB)").arg(fileName),
-                            "файл слишком велик для сеанса"};
+        return SessionError{
+            QString("%1 is larger than a session can be (4 MiB)").arg(fileName),
+            QCoreApplication::translate("kalvora::session", "файл слишком велик для сеанса")};
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return SessionError{QString("cannot read %1: %2").arg(fileName, file.errorString()),
-                            "нет прав на чтение файла"};
+        return SessionError{
+            QString("cannot read %1: %2").arg(fileName, file.errorString()),
+            QCoreApplication::translate("kalvora::session", "нет прав на чтение файла")};
     return sessionFromJson(file.read(MaxSessionBytes + 1), fileName);
 }
 
 std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
-                            QString("файл не удалось создать: %1").arg(file.errorString())};
+        return SessionError{
+            QString("cannot write %1: %2").arg(fileName, file.errorString()),
+            QCoreApplication::translate("kalvora::session", "файл не удалось создать: %1")
+                .arg(file.errorString())};
     // What names a person, or points at their photos, is readable by its owner only.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(data) != data.size() || !file.commit())
-        return SessionError{QString("cannot write %1: %2").arg(fileName, file.errorString()),
-                            QString("файл не удалось записать: %1").arg(file.errorString())};
+        return SessionError{
+            QString("cannot write %1: %2").arg(fileName, file.errorString()),
+            QCoreApplication::translate("kalvora::session", "файл не удалось записать: %1")
+                .arg(file.errorString())};
     return std::nullopt;
 }
 

@@ -79,7 +79,7 @@ inline constexpr qint64 MaxSessionBytes = 4 * 1024 * 1024;
 /** Why a session could not be read, for both audiences. */
 struct SessionError {
     QString english; ///< one line, for the command line
-    QString russian; ///< for the window
+    QString shown; ///< for the window, in its language
 };
 
 /** The session as its file holds it: UTF-8 JSON. Photo paths are written relative to the

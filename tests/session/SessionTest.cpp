@@ -78,7 +78,7 @@ TEST(SessionFile, AFailedSaveSaysWhyAndLeavesNothingBehind) {
     const QString file = dir.filePath("no/such/folder/s.kalvora");
     const auto failure = writeSessionFile(Session::blank(), file);
     ASSERT_TRUE(failure.has_value());
-    EXPECT_FALSE(failure->russian.isEmpty());
+    EXPECT_FALSE(failure->shown.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
@@ -117,7 +117,7 @@ TEST_P(SessionFileRefuses, ItCleanlyWithAReasonInBothLanguages) {
     ASSERT_TRUE(std::holds_alternative<SessionError>(read));
     const SessionError& error = std::get<SessionError>(read);
     EXPECT_FALSE(error.english.isEmpty());
-    EXPECT_FALSE(error.russian.isEmpty());
+    EXPECT_FALSE(error.shown.isEmpty());
     EXPECT_FALSE(error.english.contains('\n'));
 }
 
