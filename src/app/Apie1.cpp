@@ -101,8 +101,7 @@ void TApie::retranslateUi() {
     if (!SpeedButton1)
         return; // the contents come when the window is first shown
     findChild<QLabel*>("Label1")->setText(tr("Программа \"Morvexa\""));
-    findChild<QLabel*>("Label4")->setText(tr("Написать и спросить: ") +
-                                          MakerLinks::contactEmail());
+    findChild<QLabel*>("Label4")->setText(tr("Написать и спросить: ") + MakerLinks::contactEmail());
     // The program's purpose as it always read; below it, whose work the automatic placement
     // uses (the memo scrolls).
     auto* memo = findChild<QPlainTextEdit*>("Memo1");

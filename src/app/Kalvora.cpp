@@ -1,10 +1,9 @@
 #include "Apie1.h"
 #include "Kalvorum.h"
+#include "Language.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -21,10 +20,9 @@ int main(int argc, char* argv[]) {
     parser.addPositionalArgument("side", "The profile photo to open.", "[SIDE]]");
     parser.process(app);
 
-    // The interface is Russian: so are Qt's own dialogs and menus, where translations are there.
-    QTranslator qtTranslations;
-    if (qtTranslations.load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslations);
+    // Russian unless the system speaks English or the user chose otherwise; Qt's own dialogs and
+    // menus follow, where translations are there.
+    kalvora::applyLanguage(kalvora::startLanguage(), kalvora::languageChosen());
 
     kalvora::TTipuNustatymas TipuNustatymas;
     // Created hidden after the main window; shown from its menu, and it does not keep the

@@ -50,7 +50,7 @@ void TTipuNustatymas::changeEvent(QEvent* event) {
 }
 
 void TTipuNustatymas::retranslateUi() {
-    setWindowTitle(tr("Программа \"Morvexa\""));
+    updateTitle();
     for (const auto& [label, text] : captionTexts)
         label->setText(translated("kalvora::layout", text));
 

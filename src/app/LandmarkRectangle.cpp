@@ -331,8 +331,8 @@ void LandmarkRectangle::mouseReleaseEvent(QMouseEvent* event) {
     dragged = nullptr;
     magnifier->hide();
     if (marker->position() != dragStart)
-        moveMarkers(tr("Перемещение точки"), {{marker, dragStart, marker->position(), marker->state(),
-                                           MarkerState::Placed}});
+        moveMarkers(tr("Перемещение точки"), {{marker, dragStart, marker->position(),
+                                               marker->state(), MarkerState::Placed}});
     setCursor(markerAt(event->position()) ? Qt::OpenHandCursor : Qt::ArrowCursor);
     event->accept();
 }

@@ -1,10 +1,13 @@
 #include "Language.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
 #include <QTranslator>
+#include <QWidget>
 
 #include <memory>
 
@@ -80,6 +83,11 @@ void applyLanguage(Language language, bool chosen) {
                                     : QLocale(QLocale::Russian, QLocale::Russia));
         settings().setValue(LanguageKey, english ? "en" : "ru");
     }
+    // Every window changes at once (Qt tells them only later, and only once its event loop
+    // runs): the texts and the numbers, whose separator may have changed with the locale.
+    QEvent change(QEvent::LanguageChange);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QCoreApplication::sendEvent(window, &change);
 }
 
 QString translated(const char* context, std::string_view text) {

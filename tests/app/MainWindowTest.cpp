@@ -561,34 +561,7 @@ private slots:
         answer = true;
         child<QPushButton>("Button2")->click();
         waitForRunEnd();
-        QStringList overlaps;
-        for (const char* tabName : {"TabItem1", "TabItem2"}) {
-            auto* tab = child<QWidget>(tabName);
-            // Where each label's text stands on its tab, as far as the label shows it.
-            std::vector<std::pair<QString, QRect>> boxes;
-            for (QLabel* label : tab->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-                const QString text = label->text();
-                if (text.trimmed().isEmpty() || !label->isVisibleTo(tab))
-                    continue;
-                const QFontMetrics metrics(label->font());
-                QRect box = QStyle::alignedRect(Qt::LeftToRight, label->alignment(),
-                                                metrics.size(Qt::TextSingleLine, text),
-                                                label->contentsRect());
-                const qsizetype leading =
-                    text.size() - QString(text).remove(QRegularExpression("^ +")).size();
-                const qsizetype trailing =
-                    text.size() - QString(text).remove(QRegularExpression(" +$")).size();
-                box.adjust(metrics.horizontalAdvance(text.left(leading)), 0,
-                           -metrics.horizontalAdvance(text.right(trailing)), 0);
-                box &= label->rect();
-                boxes.emplace_back(label->objectName() + " «" + text + "»",
-                                   box.translated(label->pos()));
-            }
-            for (std::size_t i = 0; i < boxes.size(); ++i)
-                for (std::size_t j = i + 1; j < boxes.size(); ++j)
-                    if (boxes[i].second.intersects(boxes[j].second))
-                        overlaps << boxes[i].first + " overlaps " + boxes[j].first;
-        }
+        const QStringList overlaps = captionOverlaps();
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join("\n")));
     }
 

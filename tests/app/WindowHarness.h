@@ -10,9 +10,12 @@
 #include "genotype/Evaluation.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +114,39 @@ protected:
         QTest::mouseMove(rectangle, (from + to) / 2);
         QTest::mouseMove(rectangle, to);
         QTest::mouseRelease(rectangle, Qt::LeftButton, {}, to);
+    }
+
+    /** Every pair of labels of a tab whose texts, as far as the labels show them, overlap. */
+    QStringList captionOverlaps() const {
+        QStringList overlaps;
+        for (const char* tabName : {"TabItem1", "TabItem2"}) {
+            auto* tab = child<QWidget>(tabName);
+            // Where each label's text stands on its tab, as far as the label shows it.
+            std::vector<std::pair<QString, QRect>> boxes;
+            for (QLabel* label : tab->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                const QString text = label->text();
+                if (text.trimmed().isEmpty() || !label->isVisibleTo(tab))
+                    continue;
+                const QFontMetrics metrics(label->font());
+                QRect box = QStyle::alignedRect(Qt::LeftToRight, label->alignment(),
+                                                metrics.size(Qt::TextSingleLine, text),
+                                                label->contentsRect());
+                const qsizetype leading =
+                    text.size() - QString(text).remove(QRegularExpression("^ +")).size();
+                const qsizetype trailing =
+                    text.size() - QString(text).remove(QRegularExpression(" +$")).size();
+                box.adjust(metrics.horizontalAdvance(text.left(leading)), 0,
+                           -metrics.horizontalAdvance(text.right(trailing)), 0);
+                box &= label->rect();
+                boxes.emplace_back(label->objectName() + " «" + text + "»",
+                                   box.translated(label->pos()));
+            }
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                for (std::size_t j = i + 1; j < boxes.size(); ++j)
+                    if (boxes[i].second.intersects(boxes[j].second))
+                        overlaps << boxes[i].first + " overlaps " + boxes[j].first;
+        }
+        return overlaps;
     }
 
     void setUpWindow() {

@@ -1,4 +1,1372 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>kalvora::LandmarkRectangle</name>
+    <message>
+        <source>Подтверждение точки</source>
+        <translation>Confirm point</translation>
+    </message>
+    <message>
+        <source>Состояние: %1</source>
+        <translation>State: %1</translation>
+    </message>
+    <message>
+        <source>Перемещение точки</source>
+        <translation>Move point</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::LargeView</name>
+    <message>
+        <source>Обычный вид</source>
+        <translation>Normal view</translation>
+    </message>
+    <message>
+        <source>Вернуться к окну программы (Esc, F11)</source>
+        <translation>Back to the program window (Esc, F11)</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::SelectionPoint</name>
+    <message>
+        <source>образец</source>
+        <translation>sample</translation>
+    </message>
+    <message>
+        <source>оценена</source>
+        <translation>estimated</translation>
+    </message>
+    <message>
+        <source>поставлена</source>
+        <translation>placed</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::SubjectDialog</name>
+    <message>
+        <source>Данные субъекта</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Номер:</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>Имя:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Заметки:</source>
+        <translation>Notes:</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::TApie</name>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Программа &quot;Morvexa&quot;</source>
+        <translation>The &quot;Morvexa&quot; program</translation>
+    </message>
+    <message>
+        <source>Написать и спросить: </source>
+        <translation>Write and ask: </translation>
+    </message>
+    <message>
+        <source>Программа предназначена для выявления генетически унаследованных типов, независимо от пола или расы. </source>
+        <translation>The program finds genetically inherited types, whatever the sex or race. </translation>
+    </message>
+    <message>
+        <source>
+Автоматическая расстановка точек: модель лица MediaPipe Face Mesh (© Google LLC, лицензия Apache 2.0, @mediapipe/face_mesh 0.4.1657299874) и каскад Хаара haarcascade_frontalface_alt2 из OpenCV (лицензия BSD-3-Clause).</source>
+        <translation>
+Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Apache License 2.0, @mediapipe/face_mesh 0.4.1657299874) and the Haar cascade haarcascade_frontalface_alt2 from OpenCV (BSD-3-Clause licence).</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::TTipuNustatymas</name>
+    <message>
+        <source>
+&lt;h2&gt;Как определить генотип&lt;/h2&gt;
+&lt;ol&gt;
+&lt;li&gt;На вкладке «Передняя фото» нажмите «Открыть изображение» и выберите фото лица спереди;
+на вкладке «Боковое фото» — фото в профиль. Фото можно и перетащить на серый прямоугольник.&lt;/li&gt;
+&lt;li&gt;«Расставить автоматически» находит лицо (или профиль) на фото и ставит по нему точки,
+которые вы ещё не ставили; повторное нажатие отменяет. Профиль, смотрящий вправо, сначала
+отразите кнопкой «Поворот» — программа предложит это сама.&lt;/li&gt;
+&lt;li&gt;Проверьте каждую точку: перетащите её на ту же точку своего лица слева (с образца справа
+или оттуда, куда её поставила программа). «Расставить остальные» переносит остальные точки,
+когда две и более уже стоят на фото.&lt;/li&gt;
+&lt;li&gt;Нажмите «Определение генотипа» (F5).&lt;/li&gt;
+&lt;/ol&gt;
+&lt;h3&gt;Точность&lt;/h3&gt;
+&lt;ul&gt;
+&lt;li&gt;&lt;b&gt;Колесо мыши&lt;/b&gt; — масштаб в точке под курсором; &lt;b&gt;Ctrl++&lt;/b&gt;, &lt;b&gt;Ctrl+-&lt;/b&gt;,
+&lt;b&gt;Ctrl+0&lt;/b&gt; — больше, меньше, весь прямоугольник; &lt;b&gt;F&lt;/b&gt; или «По лицу» — приблизить к точкам на фото.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Средняя кнопка&lt;/b&gt;, &lt;b&gt;левая кнопка на пустом месте&lt;/b&gt; или &lt;b&gt;пробел с левой кнопкой&lt;/b&gt; — сдвиг.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;F11&lt;/b&gt;, «Крупно» или &lt;b&gt;двойной щелчок&lt;/b&gt; по пустому месту — прямоугольник на всё окно;
+&lt;b&gt;Esc&lt;/b&gt; — назад.&lt;/li&gt;
+&lt;li&gt;При малом масштабе рядом с перетаскиваемой точкой видна лупа с перекрестьем.&lt;/li&gt;
+&lt;/ul&gt;
+&lt;h3&gt;Клавиши&lt;/h3&gt;
+&lt;ul&gt;
+&lt;li&gt;Щелчок по точке выбирает её; &lt;b&gt;стрелки&lt;/b&gt; двигают на один пиксель экрана, с &lt;b&gt;Shift&lt;/b&gt; — на десять.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Tab&lt;/b&gt; / &lt;b&gt;Shift+Tab&lt;/b&gt; — следующая / предыдущая точка (сначала оценённые);
+&lt;b&gt;Enter&lt;/b&gt; подтверждает оценённую точку; &lt;b&gt;Esc&lt;/b&gt; снимает выбор.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Ctrl+Z&lt;/b&gt; / &lt;b&gt;Ctrl+Shift+Z&lt;/b&gt; — отменить / повторить, для каждой вкладки отдельно.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;N&lt;/b&gt; — номера точек; &lt;b&gt;F1&lt;/b&gt; — эта справка.&lt;/li&gt;
+&lt;/ul&gt;
+&lt;h3&gt;Состояния точек&lt;/h3&gt;
+&lt;ul&gt;
+&lt;li&gt;&lt;span style=&quot;color:#1e6edc&quot;&gt;синее кольцо&lt;/span&gt; — образец: точка ещё не перемещалась;&lt;/li&gt;
+&lt;li&gt;&lt;span style=&quot;color:#f5aa00&quot;&gt;пунктирное жёлтое кольцо&lt;/span&gt; — оценена программой, проверьте её;&lt;/li&gt;
+&lt;li&gt;&lt;span style=&quot;color:#14aa46&quot;&gt;зелёное кольцо&lt;/span&gt; — поставлена или подтверждена вами.&lt;/li&gt;
+&lt;/ul&gt;
+&lt;p&gt;Точки на фото поворачиваются и отражаются вместе с ним («Коррекция лица», «Поворот»).
+Когда после определения что-то меняется, результат сереет до следующего определения.&lt;/p&gt;
+</source>
+        <translation>
+&lt;h2&gt;How to determine the genotype&lt;/h2&gt;
+&lt;ol&gt;
+&lt;li&gt;On the &quot;Front photo&quot; tab press &quot;Open image&quot; and choose a photo of the face from the front;
+on the &quot;Side photo&quot; tab, a photo in profile. A photo can also be dropped on the grey rectangle.&lt;/li&gt;
+&lt;li&gt;&quot;Place automatically&quot; finds the face (or the profile) on the photo and places on it the points
+you have not placed yet; pressing it again cancels. Mirror a profile that looks right with
+&quot;Flip&quot; first: the program offers to.&lt;/li&gt;
+&lt;li&gt;Check every point: drag it onto the same point of your face on the left (from the sample on
+the right, or from where the program put it). &quot;Place the rest&quot; brings the other points over
+once two or more stand on the photo.&lt;/li&gt;
+&lt;li&gt;Press &quot;Determine genotype&quot; (F5).&lt;/li&gt;
+&lt;/ol&gt;
+&lt;h3&gt;Precision&lt;/h3&gt;
+&lt;ul&gt;
+&lt;li&gt;&lt;b&gt;Mouse wheel&lt;/b&gt;: zoom at the point under the cursor; &lt;b&gt;Ctrl++&lt;/b&gt;, &lt;b&gt;Ctrl+-&lt;/b&gt;,
+&lt;b&gt;Ctrl+0&lt;/b&gt;: larger, smaller, the whole rectangle; &lt;b&gt;F&lt;/b&gt; or &quot;To the face&quot;: zoom to the points on the photo.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Middle button&lt;/b&gt;, &lt;b&gt;left button on empty space&lt;/b&gt; or &lt;b&gt;Space with the left button&lt;/b&gt;: pan.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;F11&lt;/b&gt;, &quot;Enlarge&quot; or a &lt;b&gt;double click&lt;/b&gt; on empty space: the rectangle fills the window;
+&lt;b&gt;Esc&lt;/b&gt;: back.&lt;/li&gt;
+&lt;li&gt;At a small zoom a loupe with a cross-hair shows beside the point being dragged.&lt;/li&gt;
+&lt;/ul&gt;
+&lt;h3&gt;Keys&lt;/h3&gt;
+&lt;ul&gt;
+&lt;li&gt;A click on a point selects it; the &lt;b&gt;arrows&lt;/b&gt; move it one screen pixel, with &lt;b&gt;Shift&lt;/b&gt; ten.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Tab&lt;/b&gt; / &lt;b&gt;Shift+Tab&lt;/b&gt;: next / previous point (estimated ones first);
+&lt;b&gt;Enter&lt;/b&gt; confirms an estimated point; &lt;b&gt;Esc&lt;/b&gt; lets go.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Ctrl+Z&lt;/b&gt; / &lt;b&gt;Ctrl+Shift+Z&lt;/b&gt;: undo / redo, each tab on its own.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;N&lt;/b&gt;: point numbers; &lt;b&gt;F1&lt;/b&gt;: this help.&lt;/li&gt;
+&lt;/ul&gt;
+&lt;h3&gt;Point states&lt;/h3&gt;
+&lt;ul&gt;
+&lt;li&gt;&lt;span style=&quot;color:#1e6edc&quot;&gt;blue ring&lt;/span&gt;: sample, the point has not moved yet;&lt;/li&gt;
+&lt;li&gt;&lt;span style=&quot;color:#f5aa00&quot;&gt;dashed amber ring&lt;/span&gt;: estimated by the program, check it;&lt;/li&gt;
+&lt;li&gt;&lt;span style=&quot;color:#14aa46&quot;&gt;green ring&lt;/span&gt;: placed or confirmed by you.&lt;/li&gt;
+&lt;/ul&gt;
+&lt;p&gt;The points on a photo turn and mirror with it (&quot;Face correction&quot;, &quot;Flip&quot;).
+When something changes after a determination, the result greys until the next one.&lt;/p&gt;
+</translation>
+    </message>
+    <message>
+        <source>Подтверждение</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Программа &quot;Morvexa&quot;</source>
+        <translation>The &quot;Morvexa&quot; program</translation>
+    </message>
+    <message>
+        <source>Все поддерживаемые изображения (%1)</source>
+        <translation>All supported images (%1)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Поставлено %1 из %2, оценено %3</source>
+        <translation>Placed %1 of %2, estimated %3</translation>
+    </message>
+    <message>
+        <source>Сначала переместите на фото хотя бы две точки</source>
+        <translation>First move at least two points onto the photo</translation>
+    </message>
+    <message>
+        <source>Расставить остальные</source>
+        <translation>Place the rest</translation>
+    </message>
+    <message>
+        <source>&quot;Передняя фото&quot;</source>
+        <translation>&quot;Front photo&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;Боковое фото&quot;</source>
+        <translation>&quot;Side photo&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;Передняя фото и Боковое фото&quot;</source>
+        <translation>&quot;Front photo and Side photo&quot;</translation>
+    </message>
+    <message>
+        <source>Неоткрытое фото %1 (фото %1 нужнa для определение типа). &quot;YES&quot; Восстановляетса точки, включается &quot;демонстрационный&quot; режим, &quot;NO&quot; ничего не менять</source>
+        <translation>Photo not opened: %1 (the photo %1 is needed to determine the type). &quot;YES&quot; resets the points and starts the &quot;demonstration&quot; mode, &quot;NO&quot; changes nothing</translation>
+    </message>
+    <message>
+        <source>Коррекция лица</source>
+        <translation>Face correction</translation>
+    </message>
+    <message>
+        <source>Поворот</source>
+        <translation>Flip</translation>
+    </message>
+    <message>
+        <source>Восстановление</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Результат устарел — нажмите «Определение генотипа»</source>
+        <translation>The result is out of date: press &quot;Determine genotype&quot;</translation>
+    </message>
+    <message>
+        <source>Точки обеих фото стоят на образце: результат описывает образец, а не фото</source>
+        <translation>The points of both photos stand on the sample: the result describes the sample, not the photos</translation>
+    </message>
+    <message>
+        <source>Точки передней фото стоят на образце: результат описывает образец, а не фото</source>
+        <translation>The points of the front photo stand on the sample: the result describes the sample, not the photo</translation>
+    </message>
+    <message>
+        <source>Точки боковой фото стоят на образце: результат описывает образец, а не фото</source>
+        <translation>The points of the side photo stand on the sample: the result describes the sample, not the photo</translation>
+    </message>
+    <message>
+        <source>Масштаб %1 %</source>
+        <translation>Zoom %1 %</translation>
+    </message>
+    <message>
+        <source>%1 — крупно. Колесо — масштаб, средняя кнопка или пробел с левой — сдвиг, F — по лицу, Esc — назад</source>
+        <translation>%1, enlarged. Wheel: zoom; middle button or Space with left: pan; F: to the face; Esc: back</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Открыть изображение</source>
+        <translation>Open image</translation>
+    </message>
+    <message>
+        <source>Определение генотипа</source>
+        <translation>Determine genotype</translation>
+    </message>
+    <message>
+        <source>&amp;Поворот</source>
+        <translation>&amp;Flip</translation>
+    </message>
+    <message>
+        <source>&amp;Восстановление</source>
+        <translation>&amp;Reset</translation>
+    </message>
+    <message>
+        <source>Крупно</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>По лицу</source>
+        <translation>To the face</translation>
+    </message>
+    <message>
+        <source>Передняя фото</source>
+        <translation>Front photo</translation>
+    </message>
+    <message>
+        <source>Боковое фото</source>
+        <translation>Side photo</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Увеличить</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Уменьшить</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Весь прямоугольник</source>
+        <translation>Whole rectangle</translation>
+    </message>
+    <message>
+        <source>Имена точек</source>
+        <translation>Point names</translation>
+    </message>
+    <message>
+        <source>Новый</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Открыть…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Сохранить как…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <source>Измерения (CSV)…</source>
+        <translation>Measurements (CSV)…</translation>
+    </message>
+    <message>
+        <source>Точки (CSV)…</source>
+        <translation>Points (CSV)…</translation>
+    </message>
+    <message>
+        <source>Точки для морфометрии (TPS)…</source>
+        <translation>Points for morphometrics (TPS)…</translation>
+    </message>
+    <message>
+        <source>Отчёт (PDF)…</source>
+        <translation>Report (PDF)…</translation>
+    </message>
+    <message>
+        <source>Печать…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>Данные субъекта…</source>
+        <translation>Subject…</translation>
+    </message>
+    <message>
+        <source>Последние файлы</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Экспорт…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>Открыть фото в текущую вкладку; фото можно и перетащить на прямоугольник</source>
+        <translation>Open a photo into the current tab; a photo can also be dropped on the rectangle</translation>
+    </message>
+    <message>
+        <source>Измерить обе фото и определить генотип (F5)</source>
+        <translation>Measure both photos and determine the genotype (F5)</translation>
+    </message>
+    <message>
+        <source>Отразить боковое фото слева направо (Alt+П)</source>
+        <translation>Mirror the side photo left to right (Alt+F)</translation>
+    </message>
+    <message>
+        <source>Вернуть точки вкладки на образец (Alt+В)</source>
+        <translation>Put the tab&apos;s points back on the sample (Alt+R)</translation>
+    </message>
+    <message>
+        <source>Перенести остальные точки по двум и более поставленным</source>
+        <translation>Bring the other points over by two or more placed ones</translation>
+    </message>
+    <message>
+        <source>Крупно: прямоугольник на всё окно (F11, двойной щелчок по пустому месту)</source>
+        <translation>Enlarge: the rectangle fills the window (F11, double click on empty space)</translation>
+    </message>
+    <message>
+        <source>По лицу: приблизить к точкам на фото (F)</source>
+        <translation>To the face: zoom to the points on the photo (F)</translation>
+    </message>
+    <message>
+        <source>Найти лицо на фото и расставить по нему точки, которые вы ещё не ставили</source>
+        <translation>Find the face on the photo and place on it the points you have not placed yet</translation>
+    </message>
+    <message>
+        <source>Найти профиль на фото и расставить по нему точки, которые вы ещё не ставили</source>
+        <translation>Find the profile on the photo and place on it the points you have not placed yet</translation>
+    </message>
+    <message>
+        <source>Повернуть боковое фото; точки на фото поворачиваются с ним</source>
+        <translation>Turn the side photo; the points on the photo turn with it</translation>
+    </message>
+    <message>
+        <source>Повернуть переднее фото; точки на фото поворачиваются с ним</source>
+        <translation>Turn the front photo; the points on the photo turn with it</translation>
+    </message>
+    <message>
+        <source>Меню: имена точек (N), справка (F1), о программе</source>
+        <translation>Menu: point names (N), help (F1), about</translation>
+    </message>
+    <message>
+        <source>Идёт автоматическая расстановка точек</source>
+        <translation>Placing the points automatically</translation>
+    </message>
+    <message>
+        <source>Расставить автоматически</source>
+        <translation>Place automatically</translation>
+    </message>
+    <message>
+        <source>Отменить расстановку</source>
+        <translation>Cancel placing</translation>
+    </message>
+    <message>
+        <source>Точки не перемещены: поставьте на фото две точки сами и нажмите «Расставить остальные».</source>
+        <translation>No point was moved: place two points on the photo yourself and press &quot;Place the rest&quot;.</translation>
+    </message>
+    <message>
+        <source>Сначала откройте фото на этой вкладке</source>
+        <translation>First open a photo on this tab</translation>
+    </message>
+    <message>
+        <source>Ищу лицо на фото…</source>
+        <translation>Looking for the face on the photo…</translation>
+    </message>
+    <message>
+        <source>Ищу профиль на фото…</source>
+        <translation>Looking for the profile on the photo…</translation>
+    </message>
+    <message>
+        <source>Фото изменилось во время расстановки — точки не перемещены</source>
+        <translation>The photo changed while placing: no point was moved</translation>
+    </message>
+    <message>
+        <source>Точки расставлены. Проверьте их: перетащите неточные, Enter подтверждает точку</source>
+        <translation>Points placed. Check them: drag the ones that are off; Enter confirms a point</translation>
+    </message>
+    <message>
+        <source>Автоматическая расстановка отменена</source>
+        <translation>Automatic placing cancelled</translation>
+    </message>
+    <message>
+        <source>Модель лица не установлена, автоматическая расстановка недоступна.
+%1</source>
+        <translation>The face model is not installed: automatic placing is not available.
+%1</translation>
+    </message>
+    <message>
+        <source>Лицо на фото не найдено.
+%1</source>
+        <translation>No face was found on the photo.
+%1</translation>
+    </message>
+    <message>
+        <source>Голова на фото не найдена: она должна заметно отличаться от фона.
+%1</source>
+        <translation>No head was found on the photo: it must stand out from the background.
+%1</translation>
+    </message>
+    <message>
+        <source>Профиль на фото смотрит вправо, а на примере — влево. Точки лягут верно, когда фото отражено кнопкой «Поворот».</source>
+        <translation>The profile on the photo looks right, the sample&apos;s looks left. The points fall right once the photo is mirrored with &quot;Flip&quot;.</translation>
+    </message>
+    <message>
+        <source>Отразить и расставить</source>
+        <translation>Mirror and place</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Фото не удалось прочитать снова, точки не перемещены.</source>
+        <translation>The photo could not be read again; no point was moved.</translation>
+    </message>
+    <message>
+        <source>Расставить точки на фото автоматически?</source>
+        <translation>Place the points on the photo automatically?</translation>
+    </message>
+    <message>
+        <source>Расставить</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Сеанс Kalvora (*.kalvora)</source>
+        <translation>Kalvora session (*.kalvora)</translation>
+    </message>
+    <message>
+        <source>Фото %1 «%2» изменилось после сохранения сеанса. Открыть его всё равно или указать другой файл?</source>
+        <translation>The photo of the %1 &quot;%2&quot; has changed since the session was saved. Open it anyway, or choose another file?</translation>
+    </message>
+    <message>
+        <source>Фото %1 «%2» не найдено. Указать, где оно теперь?</source>
+        <translation>The photo of the %1 &quot;%2&quot; was not found. Show where it is now?</translation>
+    </message>
+    <message>
+        <source>Указать файл…</source>
+        <translation>Choose file…</translation>
+    </message>
+    <message>
+        <source>Открыть это</source>
+        <translation>Open this one</translation>
+    </message>
+    <message>
+        <source>Без фото</source>
+        <translation>Without the photo</translation>
+    </message>
+    <message>
+        <source>Где фото %1?</source>
+        <translation>Where is the photo of the %1?</translation>
+    </message>
+    <message>
+        <source>передней стороны</source>
+        <translation>front</translation>
+    </message>
+    <message>
+        <source>профиля</source>
+        <translation>profile</translation>
+    </message>
+    <message>
+        <source>Без имени</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>Сохранить изменения?</source>
+        <translation>Save the changes?</translation>
+    </message>
+    <message>
+        <source>Не сохранять</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>сеанс</source>
+        <translation>session</translation>
+    </message>
+    <message>
+        <source>Сохранить сеанс</source>
+        <translation>Save session</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить сеанс «%1»: %2. Прежний файл не тронут.</source>
+        <translation>The session &quot;%1&quot; could not be saved: %2. The earlier file is untouched.</translation>
+    </message>
+    <message>
+        <source>Сеанс сохранён: %1</source>
+        <translation>Session saved: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть сеанс «%1»: %2.</source>
+        <translation>The session &quot;%1&quot; could not be opened: %2.</translation>
+    </message>
+    <message>
+        <source>Открыть сеанс</source>
+        <translation>Open session</translation>
+    </message>
+    <message>
+        <source>Найдена несохранённая работа от %1: программа была закрыта, не сохранив её. Восстановить?</source>
+        <translation>Unsaved work from %1 was found: the program was closed without saving it. Restore it?</translation>
+    </message>
+    <message>
+        <source>Восстановить</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Отбросить</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Экспорт измерений</source>
+        <translation>Export measurements</translation>
+    </message>
+    <message>
+        <source>Таблица CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>измерения.csv</source>
+        <translation>measurements.csv</translation>
+    </message>
+    <message>
+        <source>Не удалось записать «%1»: %2.</source>
+        <translation>&quot;%1&quot; could not be written: %2.</translation>
+    </message>
+    <message>
+        <source>Экспорт точек</source>
+        <translation>Export points</translation>
+    </message>
+    <message>
+        <source>точки.csv</source>
+        <translation>points.csv</translation>
+    </message>
+    <message>
+        <source>Экспорт в TPS</source>
+        <translation>Export to TPS</translation>
+    </message>
+    <message>
+        <source>Файлы TPS (*.tps)</source>
+        <translation>TPS files (*.tps)</translation>
+    </message>
+    <message>
+        <source>точки.tps</source>
+        <translation>points.tps</translation>
+    </message>
+    <message>
+        <source>Не удалось записать TPS: %1.</source>
+        <translation>The TPS files could not be written: %1.</translation>
+    </message>
+    <message>
+        <source>Отчёт в PDF</source>
+        <translation>Report to PDF</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>отчёт.pdf</source>
+        <translation>report.pdf</translation>
+    </message>
+    <message>
+        <source>Не удалось записать отчёт «%1».</source>
+        <translation>The report &quot;%1&quot; could not be written.</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::core</name>
+    <message>
+        <source>Но.:</source>
+        <translation>No.:</translation>
+    </message>
+    <message>
+        <source>Генотип</source>
+        <translation>Genotype</translation>
+    </message>
+    <message>
+        <source>Проценты %</source>
+        <translation>Percent %</translation>
+    </message>
+    <message>
+        <source>Определен генотип </source>
+        <translation>Genotype determined: </translation>
+    </message>
+    <message>
+        <source>Определение невозможно: длина головы равна нулю</source>
+        <translation>No determination: a head length is zero</translation>
+    </message>
+    <message>
+        <source>Кестора</source>
+        <translation>Kestora</translation>
+    </message>
+    <message>
+        <source>Мирела</source>
+        <translation>Mirela</translation>
+    </message>
+    <message>
+        <source>Сулвара</source>
+        <translation>Sulvara</translation>
+    </message>
+    <message>
+        <source>Товила</source>
+        <translation>Tovila</translation>
+    </message>
+    <message>
+        <source>Хасмира</source>
+        <translation>Hasmira</translation>
+    </message>
+    <message>
+        <source>Пердама</source>
+        <translation>Perdama</translation>
+    </message>
+    <message>
+        <source>Галдена</source>
+        <translation>Galdena</translation>
+    </message>
+    <message>
+        <source>Маленький</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>Средний</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Большой</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>Маленькая</source>
+        <translation>Small</translation>
+    </message>
+    <message>
+        <source>Средняя</source>
+        <translation>Medium</translation>
+    </message>
+    <message>
+        <source>Большая</source>
+        <translation>Large</translation>
+    </message>
+    <message>
+        <source>в лево</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>в право</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>центр</source>
+        <translation>centre</translation>
+    </message>
+    <message>
+        <source>Улыбка</source>
+        <translation>Smile</translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::landmarks</name>
+    <message>
+        <source>линия роста волос, левый верхний угол лба</source>
+        <translation>hairline, left upper corner of the forehead</translation>
+    </message>
+    <message>
+        <source>линия роста волос, правый верхний угол лба</source>
+        <translation>hairline, right upper corner of the forehead</translation>
+    </message>
+    <message>
+        <source>линия роста волос на средней линии (верх лба)</source>
+        <translation>hairline on the midline (top of the forehead)</translation>
+    </message>
+    <message>
+        <source>нижняя точка подбородка на средней линии</source>
+        <translation>lowest point of the chin, on the midline</translation>
+    </message>
+    <message>
+        <source>внешний конец левой брови</source>
+        <translation>outer end of the left eyebrow</translation>
+    </message>
+    <message>
+        <source>внутренний конец левой брови</source>
+        <translation>inner end of the left eyebrow</translation>
+    </message>
+    <message>
+        <source>внутренний конец правой брови</source>
+        <translation>inner end of the right eyebrow</translation>
+    </message>
+    <message>
+        <source>внешний конец правой брови</source>
+        <translation>outer end of the right eyebrow</translation>
+    </message>
+    <message>
+        <source>внешний угол левого глаза</source>
+        <translation>outer corner of the left eye</translation>
+    </message>
+    <message>
+        <source>внутренний угол левого глаза</source>
+        <translation>inner corner of the left eye</translation>
+    </message>
+    <message>
+        <source>внутренний угол правого глаза</source>
+        <translation>inner corner of the right eye</translation>
+    </message>
+    <message>
+        <source>внешний угол правого глаза</source>
+        <translation>outer corner of the right eye</translation>
+    </message>
+    <message>
+        <source>левый контур лица на уровне глаз</source>
+        <translation>left face contour at eye level</translation>
+    </message>
+    <message>
+        <source>правый контур лица на уровне глаз</source>
+        <translation>right face contour at eye level</translation>
+    </message>
+    <message>
+        <source>основание носа на средней линии</source>
+        <translation>base of the nose on the midline</translation>
+    </message>
+    <message>
+        <source>переносица между глазами</source>
+        <translation>bridge of the nose between the eyes</translation>
+    </message>
+    <message>
+        <source>левая сторона носовой кости под переносицей</source>
+        <translation>left side of the nasal bone, below the bridge</translation>
+    </message>
+    <message>
+        <source>правая сторона носовой кости под переносицей</source>
+        <translation>right side of the nasal bone, below the bridge</translation>
+    </message>
+    <message>
+        <source>левое крыло носа</source>
+        <translation>left nostril wing</translation>
+    </message>
+    <message>
+        <source>правое крыло носа</source>
+        <translation>right nostril wing</translation>
+    </message>
+    <message>
+        <source>левый край нижней челюсти</source>
+        <translation>left edge of the lower jaw</translation>
+    </message>
+    <message>
+        <source>правый край нижней челюсти</source>
+        <translation>right edge of the lower jaw</translation>
+    </message>
+    <message>
+        <source>левый угол рта</source>
+        <translation>left mouth corner</translation>
+    </message>
+    <message>
+        <source>правый угол рта</source>
+        <translation>right mouth corner</translation>
+    </message>
+    <message>
+        <source>верхний край верхней губы на средней линии</source>
+        <translation>top edge of the upper lip, midline</translation>
+    </message>
+    <message>
+        <source>нижний край нижней губы на средней линии</source>
+        <translation>bottom edge of the lower lip, midline</translation>
+    </message>
+    <message>
+        <source>левая сторона подбородка</source>
+        <translation>left side of the chin</translation>
+    </message>
+    <message>
+        <source>правая сторона подбородка</source>
+        <translation>right side of the chin</translation>
+    </message>
+    <message>
+        <source>линия роста волос на верху лба</source>
+        <translation>hairline at the top of the forehead</translation>
+    </message>
+    <message>
+        <source>верх лба, чуть ниже линии волос</source>
+        <translation>upper forehead, just below the hairline</translation>
+    </message>
+    <message>
+        <source>надбровная дуга, самая выступающая точка нижней части лба</source>
+        <translation>brow ridge, the most forward point of the lower forehead</translation>
+    </message>
+    <message>
+        <source>корень носа на уровне глаз</source>
+        <translation>root of the nose at eye level</translation>
+    </message>
+    <message>
+        <source>глаз, позади корня носа</source>
+        <translation>the eye, behind the root of the nose</translation>
+    </message>
+    <message>
+        <source>затылок на уровне глаз, по контуру волос</source>
+        <translation>back of the head at eye level, on the hair contour</translation>
+    </message>
+    <message>
+        <source>спинка носа: нижний конец носовой кости</source>
+        <translation>nose bridge: lower end of the nasal bone</translation>
+    </message>
+    <message>
+        <source>кончик носа</source>
+        <translation>tip of the nose</translation>
+    </message>
+    <message>
+        <source>основание носа под ноздрёй</source>
+        <translation>base of the nose under the nostril</translation>
+    </message>
+    <message>
+        <source>передний край верхней губы</source>
+        <translation>front of the upper lip</translation>
+    </message>
+    <message>
+        <source>между губами (угол рта)</source>
+        <translation>between the lips (corner of the mouth)</translation>
+    </message>
+    <message>
+        <source>передний край нижней губы</source>
+        <translation>front of the lower lip</translation>
+    </message>
+    <message>
+        <source>угол нижней челюсти под ухом</source>
+        <translation>angle of the lower jaw, below the ear</translation>
+    </message>
+    <message>
+        <source>складка между нижней губой и подбородком</source>
+        <translation>fold between the lower lip and the chin</translation>
+    </message>
+    <message>
+        <source>подбородок, передняя нижняя точка</source>
+        <translation>chin, its front-lower point</translation>
+    </message>
+    <message>
+        <source>под челюстью, у шеи</source>
+        <translation>under the jaw, at the neck</translation>
+    </message>
+    <message>
+        <source>переход носа в верхнюю губу</source>
+        <translation>where the nose meets the upper lip</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::layout</name>
+    <message>
+        <source>Коррекция лица</source>
+        <translation>Face correction</translation>
+    </message>
+    <message>
+        <source>Переместить точки из примера</source>
+        <translation>Move points from the sample</translation>
+    </message>
+    <message>
+        <source>Длина головы</source>
+        <translation>Head length</translation>
+    </message>
+    <message>
+        <source>Высота лба</source>
+        <translation>Forehead ht.</translation>
+    </message>
+    <message>
+        <source>Ширина верхней</source>
+        <translation>Upper forehead</translation>
+    </message>
+    <message>
+        <source>части лба</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>Нижняя ширина</source>
+        <translation>Lower forehead</translation>
+    </message>
+    <message>
+        <source> лба</source>
+        <translation> width</translation>
+    </message>
+    <message>
+        <source>Верхние щеки</source>
+        <translation>Upper cheeks</translation>
+    </message>
+    <message>
+        <source>Длина щек % :</source>
+        <translation>Cheeks % :</translation>
+    </message>
+    <message>
+        <source>Расстояние между концами бровей</source>
+        <translation>Distance between brow ends</translation>
+    </message>
+    <message>
+        <source>Наклон носовой кости в право</source>
+        <translation>Nasal bone tilt to the right</translation>
+    </message>
+    <message>
+        <source>Наклон носовой кости в лево</source>
+        <translation>Nasal bone tilt to the left</translation>
+    </message>
+    <message>
+        <source>Наклон носовой кости:</source>
+        <translation>Nasal bone tilt:</translation>
+    </message>
+    <message>
+        <source>Длина носа:</source>
+        <translation>Nose length:</translation>
+    </message>
+    <message>
+        <source>Нижняя челюсть:</source>
+        <translation>Lower jaw:</translation>
+    </message>
+    <message>
+        <source>Нижняя челюсть % :</source>
+        <translation>Lower jaw % :</translation>
+    </message>
+    <message>
+        <source>Асимметрия нижней челюсти:</source>
+        <translation>Jaw asymmetry:</translation>
+    </message>
+    <message>
+        <source>Губы:</source>
+        <translation>Lips:</translation>
+    </message>
+    <message>
+        <source>Улыбка: </source>
+        <translation>Smile: </translation>
+    </message>
+    <message>
+        <source>Фиксация улыбки:</source>
+        <translation>Smile fixed:</translation>
+    </message>
+    <message>
+        <source>Длина носа</source>
+        <translation>Nose length</translation>
+    </message>
+    <message>
+        <source>Верх. кость носа</source>
+        <translation>Upper nose bone</translation>
+    </message>
+    <message>
+        <source>Носовой кос. край</source>
+        <translation>Nose bone edge</translation>
+    </message>
+    <message>
+        <source>Выпячивание носа</source>
+        <translation>Nose protrusion</translation>
+    </message>
+    <message>
+        <source>Высота кости носа</source>
+        <translation>Nose bone height</translation>
+    </message>
+    <message>
+        <source>Длина ноздрей</source>
+        <translation>Nostril length</translation>
+    </message>
+    <message>
+        <source>Наклон лба</source>
+        <translation>Forehead slope</translation>
+    </message>
+    <message>
+        <source>Подтяжка кости носа</source>
+        <translation>Nose bone lift</translation>
+    </message>
+    <message>
+        <source>Кончик носа заостр.</source>
+        <translation>Nose tip pointed</translation>
+    </message>
+    <message>
+        <source>Нижняя челюсть</source>
+        <translation>Lower jaw</translation>
+    </message>
+    <message>
+        <source>Выступающий затылок</source>
+        <translation>Protruding occiput</translation>
+    </message>
+    <message>
+        <source>Подбородочный выступ</source>
+        <translation>Chin protrusion</translation>
+    </message>
+    <message>
+        <source>Подбородока и кость</source>
+        <translation>Chin and nasal</translation>
+    </message>
+    <message>
+        <source>носа п .</source>
+        <translation>bone offset</translation>
+    </message>
+    <message>
+        <source>Подтяжка носа</source>
+        <translation>Nose lift</translation>
+    </message>
+    <message>
+        <source>Ширина носовой</source>
+        <translation>Nasal bone</translation>
+    </message>
+    <message>
+        <source>кости</source>
+        <translation>width</translation>
+    </message>
+    <message>
+        <source>Лоб:</source>
+        <translation>Forehead:</translation>
+    </message>
+    <message>
+        <source>Наклон лба:</source>
+        <translation>Fh. slope:</translation>
+    </message>
+    <message>
+        <source>Подбородок:</source>
+        <translation>Chin:</translation>
+    </message>
+    <message>
+        <source>Носовая кость: </source>
+        <translation>Nasal bone: </translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::photo</name>
+    <message>
+        <source>формат файла не поддерживается</source>
+        <translation>the file&apos;s format is not supported</translation>
+    </message>
+    <message>
+        <source>не хватает памяти для изображения</source>
+        <translation>there is not enough memory for the image</translation>
+    </message>
+    <message>
+        <source>файл повреждён</source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message>
+        <source>файл не найден</source>
+        <translation>the file was not found</translation>
+    </message>
+    <message>
+        <source>файл не удалось прочитать</source>
+        <translation>the file could not be read</translation>
+    </message>
+    <message>
+        <source>содержимое файла не является изображением</source>
+        <translation>the file&apos;s contents are not an image</translation>
+    </message>
+    <message>
+        <source>формат файла не поддерживается (нужен JPEG, HEIC, AVIF, PNG, WebP, TIFF, GIF или BMP)</source>
+        <translation>the file&apos;s format is not supported (JPEG, HEIC, AVIF, PNG, WebP, TIFF, GIF or BMP are)</translation>
+    </message>
+    <message>
+        <source>изображение не удалось прочитать</source>
+        <translation>the image could not be read</translation>
+    </message>
+    <message>
+        <source>изображение слишком велико (%1 × %2 точек)</source>
+        <translation>the image is too large (%1 × %2 pixels)</translation>
+    </message>
+    <message>
+        <source>нет прав на чтение файла</source>
+        <translation>there is no permission to read the file</translation>
+    </message>
+    <message>
+        <source>это папка, а не файл</source>
+        <translation>this is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>файл не удалось открыть (%1)</source>
+        <translation>the file could not be opened (%1)</translation>
+    </message>
+    <message>
+        <source>это не файл, а канал или устройство</source>
+        <translation>this is not a file but a pipe or a device</translation>
+    </message>
+    <message>
+        <source>файл пуст</source>
+        <translation>the file is empty</translation>
+    </message>
+    <message>
+        <source>файл изображения обрезан</source>
+        <translation>the image file is cut short</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть изображение «%1»: %2.</source>
+        <translation>The image &quot;%1&quot; could not be opened: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::report</name>
+    <message>
+        <source>фото не открыто</source>
+        <translation>no photo opened</translation>
+    </message>
+    <message>
+        <source>Программа &quot;Morvexa&quot; — определение генотипа</source>
+        <translation>The &quot;Morvexa&quot; program: genotype determination</translation>
+    </message>
+    <message>
+        <source>Субъект не указан</source>
+        <translation>No subject given</translation>
+    </message>
+    <message>
+        <source>Передняя фото</source>
+        <translation>Front photo</translation>
+    </message>
+    <message>
+        <source>Боковое фото</source>
+        <translation>Side photo</translation>
+    </message>
+    <message>
+        <source>Измерения: передняя фото</source>
+        <translation>Measurements: front photo</translation>
+    </message>
+    <message>
+        <source>Измерения: боковое фото</source>
+        <translation>Measurements: side photo</translation>
+    </message>
+    <message>
+        <source>Высота лба (профиль)</source>
+        <translation>Forehead height (profile)</translation>
+    </message>
+    <message>
+        <source>Наклон лба</source>
+        <translation>Forehead slope</translation>
+    </message>
+    <message>
+        <source>Носовая кость</source>
+        <translation>Nasal bone</translation>
+    </message>
+    <message>
+        <source>Наклон носовой кости</source>
+        <translation>Nasal bone tilt</translation>
+    </message>
+    <message>
+        <source>Верхние щеки</source>
+        <translation>Upper cheeks</translation>
+    </message>
+    <message>
+        <source>Нижняя челюсть</source>
+        <translation>Lower jaw</translation>
+    </message>
+    <message>
+        <source>Асимметрия нижней челюсти</source>
+        <translation>Lower jaw asymmetry</translation>
+    </message>
+    <message>
+        <source>Подбородок</source>
+        <translation>Chin</translation>
+    </message>
+    <message>
+        <source>Оценки признаков</source>
+        <translation>Feature grades</translation>
+    </message>
+    <message>
+        <source>Генотипы, лучший первым</source>
+        <translation>Genotypes, best first</translation>
+    </message>
+    <message>
+        <source>Определение невозможно: длина головы равна нулю</source>
+        <translation>No determination: a head length is zero</translation>
+    </message>
+    <message>
+        <source>  ✔ определён</source>
+        <translation>  ✔ determined</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::session</name>
+    <message>
+        <source>файл не удалось открыть: %1</source>
+        <translation>the file could not be opened: %1</translation>
+    </message>
+    <message>
+        <source>в этом файле таблица с другими столбцами; выберите новый файл</source>
+        <translation>this file holds a table with other columns; choose a new file</translation>
+    </message>
+    <message>
+        <source>файл не удалось записать: %1</source>
+        <translation>the file could not be written: %1</translation>
+    </message>
+    <message>
+        <source>передней фото</source>
+        <translation>the front photo</translation>
+    </message>
+    <message>
+        <source>боковой фото</source>
+        <translation>the side photo</translation>
+    </message>
+    <message>
+        <source>%1 — не число</source>
+        <translation>%1 is not a number</translation>
+    </message>
+    <message>
+        <source>поле %1.%2 должно быть текстом</source>
+        <translation>the field %1.%2 must be text</translation>
+    </message>
+    <message>
+        <source>время subject.%1 записано неверно</source>
+        <translation>the time subject.%1 is written wrongly</translation>
+    </message>
+    <message>
+        <source>%1: неизвестное состояние точки</source>
+        <translation>%1: unknown point state</translation>
+    </message>
+    <message>
+        <source>фото </source>
+        <translation>the photo of </translation>
+    </message>
+    <message>
+        <source> записано неверно</source>
+        <translation> is written wrongly</translation>
+    </message>
+    <message>
+        <source>: не указан путь</source>
+        <translation>: no path is given</translation>
+    </message>
+    <message>
+        <source>: неверный размер</source>
+        <translation>: wrong size</translation>
+    </message>
+    <message>
+        <source>точки </source>
+        <translation>the points of </translation>
+    </message>
+    <message>
+        <source>%1: нужно %2 точек</source>
+        <translation>%1: %2 points are needed</translation>
+    </message>
+    <message>
+        <source>%1: неизвестная точка «%2»</source>
+        <translation>%1: unknown point &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1: точка %2 записана дважды</source>
+        <translation>%1: point %2 is written twice</translation>
+    </message>
+    <message>
+        <source>точка %1</source>
+        <translation>point %1</translation>
+    </message>
+    <message>
+        <source>%1 лежит вне прямоугольника</source>
+        <translation>%1 lies outside the rectangle</translation>
+    </message>
+    <message>
+        <source>нет данных %1</source>
+        <translation>no data for %1</translation>
+    </message>
+    <message>
+        <source>угол</source>
+        <translation>angle</translation>
+    </message>
+    <message>
+        <source>угол коррекции лица должен быть целым от -20 до 20</source>
+        <translation>the face correction angle must be a whole number from -20 to 20</translation>
+    </message>
+    <message>
+        <source>отражение записано неверно</source>
+        <translation>the mirroring is written wrongly</translation>
+    </message>
+    <message>
+        <source>файл повреждён или обрезан: это не JSON</source>
+        <translation>the file is damaged or cut short: it is not JSON</translation>
+    </message>
+    <message>
+        <source>это не файл сеанса программы</source>
+        <translation>this is not a session file of the program</translation>
+    </message>
+    <message>
+        <source>версия файла записана неверно</source>
+        <translation>the file&apos;s version is written wrongly</translation>
+    </message>
+    <message>
+        <source>файл записан более новой версией программы (формат %1, эта версия читает %2)</source>
+        <translation>the file was written by a newer version of the program (format %1; this version reads %2)</translation>
+    </message>
+    <message>
+        <source>данные субъекта записаны неверно</source>
+        <translation>the subject is written wrongly</translation>
+    </message>
+    <message>
+        <source>файл не найден</source>
+        <translation>the file was not found</translation>
+    </message>
+    <message>
+        <source>это не файл</source>
+        <translation>this is not a file</translation>
+    </message>
+    <message>
+        <source>файл слишком велик для сеанса</source>
+        <translation>the file is too large for a session</translation>
+    </message>
+    <message>
+        <source>нет прав на чтение файла</source>
+        <translation>there is no permission to read the file</translation>
+    </message>
+    <message>
+        <source>файл не удалось создать: %1</source>
+        <translation>the file could not be created: %1</translation>
+    </message>
+</context>
 </TS>
