@@ -80,10 +80,12 @@ AutoPlacement failed(Outcome outcome, const QString& detail) {
 } // namespace
 
 QString faceModelFile() {
-    const QString installed =
-        QCoreApplication::applicationDirPath() + "/../share/kalvora/models/face_landmark.tflite";
-    if (QCoreApplication::instance() && QFileInfo::exists(installed))
-        return QFileInfo(installed).canonicalFilePath();
+    if (QCoreApplication::instance()) {
+        const QFileInfo installed(QCoreApplication::applicationDirPath() +
+                                  "/../share/kalvora/models/face_landmark.tflite");
+        if (installed.exists())
+            return installed.canonicalFilePath();
+    }
     return KALVORA_FACE_MODEL;
 }
 
