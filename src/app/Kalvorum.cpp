@@ -699,6 +699,9 @@ void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName,
                     emit photoLoadFinished(frame, false);
                     return;
                 }
+                // Points being found for the photo this one replaces are not for it.
+                if (const auto run = placementRuns.value(frame == Image1 ? Rectangle1 : Rectangle2))
+                    run->store(true);
                 frame->setPicture(photo.image, photo.pictureSize);
                 frame->setSourceFile(fileName, &workPool);
                 photoHashes[frame] = photo.sha256;
