@@ -190,11 +190,7 @@ void TTipuNustatymas::offerAutomaticPlacement(PhotoFrame* frame) {
     placementOffer->setParent(tab);
     retranslatePlacementOffer();
     // Over the top of the photo's frame, where the eye goes when the photo appears.
-    const QRect rect = rectangle->geometry();
-    placementOffer->adjustSize();
-    placementOffer->setGeometry(rect.x() + 8, rect.y() + 8,
-                                std::min(placementOffer->width(), rect.width() - 16),
-                                placementOffer->height());
+    placementOffer->move(rectangle->geometry().topLeft() + QPoint(8, 8));
     placementOffer->show();
     placementOffer->raise();
 }
@@ -206,11 +202,10 @@ void TTipuNustatymas::retranslatePlacementOffer() {
         ->setText(tr("Расставить точки на фото автоматически?"));
     placementOffer->findChild<QPushButton*>("PlacementOfferYes")->setText(tr("Расставить"));
     placementOffer->findChild<QToolButton*>("PlacementOfferNo")->setToolTip(tr("Закрыть"));
-    if (placementOffer->isVisible()) {
-        placementOffer->adjustSize();
-        placementOffer->resize(std::min(placementOffer->width(), Rectangle1->width() - 16),
-                               placementOffer->height());
-    }
+    // As wide as its words, at most the rectangle's width.
+    placementOffer->adjustSize();
+    placementOffer->resize(std::min(placementOffer->width(), Rectangle1->width() - 16),
+                           placementOffer->height());
 }
 
 } // namespace kalvora

@@ -15,7 +15,6 @@ namespace kalvora {
 
 namespace {
 
-// Decoded sizes: the mesh needs a face of a few hundred pixels, the silhouette less.
 constexpr QSize FrontPixels(1600, 1600);
 constexpr QSize SidePixels(800, 800);
 
@@ -138,10 +137,13 @@ AutoPlacement autoPlace(const QImage& decoded, const FrameGeometry& frame, Place
     return result;
 }
 
+QSize placementPixels(PlacedView view) {
+    return view == PlacedView::Front ? FrontPixels : SidePixels;
+}
+
 AutoPlacement autoPlaceFile(const QString& fileName, FrameGeometry frame, PlacedView view,
                             const std::atomic_bool* cancelled) {
-    const LoadedPhoto photo =
-        loadPhoto(fileName, view == PlacedView::Front ? FrontPixels : SidePixels);
+    const LoadedPhoto photo = loadPhoto(fileName, placementPixels(view));
     if (photo.image.isNull())
         return failed(Outcome::NoPicture,
                       photo.error.isEmpty() ? "the photo cannot be opened" : photo.error);

@@ -40,6 +40,10 @@ QString faceModelFile();
 AutoPlacement autoPlace(const QImage& picture, const FrameGeometry& frame, PlacedView view,
                         const std::atomic_bool* cancelled = nullptr);
 
+/** The size a photo is decoded at for placing a view: a face of a few hundred pixels for the
+ *  mesh, less for the silhouette. */
+QSize placementPixels(PlacedView view);
+
 /** The same from the photo's file, decoded at the size placement needs. */
 AutoPlacement autoPlaceFile(const QString& fileName, FrameGeometry frame, PlacedView view,
                             const std::atomic_bool* cancelled = nullptr);

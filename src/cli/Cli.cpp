@@ -79,10 +79,10 @@ bool writeAll(QIODevice& device, const QByteArray& data) {
     return true;
 }
 
-template <std::size_t N> QJsonArray pointsToJson(const std::array<TPointF, N>& points) {
+QJsonArray pointsToJson(const auto& points) {
     QJsonArray array;
     for (const TPointF& p : points)
-        array.append(QJsonArray{p.X, p.Y});
+        array.append(QJsonArray{shortestDouble(p.X), shortestDouble(p.Y)});
     return array;
 }
 
@@ -575,13 +575,6 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
     return failed > 0 ? SomeFailed : Success;
 }
 
-QJsonArray pointsArray(const std::vector<TPointF>& points) {
-    QJsonArray array;
-    for (const TPointF& p : points)
-        array.append(QJsonArray{shortestDouble(p.X), shortestDouble(p.Y)});
-    return array;
-}
-
 /** Places one view's landmarks of a photo as the window would in the landmark rectangle, and
  *  prints a landmark document: the placed view's points with their photo pixels, the other view
  *  on its sample face. A profile that looks the other way is placed on the photo mirrored, as
@@ -593,19 +586,21 @@ int place(const QStringList& args, QIODevice& out, QIODevice& err) {
     }
     const bool front = args[2] == "front";
     const PlacedView view = front ? PlacedView::Front : PlacedView::Side;
-    FrameGeometry frame{{8, 8, 257, 321}, {}};
-    AutoPlacement placed = autoPlaceFile(args[0], frame, view);
+    const LoadedPhoto photo = loadPhoto(args[0], placementPixels(view));
+    if (photo.image.isNull()) {
+        writeLine(err, QString("%1: the photo cannot be opened").arg(quoted(args[0])));
+        return BadInput;
+    }
+    FrameGeometry frame{{8, 8, 257, 321}, photo.pictureSize};
+    AutoPlacement placed = autoPlace(photo.image, frame, view);
     if (placed.outcome == AutoPlacement::Outcome::FacesOtherWay) {
         frame.mirrored = true;
-        placed = autoPlaceFile(args[0], frame, view);
+        placed = autoPlace(photo.image, frame, view);
     }
     using Outcome = AutoPlacement::Outcome;
     switch (placed.outcome) {
     case Outcome::Placed:
         break;
-    case Outcome::NoPicture:
-        writeLine(err, QString("%1: the photo cannot be opened").arg(quoted(args[0])));
-        return BadInput;
     case Outcome::NoFace:
     case Outcome::NoHead:
         writeLine(err, QString("%1: %2").arg(quoted(args[0]), placed.detail));
@@ -618,13 +613,9 @@ int place(const QStringList& args, QIODevice& out, QIODevice& err) {
     for (const QPointF& p : placed.pixels)
         pixels.append(QJsonArray{p.x(), p.y()});
     const QString name = front ? "front" : "side";
-    const auto sideSample = sideSamplePositions();
-    const auto frontSample = frontSamplePositions();
-    const std::vector<TPointF> other =
-        front ? std::vector<TPointF>(sideSample.begin(), sideSample.end())
-              : std::vector<TPointF>(frontSample.begin(), frontSample.end());
-    QJsonObject document{{name, pointsArray(placed.units)},
-                         {front ? "side" : "front", pointsArray(other)},
+    QJsonObject document{{name, pointsToJson(placed.units)},
+                         {front ? "side" : "front", front ? pointsToJson(sideSamplePositions())
+                                                          : pointsToJson(frontSamplePositions())},
                          {name + "_pixels", pixels},
                          {name + "_state", "estimated"}};
     if (frame.mirrored)

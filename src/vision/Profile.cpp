@@ -300,11 +300,12 @@ std::optional<Profile> findProfile(const cv::Mat& rgb) {
     if (profile.facesRight) {
         looking = cv::Mat();
         cv::flip(work, looking, 1);
-        looked = rowsOf([&] {
-            cv::Mat flipped;
-            cv::flip(mask, flipped, 1);
-            return flipped;
-        }());
+        // The mirrored silhouette's rows: its first column is the original's last, mirrored.
+        for (std::size_t y = 0; y < rows.first.size(); ++y)
+            if (rows.first[y] >= 0) {
+                looked.first[y] = work.cols - rows.last[y];
+                looked.last[y] = work.cols - rows.first[y];
+            }
     }
     const auto found = landmarksOf(looked, looking);
     if (!found)
