@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := landmark-json jpeg-scan photo-header
+FUZZ_TARGETS := landmark-json jpeg-scan photo-header session-json
 
 .PHONY: all deps configure build run test test-fast test-sanitize bench fuzz format clean
 

@@ -4,12 +4,12 @@
 #include "genotype/Columns.h"
 #include "photo/PhotoLoader.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <map>
@@ -322,13 +322,13 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
                "Kalvora 1.5");
 }
 
-QString writeReportPdf(const ReportContent& content, const QString& fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString("cannot write %1: %2").arg(fileName, file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+std::optional<SessionError> writeReportPdf(const ReportContent& content, const QString& fileName) {
+    // Drawn in memory first: the file is then written whole or not at all, like every other.
+    QByteArray data;
     {
-        QPdfWriter pdf(&file);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setResolution(72); // one unit a point
@@ -336,12 +336,12 @@ QString writeReportPdf(const ReportContent& content, const QString& fileName) {
         pdf.setCreator("Kalvora 1.5");
         QPainter painter(&pdf);
         if (!painter.isActive())
-            return QString("cannot draw into %1").arg(fileName);
+            return SessionError{
+                QString("cannot draw the report for %1").arg(quoted(fileName)),
+                QCoreApplication::translate("kalvora::report", "отчёт не удалось нарисовать")};
         drawReport(painter, QRectF(0, 0, pdf.width(), pdf.height()), content);
     }
-    if (!file.commit())
-        return QString("cannot write %1: %2").arg(fileName, file.errorString());
-    return {};
+    return writePrivateFile(fileName, data);
 }
 
 } // namespace kalvora

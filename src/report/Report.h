@@ -41,7 +41,7 @@ ReportContent reportContent(const Session& session, const QString& decimalSepara
  *  and the ranking with the winner marked. `page` is in the painter's units (points). */
 void drawReport(QPainter& painter, const QRectF& page, const ReportContent& content);
 
-/** Writes the report as an A4 PDF; returns why not, or an empty text. */
-QString writeReportPdf(const ReportContent& content, const QString& fileName);
+/** Writes the report as an A4 PDF, whole or not at all, owner-only; returns why not. */
+std::optional<SessionError> writeReportPdf(const ReportContent& content, const QString& fileName);
 
 } // namespace kalvora

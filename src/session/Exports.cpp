@@ -3,9 +3,8 @@
 #include "genotype/Columns.h"
 
 #include <QCoreApplication>
-#include <QFile>
-
 #include <QFileInfo>
+
 #include <charconv>
 #include <cmath>
 
@@ -39,11 +38,27 @@ void addLandmarkLines(QByteArray& csv, const char* view, const ViewRecord& recor
     }
 }
 
+/** A value for one line of a TPS file: line breaks and other control characters become
+ *  spaces, so that no value can end its line and start a record of its own. */
+QByteArray tpsValue(const QString& text) {
+    QString line = text;
+    for (QChar& c : line)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
+            c.category() == QChar::Separator_Paragraph)
+            c = ' ';
+    return line.toUtf8();
+}
+
 } // namespace
 
 QByteArray csvField(const QString& text) {
     QByteArray bytes = text.toUtf8();
-    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') ||
+    // A cell a spreadsheet would take for a formula (=HYPERLINK(…), +, -, @, or a tab or a
+    // carriage return before one) is kept as text: a ' before it, inside the quotes.
+    const bool formula = !bytes.isEmpty() && QByteArray("=+-@\t\r").contains(bytes.front());
+    if (formula)
+        bytes.prepend('\'');
+    if (formula || bytes.contains(',') || bytes.contains('"') || bytes.contains('\n') ||
         bytes.contains('\r')) {
         bytes.replace("\"", "\"\"");
         bytes = '"' + bytes + '"';
@@ -88,34 +103,33 @@ QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
     return row + ',' + csvField(reason) + Line;
 }
 
-std::optional<SessionError> appendMeasurementsCsv(const QString& fileName, const QByteArray& rows) {
-    const QByteArray header = measurementsCsvHeader();
-    if (!QFileInfo::exists(fileName) || QFileInfo(fileName).size() == 0)
-        return writePrivateFile(fileName, header + rows);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite))
+std::optional<SessionError> refuseOverwritingWork(const QString& target, const QString& sessionFile,
+                                                  const Session& session) {
+    const auto photoPath = [](const ViewRecord& view) {
+        return view.photo ? view.photo->path : QString();
+    };
+    const bool isSession = sameFile(target, sessionFile);
+    if (isSession || sameFile(target, photoPath(session.front)) ||
+        sameFile(target, photoPath(session.side)))
         return SessionError{
-            QString("cannot open %1: %2").arg(fileName, file.errorString()),
-            QCoreApplication::translate("kalvora::session", "файл не удалось открыть: %1")
-                .arg(file.errorString())};
-    if (file.read(header.size()) != header)
-        return SessionError{
-            QString("%1 is a table with other columns; choose a new file").arg(fileName),
-            QCoreApplication::translate(
-                "kalvora::session",
-                "в этом файле таблица с другими столбцами; выберите новый файл")};
-    // A table whose last line lacks its line break gets one before the new rows.
-    QByteArray glue;
-    if (file.seek(file.size() - 1) && file.read(1) != "\n")
-        glue = Line;
-    file.seek(file.size());
-    const QByteArray data = glue + rows;
-    if (file.write(data) != data.size() || !file.flush())
-        return SessionError{
-            QString("cannot write %1: %2").arg(fileName, file.errorString()),
-            QCoreApplication::translate("kalvora::session", "файл не удалось записать: %1")
-                .arg(file.errorString())};
+            QString("cannot write %1: it is the %2 being exported; choose another file")
+                .arg(quoted(target), isSession ? "session" : "photo of the session"),
+            isSession ? QCoreApplication::translate("kalvora::session",
+                                                    "это сам сеанс; выберите другой файл")
+                      : QCoreApplication::translate("kalvora::session",
+                                                    "это фото сеанса; выберите другой файл")};
     return std::nullopt;
+}
+
+SessionError otherTable(const QString& fileName) {
+    return {
+        QString("%1 is a table with other columns; choose a new file").arg(quoted(fileName)),
+        QCoreApplication::translate(
+            "kalvora::session", "в этом файле таблица с другими столбцами; выберите новый файл")};
+}
+
+std::optional<SessionError> appendMeasurementsCsv(const QString& fileName, const QByteArray& rows) {
+    return appendToFile(fileName, measurementsCsvHeader(), rows, otherTable(fileName));
 }
 
 QByteArray landmarksCsv(const Session& session) {
@@ -136,9 +150,8 @@ QByteArray tpsText(const ViewRecord& view, const QString& subjectId) {
             tps += QByteArray("-1 -1") + Line;
     }
     tps +=
-        "IMAGE=" + (view.photo ? QFileInfo(view.photo->path).fileName().toUtf8() : QByteArray()) +
-        Line;
-    tps += "ID=" + subjectId.toUtf8() + Line;
+        "IMAGE=" + tpsValue(view.photo ? QFileInfo(view.photo->path).fileName() : QString()) + Line;
+    tps += "ID=" + tpsValue(subjectId) + Line;
     return tps;
 }
 

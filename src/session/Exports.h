@@ -31,7 +31,16 @@ QByteArray landmarksCsv(const Session& session);
  *  the photo's file name and the subject's id. Landmarks off the photo are written -1 -1. */
 QByteArray tpsText(const ViewRecord& view, const QString& subjectId);
 
-/** A CSV field, quoted where it must be. */
+/** A CSV field, quoted where it must be; a text a spreadsheet would run as a formula (its first
+ *  character =, +, -, @, a tab or a carriage return) gets a ' before it, inside quotes. */
 QByteArray csvField(const QString& text);
+
+/** Refuses an export onto the work it is made from: the session's own file or one of its
+ *  photos (also through another name for the same file). */
+std::optional<SessionError> refuseOverwritingWork(const QString& target, const QString& sessionFile,
+                                                  const Session& session);
+
+/** The refusal of a table whose header is not the measurements header. */
+SessionError otherTable(const QString& fileName);
 
 } // namespace kalvora

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
@@ -143,6 +143,18 @@ MarkerState stateFromJson(const QJsonValue& value, const QString& where, const Q
              .arg(whereRu));
 }
 
+/** A photo's hash: hexadecimal digits, or nothing (empty or missing) when it was not known. */
+QByteArray sha256FromJson(const QJsonValue& value, const QString& where, const QString& whereRu) {
+    if (value.isUndefined())
+        return {};
+    static const QRegularExpression hex("^[0-9a-fA-F]*$");
+    if (!value.isString() || !hex.match(value.toString()).hasMatch())
+        fail(where + ".sha256 must be a text of hexadecimal digits",
+             whereRu + QCoreApplication::translate("kalvora::session",
+                                                   ": контрольная сумма записана неверно"));
+    return value.toString().toLatin1();
+}
+
 std::optional<PhotoRecord> photoFromJson(const QJsonValue& value, bool front,
                                          const QString& sessionFile) {
     if (value.isNull() || value.isUndefined())
@@ -162,7 +174,7 @@ std::optional<PhotoRecord> photoFromJson(const QJsonValue& value, bool front,
     photo.path = QDir::isAbsolutePath(path) || sessionFile.isEmpty()
                      ? QDir::cleanPath(path)
                      : QDir::cleanPath(QFileInfo(sessionFile).absoluteDir().filePath(path));
-    photo.sha256 = object.value("sha256").toString().toLatin1();
+    photo.sha256 = sha256FromJson(object.value("sha256"), where, whereRu);
     const double width = finiteNumber(object.value("width"), where + ".width", whereRu);
     const double height = finiteNumber(object.value("height"), where + ".height", whereRu);
     if (width < 1 || height < 1 || width > 1e6 || height > 1e6 || width != std::floor(width) ||
@@ -193,9 +205,9 @@ std::vector<LandmarkRecord> landmarksFromJson(const QJsonValue& value, bool fron
         const int number = id.startsWith(letter) ? id.mid(1).toInt(&ok) : 0;
         if (!item.isObject() || !ok || number < 1 || number > int(N) ||
             id != landmarkId(front, number))
-            fail(QString("%1: unknown landmark id '%2'").arg(where, id.left(20)),
+            fail(QString("%1: unknown landmark id %2").arg(where, quoted(id.left(20))),
                  QCoreApplication::translate("kalvora::session", "%1: неизвестная точка «%2»")
-                     .arg(whereRu, id.left(20)));
+                     .arg(whereRu, escapedControls(id.left(20))));
         if (!seen.insert(number).second)
             fail(QString("%1: landmark %2 appears twice").arg(where, id),
                  QCoreApplication::translate("kalvora::session", "%1: точка %2 записана дважды")
@@ -366,53 +378,57 @@ std::variant<Session, SessionError> sessionFromJson(const QByteArray& json,
 }
 
 std::variant<Session, SessionError> readSessionFile(const QString& fileName) {
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return SessionError{QString("cannot read %1: no such file").arg(fileName),
-                            QCoreApplication::translate("kalvora::session", "файл не найден")};
-    if (!info.isFile())
-        return SessionError{QString("cannot read %1: not a regular file").arg(fileName),
-                            QCoreApplication::translate("kalvora::session", "это не файл")};
-    if (info.size() > MaxSessionBytes)
+    if (const auto notAFile = checkRegularFile(fileName))
+        return SessionError{QString("cannot read %1: %2").arg(quoted(fileName), notAFile->english),
+                            notAFile->shown};
+    const auto tooLarge = [&fileName] {
         return SessionError{
-            QString("%1 is larger than a session can be (4 MiB)").arg(fileName),
+            QString("%1 is larger than a session can be (4 MiB)").arg(quoted(fileName)),
             QCoreApplication::translate("kalvora::session", "файл слишком велик для сеанса")};
+    };
+    if (QFileInfo(fileName).size() > MaxSessionBytes)
+        return tooLarge();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return SessionError{
-            QString("cannot read %1: %2").arg(fileName, file.errorString()),
+            QString("cannot read %1: %2").arg(quoted(fileName), file.errorString()),
             QCoreApplication::translate("kalvora::session", "нет прав на чтение файла")};
-    return sessionFromJson(file.read(MaxSessionBytes + 1), fileName);
-}
-
-std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return SessionError{
-            QString("cannot write %1: %2").arg(fileName, file.errorString()),
-            QCoreApplication::translate("kalvora::session", "файл не удалось создать: %1")
-                .arg(file.errorString())};
-    // What names a person, or points at their photos, is readable by its owner only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(data) != data.size() || !file.commit())
-        return SessionError{
-            QString("cannot write %1: %2").arg(fileName, file.errorString()),
-            QCoreApplication::translate("kalvora::session", "файл не удалось записать: %1")
-                .arg(file.errorString())};
-    return std::nullopt;
+    const QByteArray data = file.read(MaxSessionBytes + 1);
+    if (data.size() > MaxSessionBytes) // it grew while being read
+        return tooLarge();
+    return sessionFromJson(data, fileName);
 }
 
 std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName) {
-    return writePrivateFile(fileName, sessionToJson(session, fileName));
+    const QByteArray json = sessionToJson(session, fileName);
+    // What is written must open again: every reader takes sessions up to this size.
+    if (json.size() > MaxSessionBytes)
+        return SessionError{
+            QString("cannot write %1: the session would be larger than a session can be (4 MiB); "
+                    "shorten the subject's notes")
+                .arg(quoted(fileName)),
+            QCoreApplication::translate("kalvora::session",
+                                        "сеанс получился бы больше 4 МиБ, допустимых для сеанса: "
+                                        "сократите заметки о субъекте")};
+    return writePrivateFile(fileName, json);
 }
 
-QByteArray fileSha256(const QString& fileName) {
+QByteArray fileSha256(const QString& fileName, const std::atomic_bool* cancelled) {
     QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    if (checkRegularFile(fileName) || !file.open(QIODevice::ReadOnly))
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
+    QByteArray chunk(1024 * 1024, Qt::Uninitialized);
+    while (true) {
+        if (cancelled && cancelled->load())
+            return {};
+        const qint64 read = file.read(chunk.data(), chunk.size());
+        if (read < 0)
+            return {};
+        if (read == 0)
+            break;
+        hash.addData(QByteArrayView(chunk.constData(), read));
+    }
     return hash.result().toHex();
 }
 

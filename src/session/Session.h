@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileError.h"
+#include "SafeFile.h"
 #include "landmarks/Landmarks.h"
 
 #include <QDateTime>
@@ -8,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -73,14 +76,13 @@ struct Session {
 
 inline constexpr int SessionVersion = 1;
 inline constexpr const char* SessionSuffix = "kalvora";
-/** Session files are small; anything larger is no session. */
+/** Session files are small; anything larger is no session. Every reader takes sessions up to
+ *  this size, and no session larger is written. */
 inline constexpr qint64 MaxSessionBytes = 4 * 1024 * 1024;
-
-/** Why a session could not be read, for both audiences. */
-struct SessionError {
-    QString english; ///< one line, for the command line
-    QString shown; ///< for the window, in its language
-};
+/** The longest texts of a subject that can be typed: whatever they hold, a session stays well
+ *  under MaxSessionBytes (a character takes at most six bytes in JSON). */
+inline constexpr int MaxSubjectNotesLength = 100'000;
+inline constexpr int MaxSubjectFieldLength = 1'000;
 
 /** The session as its file holds it: UTF-8 JSON. Photo paths are written relative to the
  *  session file's folder when they lie in it or below, absolute otherwise. */
@@ -100,15 +102,12 @@ std::variant<Session, SessionError> readSessionFile(const QString& fileName);
  *  by its owner only. Returns the reason on failure, in Russian and English. */
 std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName);
 
-/** Writes a file whole or not at all (the old one stays whole on failure), readable by its
- *  owner only. */
-std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data);
-
 /** "sample", "estimated", "placed": a state as files write it. */
 const char* markerStateId(MarkerState state);
 
-/** The SHA-256 of a file, in hex; empty when it cannot be read. */
-QByteArray fileSha256(const QString& fileName);
+/** The SHA-256 of a file, in hex; empty when it cannot be read (or is no regular file), or
+ *  once `cancelled` is set: a photo of gigabytes takes seconds. */
+QByteArray fileSha256(const QString& fileName, const std::atomic_bool* cancelled = nullptr);
 
 /** The double nearest the shortest decimal text of a float: written out, it reads "17.47"
  *  rather than "17.470001220703125", and it still converts back to the same float. */

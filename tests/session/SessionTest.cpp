@@ -123,76 +123,83 @@ TEST_P(SessionFileRefuses, ItCleanlyWithAReasonInBothLanguages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SessionFileRefuses,
-    testing::Values(BadSession{"corrupt",
-                               [](QByteArray j) {
-                                   return j.replace(100, 40, QByteArray(40, '\x01'));
-                               }},
-                    BadSession{"truncated", [](QByteArray j) { return j.left(j.size() / 2); }},
-                    BadSession{"not JSON", [](QByteArray) { return QByteArray("photo of a cat"); }},
-                    BadSession{"not a session",
-                               [](QByteArray j) {
-                                   return edited(j, [](QJsonObject& r) { r["format"] = "x"; });
-                               }},
-                    BadSession{"newer version",
-                               [](QByteArray j) {
-                                   return edited(j, [](QJsonObject& r) { r["version"] = 2; });
-                               }},
-                    BadSession{"missing view",
-                               [](QByteArray j) {
-                                   return edited(j, [](QJsonObject& r) { r.remove("side"); });
-                               }},
-                    BadSession{"landmarks of the wrong type",
-                               [](QByteArray j) {
-                                   return edited(j, [](QJsonObject& r) {
-                                       QJsonObject f = r["front"].toObject();
-                                       f["landmarks"] = "none";
-                                       r["front"] = f;
-                                   });
-                               }},
-                    BadSession{"a coordinate that is text",
-                               [](QByteArray j) {
-                                   return edited(j, [](QJsonObject& r) {
-                                       QJsonObject l = landmark(r, "front", 4);
-                                       l["x"] = "12";
-                                       setLandmark(r, "front", 4, l);
-                                   });
-                               }},
-                    BadSession{"infinity",
-                               [](QByteArray j) {
-                                   const qsizetype at = j.indexOf("\"x\": ");
-                                   return j.insert(at + 5, "1e999").replace(at + 10, 0, "");
-                               }},
-                    BadSession{"outside the rectangle",
-                               [](QByteArray j) {
-                                   return edited(j, [](QJsonObject& r) {
-                                       QJsonObject l = landmark(r, "side", 3);
-                                       l["y"] = 377.5;
-                                       setLandmark(r, "side", 3, l);
-                                   });
-                               }},
-                    BadSession{"a landmark twice",
-                               [](QByteArray j) {
-                                   return edited(j, [](QJsonObject& r) {
-                                       QJsonObject l = landmark(r, "front", 1);
-                                       l["id"] = "P1";
-                                       setLandmark(r, "front", 1, l);
-                                   });
-                               }},
-                    BadSession{"an unknown state",
-                               [](QByteArray j) {
-                                   return edited(j, [](QJsonObject& r) {
-                                       QJsonObject l = landmark(r, "front", 1);
-                                       l["state"] = "guessed";
-                                       setLandmark(r, "front", 1, l);
-                                   });
-                               }},
-                    BadSession{"an angle out of range", [](QByteArray j) {
-                                   return edited(j, [](QJsonObject& r) {
-                                       QJsonObject f = r["front"].toObject();
-                                       f["angle"] = 45;
-                                       r["front"] = f;
-                                   });
-                               }}));
+    testing::Values(
+        BadSession{"corrupt",
+                   [](QByteArray j) { return j.replace(100, 40, QByteArray(40, '\x01')); }},
+        BadSession{"truncated", [](QByteArray j) { return j.left(j.size() / 2); }},
+        BadSession{"not JSON", [](QByteArray) { return QByteArray("photo of a cat"); }},
+        BadSession{
+            "not a session",
+            [](QByteArray j) { return edited(j, [](QJsonObject& r) { r["format"] = "x"; }); }},
+        BadSession{
+            "newer version",
+            [](QByteArray j) { return edited(j, [](QJsonObject& r) { r["version"] = 2; }); }},
+        BadSession{
+            "missing view",
+            [](QByteArray j) { return edited(j, [](QJsonObject& r) { r.remove("side"); }); }},
+        BadSession{"landmarks of the wrong type",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject f = r["front"].toObject();
+                           f["landmarks"] = "none";
+                           r["front"] = f;
+                       });
+                   }},
+        BadSession{"a coordinate that is text",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject l = landmark(r, "front", 4);
+                           l["x"] = "12";
+                           setLandmark(r, "front", 4, l);
+                       });
+                   }},
+        BadSession{"infinity",
+                   [](QByteArray j) {
+                       const qsizetype at = j.indexOf("\"x\": ");
+                       return j.insert(at + 5, "1e999").replace(at + 10, 0, "");
+                   }},
+        BadSession{"outside the rectangle",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject l = landmark(r, "side", 3);
+                           l["y"] = 377.5;
+                           setLandmark(r, "side", 3, l);
+                       });
+                   }},
+        BadSession{"a landmark twice",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject l = landmark(r, "front", 1);
+                           l["id"] = "P1";
+                           setLandmark(r, "front", 1, l);
+                       });
+                   }},
+        BadSession{"an unknown state",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject l = landmark(r, "front", 1);
+                           l["state"] = "guessed";
+                           setLandmark(r, "front", 1, l);
+                       });
+                   }},
+        BadSession{
+            "a photo hash that is null",
+            [](QByteArray j) { return j.replace("\"sha256\": \"ab12\"", "\"sha256\": null"); }},
+        BadSession{
+            "a photo hash that is true",
+            [](QByteArray j) { return j.replace("\"sha256\": \"ab12\"", "\"sha256\": true"); }},
+        BadSession{"a photo hash that is a number",
+                   [](QByteArray j) { return j.replace("\"sha256\": \"ab12\"", "\"sha256\": 0"); }},
+        BadSession{
+            "a photo hash that is an array",
+            [](QByteArray j) { return j.replace("\"sha256\": \"ab12\"", "\"sha256\": []"); }},
+        BadSession{"an angle out of range", [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject f = r["front"].toObject();
+                           f["angle"] = 45;
+                           r["front"] = f;
+                       });
+                   }}));
 
 /** The golden files beside this test: what the exports must write, byte for byte. With
  *  KALVORA_UPDATE_GOLDEN set, the files are written anew instead (read them before committing). */

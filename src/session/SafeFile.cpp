@@ -1,0 +1,373 @@
+#include "SafeFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kalvora {
+
+namespace {
+
+constexpr qsizetype BufferBytes = 64 * 1024;
+
+QString tr(const char* text) {
+    return QCoreApplication::translate("kalvora::files", text);
+}
+
+/** Why a system call failed, in the window's language. */
+QString reasonShown(int code) {
+    switch (code) {
+    case ENOSPC:
+        return tr("на диске не осталось места");
+    case EDQUOT:
+        return tr("превышена дисковая квота");
+    case EFBIG:
+        return tr("файл больше, чем разрешено записывать");
+    case EACCES:
+    case EPERM:
+        return tr("нет прав на запись");
+    case EROFS:
+        return tr("диск доступен только для чтения");
+    case ENOENT:
+    case ENOTDIR:
+        return tr("папка не найдена");
+    case EIO:
+        return tr("ошибка ввода-вывода диска");
+    case ENAMETOOLONG:
+        return tr("слишком длинное имя файла");
+    default:
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
+}
+
+/** Why a system call failed, in English whatever the locale. */
+QString reasonEnglish(int code) {
+    const char* text = ::strerrordesc_np(code);
+    return QString::fromLatin1(text ? text : "unknown error");
+}
+
+SessionError writeError(const QString& fileName, int code) {
+    return {QString("cannot write %1: %2").arg(quoted(fileName), reasonEnglish(code)),
+            tr("файл не удалось записать: %1").arg(reasonShown(code))};
+}
+
+SessionError refused(const QString& fileName, const char* english, const char* shown) {
+    return {QString("cannot write %1: %2").arg(quoted(fileName), english), tr(shown)};
+}
+
+/** What kind of thing a file is, when it is not a regular one. */
+std::pair<const char*, const char*> kindOf(mode_t mode) {
+    if (S_ISDIR(mode))
+        return {"a folder", QT_TRANSLATE_NOOP("kalvora::files", "это папка")};
+    if (S_ISFIFO(mode))
+        return {"a named pipe", QT_TRANSLATE_NOOP("kalvora::files", "это именованный канал")};
+    if (S_ISSOCK(mode))
+        return {"a socket", QT_TRANSLATE_NOOP("kalvora::files", "это сокет")};
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return {"a device", QT_TRANSLATE_NOOP("kalvora::files", "это устройство")};
+    return {"something else", QT_TRANSLATE_NOOP("kalvora::files", "это не обычный файл")};
+}
+
+void syncFolder(const QString& folder) {
+    // Makes the new name itself durable; a file system that cannot sync folders loses nothing
+    // more than it would anyway.
+    const int dir =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+} // namespace
+
+QString escapedControls(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool turnsDirection = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
+                                    u == 0x200E || u == 0x200F || u == 0x061C;
+        if (c == '\n')
+            result += "\\n";
+        else if (c == '\t')
+            result += "\\t";
+        else if (c == '\r')
+            result += "\\r";
+        else if (turnsDirection || c.category() == QChar::Other_Control ||
+                 c.category() == QChar::Separator_Line ||
+                 c.category() == QChar::Separator_Paragraph)
+            result += QString("\\u%1").arg(int(u), 4, 16, QChar('0'));
+        else
+            result += c;
+    }
+    return result;
+}
+
+QString quoted(const QString& text) {
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == '\'' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return "'" + escapedControls(escaped) + "'";
+}
+
+std::variant<QString, SessionError> writableTarget(const QString& fileName) {
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return fileName; // a new file
+        return writeError(fileName, errno);
+    }
+    QString target = fileName;
+    if (S_ISLNK(st.st_mode)) {
+        if (st.st_uid != ::geteuid())
+            return refused(
+                fileName, "it is a symbolic link that belongs to another user",
+                QT_TRANSLATE_NOOP("kalvora::files", "это ссылка, созданная другим пользователем"));
+        const std::unique_ptr<char, decltype(&std::free)> real(
+            ::realpath(path.constData(), nullptr), &std::free);
+        if (!real || ::stat(real.get(), &st) != 0)
+            return refused(
+                fileName, "it is a symbolic link to a file that does not exist",
+                QT_TRANSLATE_NOOP("kalvora::files", "это ссылка на несуществующий файл"));
+        target = QFile::decodeName(real.get());
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const auto [english, shown] = kindOf(st.st_mode);
+        return SessionError{
+            QString("cannot write %1: it is %2, not a regular file").arg(quoted(fileName), english),
+            tr(shown)};
+    }
+    if (st.st_uid != ::geteuid() && ::geteuid() != 0)
+        return refused(fileName, "it belongs to another user, who would lose it",
+                       QT_TRANSLATE_NOOP("kalvora::files",
+                                         "файл принадлежит другому пользователю; выберите другое "
+                                         "имя"));
+    return target;
+}
+
+AtomicFile::AtomicFile(QString fileName) : requested(std::move(fileName)) {}
+
+AtomicFile::~AtomicFile() {
+    if (fd >= 0)
+        ::close(fd);
+    if (!temporary.isEmpty())
+        ::unlink(QFile::encodeName(temporary).constData());
+}
+
+SessionError AtomicFile::error(int code) const {
+    return writeError(requested, code);
+}
+
+std::optional<SessionError> AtomicFile::open() {
+    auto target = writableTarget(requested);
+    if (auto* refusal = std::get_if<SessionError>(&target))
+        return *refusal;
+    resolved = std::get<QString>(target);
+    struct stat st {};
+    if (::stat(QFile::encodeName(resolved).constData(), &st) == 0)
+        replaced = st;
+    const QFileInfo info(resolved);
+    QByteArray pattern =
+        QFile::encodeName(info.absoluteDir().filePath("." + info.fileName() + ".XXXXXX"));
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC); // owner-only from the start
+    if (fd < 0)
+        return error(errno);
+    temporary = QFile::decodeName(pattern);
+    return std::nullopt;
+}
+
+void AtomicFile::write(const char* data, qsizetype size) {
+    if (failure || completed) {
+        failure = failure ? failure : EBADF;
+        return;
+    }
+    buffer.append(data, size);
+    if (buffer.size() >= BufferBytes)
+        flushBuffer();
+}
+
+bool AtomicFile::flushBuffer() {
+    if (failure)
+        return false;
+    if (fd < 0) {
+        failure = EBADF;
+        return false;
+    }
+    const char* at = buffer.constData();
+    qsizetype left = buffer.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, std::size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            failure = written < 0 ? errno : EIO;
+            return false;
+        }
+        at += written;
+        left -= written;
+    }
+    buffer.clear();
+    return true;
+}
+
+std::optional<SessionError> AtomicFile::complete() {
+    if (completed)
+        return std::nullopt;
+    if (!flushBuffer())
+        return error(failure);
+    if (::fsync(fd) != 0)
+        return error(errno);
+    if (::fchmod(fd, replaced ? replaced->st_mode & 07777 : S_IRUSR | S_IWUSR) != 0)
+        return error(errno);
+    struct stat mine {};
+    if (replaced && ::fstat(fd, &mine) == 0 &&
+        (mine.st_uid != replaced->st_uid || mine.st_gid != replaced->st_gid) &&
+        ::fchown(fd, replaced->st_uid, replaced->st_gid) != 0)
+        return SessionError{QString("cannot write %1: it would not keep its owner and group")
+                                .arg(quoted(requested)),
+                            tr("файл не удалось бы заменить, сохранив его владельца и группу")};
+    const int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0)
+        return error(errno);
+    completed = true;
+    return std::nullopt;
+}
+
+std::optional<SessionError> AtomicFile::commit() {
+    if (auto failure = complete())
+        return failure;
+    if (::rename(QFile::encodeName(temporary).constData(),
+                 QFile::encodeName(resolved).constData()) != 0)
+        return error(errno);
+    temporary.clear();
+    syncFolder(QFileInfo(resolved).absolutePath());
+    return std::nullopt;
+}
+
+std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data) {
+    return writePrivateFiles({{fileName, data}});
+}
+
+std::optional<SessionError>
+writePrivateFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
+    std::vector<std::unique_ptr<AtomicFile>> written;
+    for (const auto& [fileName, data] : files) {
+        auto& file = written.emplace_back(std::make_unique<AtomicFile>(fileName));
+        if (auto failure = file->open())
+            return failure;
+        file->write(data);
+        if (auto failure = file->complete())
+            return failure;
+    }
+    for (auto& file : written)
+        if (auto failure = file->commit())
+            return failure;
+    return std::nullopt;
+}
+
+std::optional<SessionError> startAppending(AtomicFile& out, const QByteArray& header,
+                                           const SessionError& otherHeader) {
+    QFile old(out.target());
+    if (!old.exists() || old.size() == 0) {
+        out.write(header);
+        return std::nullopt;
+    }
+    if (!old.open(QIODevice::ReadOnly))
+        return SessionError{
+            QString("cannot read %1: %2").arg(quoted(out.target()), old.errorString()),
+            tr("файл не удалось прочитать: %1").arg(old.errorString())};
+    if (old.read(header.size()) != header)
+        return otherHeader;
+    out.write(header);
+    char last = header.isEmpty() ? '\n' : header.back();
+    QByteArray chunk;
+    while (!(chunk = old.read(1024 * 1024)).isEmpty()) {
+        out.write(chunk);
+        last = chunk.back();
+    }
+    if (old.error() != QFileDevice::NoError)
+        return SessionError{
+            QString("cannot read %1: %2").arg(quoted(out.target()), old.errorString()),
+            tr("файл не удалось прочитать: %1").arg(old.errorString())};
+    if (last != '\n')
+        out.write("\r\n"); // a table whose last line lacks its line break gets one
+    return std::nullopt;
+}
+
+std::optional<SessionError> appendToFile(const QString& fileName, const QByteArray& header,
+                                         const QByteArray& data, const SessionError& otherHeader) {
+    AtomicFile out(fileName);
+    if (auto failure = out.open())
+        return failure;
+    if (auto failure = startAppending(out, header, otherHeader))
+        return failure;
+    out.write(data);
+    return out.commit();
+}
+
+bool makePrivateFolder(const QString& path) {
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QStringList parts = absolute.split('/', Qt::SkipEmptyParts);
+    QString at;
+    for (const QString& part : parts) {
+        at += "/" + part;
+        const QByteArray name = QFile::encodeName(at);
+        if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(absolute);
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    // A folder of ours that an earlier version (or a loose umask) left open to others.
+    if (st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return ::chmod(name.constData(), S_IRWXU) == 0;
+    return true;
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat first {
+    }, second{};
+    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::optional<SessionError> checkRegularFile(const QString& fileName) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+            return SessionError{"no such file", tr("файл не найден")};
+        case ELOOP:
+            return SessionError{"a loop of symbolic links", tr("ссылки на файл замыкаются в круг")};
+        case EACCES:
+            return SessionError{"no permission to read it", tr("нет прав на чтение файла")};
+        default:
+            return SessionError{reasonEnglish(errno), reasonShown(errno)};
+        }
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const auto [english, shown] = kindOf(st.st_mode);
+        return SessionError{QString("not a regular file but %1").arg(english), tr(shown)};
+    }
+    return std::nullopt;
+}
+
+} // namespace kalvora

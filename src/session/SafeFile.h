@@ -1,0 +1,98 @@
+#pragma once
+
+#include "FileError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace kalvora {
+
+/** Where a file the program writes really goes, or why it may not be written there.
+ *
+ *  - A new name, or an existing regular file, is the target itself.
+ *  - Anything else that exists (a folder, a device, a pipe, a socket) is refused.
+ *  - A symbolic link is followed only when it belongs to the user who runs the program and ends
+ *    at an existing regular file: a link someone else made (in a shared folder, say) or a link to
+ *    nothing is refused, so that nobody can steer a write to a file of their choosing.
+ *  - An existing file that belongs to another user is refused unless the program runs as root:
+ *    replacing it would make it the writer's and lock its owner out. Root keeps its owner. */
+std::variant<QString, SessionError> writableTarget(const QString& fileName);
+
+/** A file written whole or not at all: the data goes to a new file beside the target, every
+ *  write is checked, the data is synced to the disk, the new file takes the old one's mode, owner
+ *  and group (owner-only for a new file), and only then takes the target's name. Whatever fails,
+ *  the old file stays as it was and nothing is left behind. */
+class AtomicFile {
+public:
+    explicit AtomicFile(QString fileName);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    /** Checks the target (see writableTarget) and makes the new file beside it. */
+    std::optional<SessionError> open();
+    /** Buffered; the first failure is kept and told by commit(). */
+    void write(const QByteArray& data) { write(data.constData(), data.size()); }
+    void write(const char* data, qsizetype size);
+    /** Whether every write so far has gone well. */
+    bool good() const { return failure == 0; }
+    /** Writes out what is buffered and syncs it to the disk, with the old file's mode and owner;
+     *  nothing can be written after it. */
+    std::optional<SessionError> complete();
+    /** Completes the file and puts it in the target's place; the reason when it cannot. */
+    std::optional<SessionError> commit();
+    /** The file that is replaced: the target, or the file its link leads to. */
+    const QString& target() const { return resolved; }
+
+private:
+    bool flushBuffer();
+    SessionError error(int code) const;
+
+    QString requested;
+    QString resolved;
+    QString temporary;
+    int fd = -1;
+    int failure = 0; ///< errno of the first failed write
+    bool completed = false;
+    QByteArray buffer;
+    std::optional<struct stat> replaced;
+};
+
+/** Writes a file whole or not at all (see AtomicFile). */
+std::optional<SessionError> writePrivateFile(const QString& fileName, const QByteArray& data);
+
+/** Writes several files, all or none: each is written beside its target first, and the targets
+ *  are replaced only once every one has been written whole. */
+std::optional<SessionError>
+writePrivateFiles(const std::vector<std::pair<QString, QByteArray>>& files);
+
+/** Starts a copy of a table that rows are to be added to: a missing or empty file gets `header`
+ *  first; an existing one must begin with it (else `otherHeader` is the answer) and is copied
+ *  whole, with a line break added when its last line lacks one. */
+std::optional<SessionError> startAppending(AtomicFile& out, const QByteArray& header,
+                                           const SessionError& otherHeader);
+
+/** Adds data at the end of a table as a whole: a copy with the data added replaces the table
+ *  only when written whole, so that a full disk never leaves half a row. */
+std::optional<SessionError> appendToFile(const QString& fileName, const QByteArray& header,
+                                         const QByteArray& data, const SessionError& otherHeader);
+
+/** Creates a folder and the missing folders above it readable by their owner only, whatever
+ *  the umask, and makes the folder itself owner-only if it was not. */
+bool makePrivateFolder(const QString& path);
+
+/** Whether two names lead to the same file on disk (its device and inode). */
+bool sameFile(const QString& a, const QString& b);
+
+/** Whether a file may be read as a file: it exists and is a regular file (after links). The
+ *  reason otherwise, never by opening it, so that a pipe or a device never blocks. */
+std::optional<SessionError> checkRegularFile(const QString& fileName);
+
+} // namespace kalvora
