@@ -1,11 +1,13 @@
 #include "Apie1.h"
 #include "Kalvorum.h"
 #include "Language.h"
+#include "session/Process.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 int main(int argc, char* argv[]) {
+    kalvora::protectUsersFiles();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Kalvora");
     QApplication::setApplicationVersion("1.5");

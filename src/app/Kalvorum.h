@@ -4,6 +4,7 @@
 #include "landmarks/Landmarks.h"
 #include "measure/Front.h"
 #include "measure/Side.h"
+#include "session/Recovery.h"
 #include "session/Session.h"
 
 #include <QMainWindow>
@@ -125,9 +126,13 @@ public:
     void exportTps();
     void exportPdf();
     void printReport();
-    /** The recovery file autosave writes, in the user's data folder. */
-    static QString recoveryFile();
-    /** At start: offers to restore what a crashed run left, naming its time. */
+    /** Writes an export unless it would overwrite the session or its photos; says why not. */
+    bool exportFiles(const QStringList& files,
+                     const std::function<std::optional<SessionError>()>& write);
+    /** The recovery file this window's autosave writes, in the user's data folder. */
+    QString recoveryFileName() const { return recovery.fileName(); }
+    /** At start: offers to restore what windows that ended without closing left, each naming
+     *  its time and subject; never the work of a window still running. */
     void offerRecovery();
     void autosave();
     static QStringList recentFiles();
@@ -314,6 +319,7 @@ private:
     bool loadingSession = false;
     QJsonObject lastResult;
     QTimer* autosaveTimer = nullptr;
+    RecoveryFile recovery;
     QMenu* recentMenu = nullptr;
     QHash<PhotoFrame*, QByteArray> photoHashes;
 

@@ -7,6 +7,7 @@
 #include "PhotoFrame.h"
 #include "SelectionPoint.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
@@ -126,10 +127,23 @@ void TTipuNustatymas::finishAutomaticPlacement(LandmarkRectangle* rectangle,
                               "недоступна.\n%1")
                                .arg(tr(NothingMovedHint)));
         break;
-    case Outcome::NoFace:
-        dialogs.warn(this, tr("Лицо на фото не найдено.\n%1").arg(tr(NothingMovedHint)));
+    case Outcome::BadModel:
+        dialogs.warn(this,
+                     tr("Модель лица «%1» повреждена или не читается, автоматическая "
+                        "расстановка недоступна.\n%2")
+                         .arg(QDir::toNativeSeparators(faceModelFile()), tr(NothingMovedHint)));
         break;
+    case Outcome::NoFace:
     case Outcome::NoHead:
+        if (placed.unanalysable) {
+            dialogs.warn(this,
+                         tr("На этом фото не удалось найти лицо.\n%1").arg(tr(NothingMovedHint)));
+            break;
+        }
+        if (placed.outcome == Outcome::NoFace) {
+            dialogs.warn(this, tr("Лицо на фото не найдено.\n%1").arg(tr(NothingMovedHint)));
+            break;
+        }
         dialogs.warn(this, tr("Голова на фото не найдена: она должна заметно отличаться "
                               "от фона.\n%1")
                                .arg(tr(NothingMovedHint)));

@@ -334,7 +334,7 @@ bool TTipuNustatymas::saveSessionTo(const QString& fileName) {
     sessionFile = fileName;
     modified = false;
     autosaveTimer->stop();
-    QFile::remove(recoveryFile());
+    recovery.remove();
     addRecentFile(fileName);
     updateTitle();
     StatusBar1->showMessage(tr("Сеанс сохранён: %1").arg(QFileInfo(fileName).fileName()), 5000);
@@ -357,7 +357,7 @@ void TTipuNustatymas::newSession() {
     if (!maybeSave())
         return;
     applySession(Session::blank(), {});
-    QFile::remove(recoveryFile());
+    recovery.remove();
 }
 
 void TTipuNustatymas::openSession() {
@@ -405,50 +405,58 @@ void TTipuNustatymas::rebuildRecentMenu() {
     recentMenu->setEnabled(!files.isEmpty());
 }
 
-// --- Autosave and recovery
-// ------------------------------------------------------------------------
-
-QString TTipuNustatymas::recoveryFile() {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Kalvora/recovery";
-    return folder + "/session.kalvora";
-}
+// --- Autosave and recovery ----------------------------------------------------------------------
 
 void TTipuNustatymas::autosave() {
     if (!modified)
         return;
-    const QString file = recoveryFile();
-    const QString folder = QFileInfo(file).absolutePath();
-    // The folder and the file name a person and point at their photos: the owner's only.
-    if (!QDir().mkpath(folder))
-        return;
-    QFile::setPermissions(folder,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    Session session = currentSession();
-    // Where the work belongs, so that a restore can save it back there.
-    session.result.insert("recoveryOf", sessionFile);
-    writeSessionFile(session, file);
+    if (const auto failure = recovery.write(currentSession(), sessionFile))
+        StatusBar1->showMessage(
+            tr("Не удалось записать файл восстановления: %1").arg(failure->shown), 10000);
 }
 
 void TTipuNustatymas::offerRecovery() {
-    const QString file = recoveryFile();
-    if (!QFileInfo(file).isFile())
-        return;
-    const QDateTime when = QFileInfo(file).lastModified();
-    const int answer = dialogs.ask(
-        this,
-        tr("Найдена несохранённая работа от %1: программа была закрыта, не сохранив её. "
-           "Восстановить?")
-            .arg(QLocale().toString(when, "dd.MM.yyyy HH:mm")),
-        {tr("Восстановить"), tr("Отбросить")});
-    auto session = readSessionFile(file);
-    QFile::remove(file);
-    if (answer != 0 || std::holds_alternative<SessionError>(session))
-        return;
-    Session restored = std::get<Session>(std::move(session));
-    const QString origin = restored.result.take("recoveryOf").toString();
-    applySession(restored, origin);
-    setModified(true);
+    std::vector<LeftWork> left = recovery.leftBehind();
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        LeftWork& work = left[i];
+        const QString when = QLocale().toString(work.written, "dd.MM.yyyy HH:mm");
+        if (const auto* error = std::get_if<SessionError>(&work.session)) {
+            const int answer = dialogs.ask(
+                this,
+                tr("Найдена несохранённая работа от %1, но её не удалось прочитать: %2. "
+                   "Файл: %3")
+                    .arg(when, error->shown, QDir::toNativeSeparators(work.fileName)),
+                {tr("Оставить"), tr("Удалить")});
+            if (answer == 1)
+                work.discard();
+            continue;
+        }
+        const Session& session = std::get<Session>(work.session);
+        const QString who = !session.subject.name.isEmpty() ? session.subject.name
+                            : !session.subject.id.isEmpty() ? session.subject.id
+                            : !work.origin.isEmpty()        ? QFileInfo(work.origin).fileName()
+                                                            : tr("без имени");
+        const int answer = dialogs.ask(
+            this,
+            tr("Найдена несохранённая работа от %1 («%2»): программа была закрыта, не сохранив "
+               "её. Восстановить?")
+                .arg(when, who),
+            {tr("Восстановить"), tr("Отбросить")});
+        if (answer == 1) {
+            work.discard();
+        } else if (answer == 0) {
+            const Session restored = session;
+            const QString origin = work.origin;
+            recovery.adopt(work);
+            applySession(restored, origin);
+            setModified(true);
+            if (i + 1 < left.size())
+                StatusBar1->showMessage(
+                    tr("Другая несохранённая работа будет предложена при следующем запуске."),
+                    10000);
+            return; // one window holds one work; the rest wait for the next start
+        }
+    }
 }
 
 void TTipuNustatymas::closeEvent(QCloseEvent* event) {
@@ -457,7 +465,7 @@ void TTipuNustatymas::closeEvent(QCloseEvent* event) {
         return;
     }
     autosaveTimer->stop();
-    QFile::remove(recoveryFile());
+    recovery.remove();
     event->accept();
 }
 
@@ -488,10 +496,9 @@ void TTipuNustatymas::exportMeasurements() {
     const Session session = currentSession();
     const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
     const QString source = sessionFile.isEmpty() ? QString() : QFileInfo(sessionFile).fileName();
-    if (const auto failure =
-            appendMeasurementsCsv(file, measurementsCsvRow(session.subject, source, &e)))
-        dialogs.warn(this, tr("Не удалось записать «%1»: %2.")
-                               .arg(QDir::toNativeSeparators(file), failure->shown));
+    exportFiles({file}, [&] {
+        return appendMeasurementsCsv(file, measurementsCsvRow(session.subject, source, &e));
+    });
 }
 
 void TTipuNustatymas::exportLandmarks() {
@@ -501,26 +508,23 @@ void TTipuNustatymas::exportLandmarks() {
                    "csv");
     if (file.isEmpty())
         return;
-    if (const auto failure = writePrivateFile(file, landmarksCsv(currentSession())))
-        dialogs.warn(this, tr("Не удалось записать «%1»: %2.")
-                               .arg(QDir::toNativeSeparators(file), failure->shown));
+    exportFiles({file}, [&] { return writePrivateFile(file, landmarksCsv(currentSession())); });
 }
 
 void TTipuNustatymas::exportTps() {
-    // Two files: the front and the side, named after the one chosen.
+    // Two files: the front and the side, named after the one chosen; both or neither.
     const QString chosen = dialogs.chooseFile(this, tr("Экспорт в TPS"), tr("Файлы TPS (*.tps)"),
                                               true, QDir::home().filePath(tr("точки.tps")));
     if (chosen.isEmpty())
         return;
     const QFileInfo info(chosen);
     const QString base = info.absoluteDir().filePath(info.completeBaseName());
+    const QStringList files{base + "_front.tps", base + "_side.tps"};
     const Session session = currentSession();
-    auto failure =
-        writePrivateFile(base + "_front.tps", tpsText(session.front, session.subject.id));
-    if (!failure)
-        failure = writePrivateFile(base + "_side.tps", tpsText(session.side, session.subject.id));
-    if (failure)
-        dialogs.warn(this, tr("Не удалось записать TPS: %1.").arg(failure->shown));
+    exportFiles(files, [&] {
+        return writePrivateFiles({{files[0], tpsText(session.front, session.subject.id)},
+                                  {files[1], tpsText(session.side, session.subject.id)}});
+    });
 }
 
 void TTipuNustatymas::exportPdf() {
@@ -530,10 +534,24 @@ void TTipuNustatymas::exportPdf() {
                    "pdf");
     if (file.isEmpty())
         return;
-    const QString error = writeReportPdf(reportContent(currentSession(), decimalSeparator()), file);
-    if (!error.isEmpty())
-        dialogs.warn(this,
-                     tr("Не удалось записать отчёт «%1».").arg(QDir::toNativeSeparators(file)));
+    exportFiles({file}, [&] {
+        return writeReportPdf(reportContent(currentSession(), decimalSeparator()), file);
+    });
+}
+
+bool TTipuNustatymas::exportFiles(const QStringList& files,
+                                  const std::function<std::optional<SessionError>()>& write) {
+    const Session session = currentSession();
+    std::optional<SessionError> failure;
+    for (const QString& file : files)
+        if (!failure)
+            failure = refuseOverwritingWork(file, sessionFile, session);
+    if (!failure)
+        failure = write();
+    if (failure)
+        dialogs.warn(this, tr("Не удалось записать «%1»: %2.")
+                               .arg(QDir::toNativeSeparators(files.join(", ")), failure->shown));
+    return !failure;
 }
 
 void TTipuNustatymas::printReport() {

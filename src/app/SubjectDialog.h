@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -20,10 +21,13 @@ public:
     static bool edit(QWidget* parent, Subject& subject);
 
 private:
+    void keepNotesWithinLimit();
+
     Subject original;
     QLineEdit* id = nullptr;
     QLineEdit* name = nullptr;
     QPlainTextEdit* notes = nullptr;
+    QLabel* notesLimit = nullptr;
 };
 
 } // namespace kalvora

@@ -47,7 +47,7 @@ class SessionWindowTest : public WindowHarness {
 private slots:
     void init() {
         setUpWindow();
-        QFile::remove(TTipuNustatymas::recoveryFile());
+        QDir(RecoveryFile::defaultFolder()).removeRecursively();
     }
     void cleanup() { tearDownWindow(); }
 
@@ -164,7 +164,7 @@ private slots:
 
     void autosaveWritesAPrivateRecoveryFileThatASaveRemoves() {
         dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
-        const QString recovery = TTipuNustatymas::recoveryFile();
+        const QString recovery = window->recoveryFileName();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 2500);
         QVERIFY(!QFileInfo(recovery).permissions().testFlag(QFileDevice::ReadOther));
         QVERIFY(!QFileInfo(QFileInfo(recovery).absolutePath())
@@ -182,8 +182,9 @@ private slots:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start();
         QVERIFY(program.waitForStarted());
-        const QString recovery = TTipuNustatymas::recoveryFile();
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 15000);
+        const QDir folder(RecoveryFile::defaultFolder());
+        QTRY_VERIFY_WITH_TIMEOUT(!folder.entryList({"*.kalvora"}, QDir::Files).isEmpty(), 15000);
+        const QString recovery = folder.filePath(folder.entryList({"*.kalvora"}).value(0));
         program.kill(); // no clean exit
         QVERIFY(program.waitForFinished());
         QVERIFY(QFileInfo::exists(recovery));
@@ -191,10 +192,70 @@ private slots:
         answers = {0}; // Restore
         window->offerRecovery();
         QCOMPARE(asked.size(), 1);
-        QVERIFY2(asked[0].contains("несохранённая работа от"), qPrintable(asked[0]));
+        QVERIFY2(asked[0].contains("несохранённая работа от") && asked[0].contains("«без имени»"),
+                 qPrintable(asked[0]));
         QTRY_COMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 80);
         QVERIFY(window->isSessionModified());
+        // Now this window's own work, kept until it is saved.
         QVERIFY(!QFileInfo::exists(recovery));
+        QVERIFY(QFileInfo::exists(window->recoveryFileName()));
+    }
+
+    void twoWindowsKeepTheirOwnRecoveryFiles() {
+        dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(window->recoveryFileName()), 2500);
+        const QByteArray mine = [this] {
+            QFile f(window->recoveryFileName());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        // A second window starts while the first has unsaved work: nothing to offer, and its
+        // clean close leaves the first one's work alone.
+        {
+            TTipuNustatymas second;
+            second.setDialogs(testDialogs());
+            second.offerRecovery();
+            QVERIFY(asked.isEmpty());
+            second.show();
+            second.findChild<SelectionPoint*>("SelectionPoint3")->setState(MarkerState::Placed);
+            second.autosave();
+            QVERIFY(second.close());
+            QVERIFY(!QFileInfo::exists(second.recoveryFileName()));
+        }
+        QFile f(window->recoveryFileName());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), mine);
+    }
+
+    void aSaveOnAFullDiskSaysSoAndKeepsTheOldFileAndTheModifiedMark() {
+        makeWork();
+        const QString file = dir.filePath("anna.kalvora");
+        QVERIFY(window->saveSessionTo(file));
+        const QByteArray saved = [&file] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
+        {
+            const FileSizeLimit full(512);
+            action("SaveAction")->trigger();
+        }
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains("Прежний файл не тронут"), qPrintable(warnings[0]));
+        QVERIFY(window->isSessionModified());
+        QVERIFY(window->windowTitle().contains("[*]"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), saved);
+    }
+
+    void notesTooLongForASessionAreRefusedWhenSaving() {
+        subjectToEnter = {"A-1", "Анна", QString(5 * 1024 * 1024, 'n'), {}, {}};
+        action("SubjectAction")->trigger();
+        QVERIFY(!window->saveSessionTo(dir.filePath("long.kalvora")));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains("сократите заметки"), qPrintable(warnings[0]));
+        QVERIFY(!QFileInfo::exists(dir.filePath("long.kalvora")));
+        QVERIFY(window->isSessionModified());
     }
 
     void exportsAndTheReportComeFromTheMenu() {

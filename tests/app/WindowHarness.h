@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/FileSizeLimit.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -149,20 +151,9 @@ protected:
         return overlaps;
     }
 
-    void setUpWindow() {
-        // A data and settings folder of this test program's own: recovery files and recent
-        // files of test programs running side by side never meet.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
-        questions.clear();
-        warnings.clear();
-        asked.clear();
-        answers.clear();
-        answer = false;
-        window = std::make_unique<TTipuNustatymas>();
-        about = std::make_unique<TApie>(window.get());
-        window->setAboutWindow(about.get());
-        window->setDialogs({
+    /** Dialogs that the test answers, and that record what they were asked. */
+    TTipuNustatymas::Dialogs testDialogs() {
+        return {
             [this](QWidget*, const QString& q) {
                 questions << q;
                 return answer;
@@ -187,7 +178,23 @@ protected:
                 draw(painter, QRectF(0, 0, 595, 842));
                 return true;
             },
-        });
+        };
+    }
+
+    void setUpWindow() {
+        // A data and settings folder of this test program's own: recovery files and recent
+        // files of test programs running side by side never meet.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        questions.clear();
+        warnings.clear();
+        asked.clear();
+        answers.clear();
+        answer = false;
+        window = std::make_unique<TTipuNustatymas>();
+        about = std::make_unique<TApie>(window.get());
+        window->setAboutWindow(about.get());
+        window->setDialogs(testDialogs());
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }

@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ru_RU">
 <context>
+    <name>kalvora</name>
+    <message>
+        <source>на диске не осталось места</source>
+        <translation>there is no space left on the disk</translation>
+    </message>
+    <message>
+        <source>превышена дисковая квота</source>
+        <translation>the disk quota is exceeded</translation>
+    </message>
+    <message>
+        <source>файл больше, чем разрешено записывать</source>
+        <translation>the file is larger than may be written</translation>
+    </message>
+    <message>
+        <source>нет прав на запись</source>
+        <translation>there is no permission to write</translation>
+    </message>
+    <message>
+        <source>диск доступен только для чтения</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <source>папка не найдена</source>
+        <translation>the folder was not found</translation>
+    </message>
+    <message>
+        <source>ошибка ввода-вывода диска</source>
+        <translation>the disk reported an input/output error</translation>
+    </message>
+    <message>
+        <source>слишком длинное имя файла</source>
+        <translation>the file name is too long</translation>
+    </message>
+    <message>
+        <source>файл не удалось записать: %1</source>
+        <translation>the file could not be written: %1</translation>
+    </message>
+    <message>
+        <source>файл не удалось прочитать: %1</source>
+        <translation>the file could not be read: %1</translation>
+    </message>
+    <message>
+        <source>файл не найден</source>
+        <translation>the file was not found</translation>
+    </message>
+    <message>
+        <source>ссылки на файл замыкаются в круг</source>
+        <translation>the links to the file go round in a loop</translation>
+    </message>
+    <message>
+        <source>нет прав на чтение файла</source>
+        <translation>there is no permission to read the file</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::AtomicFile</name>
+    <message>
+        <source>файл не удалось бы заменить, сохранив его владельца и группу</source>
+        <translation>the file could not be replaced keeping its owner and group</translation>
+    </message>
+</context>
+<context>
     <name>kalvora::LandmarkRectangle</name>
     <message>
         <source>Подтверждение точки</source>
@@ -59,6 +121,10 @@
     <message>
         <source>Заметки:</source>
         <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>Заметки не длиннее %1 знаков: лишнее не вошло.</source>
+        <translation>Notes hold at most %1 characters: the rest was left out.</translation>
     </message>
 </context>
 <context>
@@ -567,10 +633,6 @@ When something changes after a determination, the result greys until the next on
         <translation>Open session</translation>
     </message>
     <message>
-        <source>Найдена несохранённая работа от %1: программа была закрыта, не сохранив её. Восстановить?</source>
-        <translation>Unsaved work from %1 was found: the program was closed without saving it. Restore it?</translation>
-    </message>
-    <message>
         <source>Восстановить</source>
         <translation>Restore</translation>
     </message>
@@ -615,10 +677,6 @@ When something changes after a determination, the result greys until the next on
         <translation>points.tps</translation>
     </message>
     <message>
-        <source>Не удалось записать TPS: %1.</source>
-        <translation>The TPS files could not be written: %1.</translation>
-    </message>
-    <message>
         <source>Отчёт в PDF</source>
         <translation>Report to PDF</translation>
     </message>
@@ -631,8 +689,44 @@ When something changes after a determination, the result greys until the next on
         <translation>report.pdf</translation>
     </message>
     <message>
-        <source>Не удалось записать отчёт «%1».</source>
-        <translation>The report &quot;%1&quot; could not be written.</translation>
+        <source>Модель лица «%1» повреждена или не читается, автоматическая расстановка недоступна.
+%2</source>
+        <translation>The face model &quot;%1&quot; is damaged or cannot be read: automatic placing is not available.
+%2</translation>
+    </message>
+    <message>
+        <source>На этом фото не удалось найти лицо.
+%1</source>
+        <translation>No face could be found on this photo.
+%1</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл восстановления: %1</source>
+        <translation>The recovery file could not be written: %1</translation>
+    </message>
+    <message>
+        <source>Найдена несохранённая работа от %1, но её не удалось прочитать: %2. Файл: %3</source>
+        <translation>Unsaved work from %1 was found, but it cannot be read: %2. File: %3</translation>
+    </message>
+    <message>
+        <source>Оставить</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>без имени</source>
+        <translation>untitled</translation>
+    </message>
+    <message>
+        <source>Найдена несохранённая работа от %1 («%2»): программа была закрыта, не сохранив её. Восстановить?</source>
+        <translation>Unsaved work from %1 (&quot;%2&quot;) was found: the program was closed without saving it. Restore it?</translation>
+    </message>
+    <message>
+        <source>Другая несохранённая работа будет предложена при следующем запуске.</source>
+        <translation>Other unsaved work will be offered at the next start.</translation>
     </message>
 </context>
 <context>
@@ -732,6 +826,41 @@ When something changes after a determination, the result greys until the next on
     <message>
         <source>Нет</source>
         <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::files</name>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>это именованный канал</source>
+        <translation>it is a named pipe</translation>
+    </message>
+    <message>
+        <source>это сокет</source>
+        <translation>it is a socket</translation>
+    </message>
+    <message>
+        <source>это устройство</source>
+        <translation>it is a device</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>это ссылка, созданная другим пользователем</source>
+        <translation>it is a link made by another user</translation>
+    </message>
+    <message>
+        <source>это ссылка на несуществующий файл</source>
+        <translation>it is a link to a file that does not exist</translation>
+    </message>
+    <message>
+        <source>файл принадлежит другому пользователю; выберите другое имя</source>
+        <translation>the file belongs to another user; choose another name</translation>
     </message>
 </context>
 <context>
@@ -1233,20 +1362,16 @@ When something changes after a determination, the result greys until the next on
         <source>  ✔ определён</source>
         <translation>  ✔ determined</translation>
     </message>
+    <message>
+        <source>отчёт не удалось нарисовать</source>
+        <translation>the report could not be drawn</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::session</name>
     <message>
-        <source>файл не удалось открыть: %1</source>
-        <translation>the file could not be opened: %1</translation>
-    </message>
-    <message>
         <source>в этом файле таблица с другими столбцами; выберите новый файл</source>
         <translation>this file holds a table with other columns; choose a new file</translation>
-    </message>
-    <message>
-        <source>файл не удалось записать: %1</source>
-        <translation>the file could not be written: %1</translation>
     </message>
     <message>
         <source>передней фото</source>
@@ -1349,14 +1474,6 @@ When something changes after a determination, the result greys until the next on
         <translation>the subject is written wrongly</translation>
     </message>
     <message>
-        <source>файл не найден</source>
-        <translation>the file was not found</translation>
-    </message>
-    <message>
-        <source>это не файл</source>
-        <translation>this is not a file</translation>
-    </message>
-    <message>
         <source>файл слишком велик для сеанса</source>
         <translation>the file is too large for a session</translation>
     </message>
@@ -1365,8 +1482,24 @@ When something changes after a determination, the result greys until the next on
         <translation>there is no permission to read the file</translation>
     </message>
     <message>
-        <source>файл не удалось создать: %1</source>
-        <translation>the file could not be created: %1</translation>
+        <source>это сам сеанс; выберите другой файл</source>
+        <translation>it is the session itself; choose another file</translation>
+    </message>
+    <message>
+        <source>это фото сеанса; выберите другой файл</source>
+        <translation>it is a photo of the session; choose another file</translation>
+    </message>
+    <message>
+        <source>папку восстановления не удалось создать</source>
+        <translation>the recovery folder could not be made</translation>
+    </message>
+    <message>
+        <source>: контрольная сумма записана неверно</source>
+        <translation>: the checksum is written wrongly</translation>
+    </message>
+    <message>
+        <source>сеанс получился бы больше 4 МиБ, допустимых для сеанса: сократите заметки о субъекте</source>
+        <translation>the session would be larger than the 4 MiB a session may hold: shorten the notes about the subject</translation>
     </message>
 </context>
 </TS>
