@@ -17,6 +17,7 @@ namespace {
 
 constexpr QSize FrontPixels(1600, 1600);
 constexpr QSize SidePixels(800, 800);
+constexpr int MinimumSide = 32; // pixels of the decoded photo: less holds no face to find
 
 using Outcome = AutoPlacement::Outcome;
 
@@ -76,9 +77,14 @@ AutoPlacement failed(Outcome outcome, const QString& detail) {
     return result;
 }
 
+AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedView view,
+                      const std::atomic_bool* cancelled);
+
 } // namespace
 
 QString faceModelFile() {
+    if (const QString chosen = qEnvironmentVariable("KALVORA_FACE_MODEL"); !chosen.isEmpty())
+        return chosen;
     if (QCoreApplication::instance()) {
         const QFileInfo installed(QCoreApplication::applicationDirPath() +
                                   "/../share/kalvora/models/face_landmark.tflite");
@@ -92,6 +98,32 @@ AutoPlacement autoPlace(const QImage& decoded, const FrameGeometry& frame, Place
                         const std::atomic_bool* cancelled) {
     if (decoded.isNull() || frame.picture.isEmpty())
         return failed(Outcome::NoPicture, "there is no photo");
+    const Outcome notFound = view == PlacedView::Front ? Outcome::NoFace : Outcome::NoHead;
+    const QString notFoundText = view == PlacedView::Front ? "no face found" : "no head found";
+    const auto unanalysable = [&](const QString& why) {
+        AutoPlacement result = failed(notFound, notFoundText + " (" + why + ")");
+        result.unanalysable = true;
+        return result;
+    };
+    // A strip a few pixels high (or wide) holds no face; the analysis is not asked.
+    if (std::min(decoded.width(), decoded.height()) < MinimumSide)
+        return unanalysable("the photo is too narrow to hold one");
+    // Whatever the image analysis throws on a photo it cannot take ends this placement, never
+    // the program.
+    try {
+        return placeOn(decoded, frame, view, cancelled);
+    } catch (const std::exception& e) {
+        return unanalysable("the photo cannot be analysed: " +
+                            QString::fromLocal8Bit(e.what()).simplified().left(200));
+    } catch (...) {
+        return unanalysable("the photo cannot be analysed");
+    }
+}
+
+namespace {
+
+AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedView view,
+                      const std::atomic_bool* cancelled) {
     if (stopped(cancelled))
         return failed(Outcome::Cancelled, "cancelled");
     QTransform toPhoto;
@@ -105,7 +137,9 @@ AutoPlacement autoPlace(const QImage& decoded, const FrameGeometry& frame, Place
         if (!model.mesh || model.file != file) {
             auto loaded = vision::FaceMesh::load(file, KALVORA_FACE_CASCADE);
             if (auto* error = std::get_if<std::string>(&loaded))
-                return failed(Outcome::NoModel, QString::fromStdString(*error));
+                return failed(QFileInfo::exists(QString::fromStdString(file)) ? Outcome::BadModel
+                                                                              : Outcome::NoModel,
+                              QString::fromStdString(*error));
             model.mesh = std::move(std::get<vision::FaceMesh>(loaded));
             model.file = file;
         }
@@ -136,6 +170,8 @@ AutoPlacement autoPlace(const QImage& decoded, const FrameGeometry& frame, Place
     }
     return result;
 }
+
+} // namespace
 
 QSize placementPixels(PlacedView view) {
     return view == PlacedView::Front ? FrontPixels : SidePixels;

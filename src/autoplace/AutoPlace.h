@@ -18,7 +18,8 @@ struct AutoPlacement {
     enum class Outcome {
         Placed,        ///< every landmark of the view was found
         NoPicture,     ///< the photo could not be read
-        NoModel,       ///< the face model is not installed or cannot be read
+        NoModel,       ///< the face model is not installed
+        BadModel,      ///< the face model is there but cannot be read or run
         NoFace,        ///< no face was found on a front photo
         NoHead,        ///< no head stands out of the background of a side photo
         FacesOtherWay, ///< the profile looks the other way than the sample's
@@ -28,10 +29,11 @@ struct AutoPlacement {
     std::vector<TPointF> units;  ///< rectangle units, held inside the rectangle like a drag
     std::vector<QPointF> pixels; ///< the same points in the photo's own pixels
     QString detail;              ///< what went wrong, in English, for the command line
+    bool unanalysable = false;   ///< not found because the photo could not be analysed at all
 };
 
-/** The face model the program reads: beside the installed program, else where the build put
- *  it. */
+/** The face model the program reads: the file KALVORA_FACE_MODEL names, else the one beside
+ *  the installed program, else where the build put it. */
 QString faceModelFile();
 
 /** Places the view's landmarks on a photo as its frame shows it (fitted, turned, mirrored).

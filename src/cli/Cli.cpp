@@ -25,6 +25,7 @@
 #include <optional>
 #include <variant>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kalvora::cli {
@@ -33,40 +34,19 @@ namespace {
 
 const char* const Usage =
     "usage: kalvora-cli measure [FILE|-] [--locale NAME] | sample | export SESSION (--csv FILE | "
-    "--landmarks-csv FILE | --tps DIR | --pdf FILE) | batch (FILES... | DIR | --jsonl FILE) "
+    "--landmarks-csv FILE | --tps DIR | --pdf FILE) | batch (FILES... | DIR | --jsonl FILE|-) "
     "[--csv OUT] | place PHOTO --view front|side\n";
-
-} // namespace
-
-QString quoted(const QString& text) {
-    QString result = "'";
-    for (const QChar c : text) {
-        if (c == '\'' || c == '\\')
-            result += QString("\\") + c;
-        else if (c == '\n')
-            result += "\\n";
-        else if (c == '\t')
-            result += "\\t";
-        else if (c == '\r')
-            result += "\\r";
-        else if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
-                 c.category() == QChar::Separator_Paragraph)
-            result += QString("\\u%1").arg(c.unicode(), 4, 16, QChar('0'));
-        else
-            result += c;
-    }
-    return result + "'";
-}
-
-namespace {
 
 /** A fault in the input, told as one line of text. */
 struct InputError {
     QString message;
 };
 
+/** One line of a message. Whatever of the user's it holds is quoted where it is put in; what
+ *  might still slip through (a reason from a library) has its control characters escaped here,
+ *  so that a message is always one line and never moves the terminal's cursor. */
 void writeLine(QIODevice& device, const QString& line) {
-    device.write((line + '\n').toUtf8());
+    device.write((escapedControls(line) + '\n').toUtf8());
 }
 
 /** Whether everything was written and has left the program (a full disk or a closed output
@@ -95,7 +75,7 @@ std::optional<QByteArray> readBounded(QIODevice& device, const QString& source, 
             break;
         data += chunk;
         if (data.size() > MaxInputBytes) {
-            error = QString("%1: input larger than 1 MiB; a landmark document is under 10 KB")
+            error = QString("%1: input larger than 4 MiB; a landmark document is under 10 KB")
                         .arg(source);
             return std::nullopt;
         }
@@ -106,6 +86,11 @@ std::optional<QByteArray> readBounded(QIODevice& device, const QString& source, 
 std::optional<QByteArray> readInput(const QString& file, QIODevice& in, QString& error) {
     if (file == "-")
         return readBounded(in, "standard input", error);
+    // Checked before it is opened: opening a named pipe would wait for a writer.
+    if (const auto notAFile = checkRegularFile(file)) {
+        error = QString("cannot read %1: %2").arg(quoted(file), notAFile->english);
+        return std::nullopt;
+    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         error = QString("cannot read %1: %2").arg(quoted(file), f.errorString());
@@ -380,6 +365,15 @@ int exportSession(const QStringList& args, QIODevice& err) {
     const std::optional<Session> session = readSessionArgument(file, err);
     if (!session)
         return BadInput;
+    const QString base = QDir(target).filePath(QFileInfo(file).completeBaseName());
+    const QStringList written = what == "--tps"
+                                    ? QStringList{base + "_front.tps", base + "_side.tps"}
+                                    : QStringList{target};
+    for (const QString& name : written)
+        if (const auto clash = refuseOverwritingWork(name, file, *session)) {
+            writeLine(err, clash->english);
+            return BadInput;
+        }
     std::optional<SessionError> failure;
     if (what == "--csv") {
         const Evaluation e = evaluate(session->frontLandmarks(), session->sideLandmarks(), ".");
@@ -392,20 +386,14 @@ int exportSession(const QStringList& args, QIODevice& err) {
             writeLine(err, QString("%1 is no folder").arg(quoted(target)));
             return BadInput;
         }
-        const QString base = QDir(target).filePath(QFileInfo(file).completeBaseName());
-        failure =
-            writePrivateFile(base + "_front.tps", tpsText(session->front, session->subject.id));
-        if (!failure)
-            failure =
-                writePrivateFile(base + "_side.tps", tpsText(session->side, session->subject.id));
+        failure = writePrivateFiles({{written[0], tpsText(session->front, session->subject.id)},
+                                     {written[1], tpsText(session->side, session->subject.id)}});
     } else {
         if (!pdfWriter) {
             writeLine(err, "this build cannot write PDF reports");
             return BadInput;
         }
-        const QString error = pdfWriter(*session, target);
-        if (!error.isEmpty())
-            failure = SessionError{error, error};
+        failure = pdfWriter(*session, target);
     }
     if (failure) {
         writeLine(err, failure->english);
@@ -414,44 +402,61 @@ int exportSession(const QStringList& args, QIODevice& err) {
     return Success;
 }
 
-/** Where a batch writes its table: standard output, or a CSV file that new rows are added to. */
+/** Where a batch writes its table: standard output, or a CSV file that new rows are added to.
+ *  A file is replaced only when the whole batch has been written to its copy. */
 class BatchTable {
 public:
     explicit BatchTable(QIODevice& out) : device(&out) {}
 
-    /** Opens a table file: a new one gets the header, an existing one must have it. */
-    std::optional<QString> openFile(const QString& fileName) {
-        file.setFileName(fileName);
-        const bool fresh = !QFileInfo::exists(fileName) || QFileInfo(fileName).size() == 0;
-        if (!file.open(QIODevice::ReadWrite))
-            return QString("cannot write %1: %2").arg(quoted(fileName), file.errorString());
-        const QByteArray header = measurementsCsvHeader();
-        if (fresh) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write(header);
-        } else if (file.read(header.size()) != header) {
-            return QString("%1 is a table with other columns; choose a new file")
-                .arg(quoted(fileName));
-        } else if (file.seek(file.size() - 1) && file.read(1) != "\n") {
-            file.write("\r\n");
-        }
-        file.seek(file.size());
-        device = &file;
-        return std::nullopt;
+    /** Starts a table file: a new one gets the header, an existing one must have it. */
+    std::optional<SessionError> openFile(const QString& fileName) {
+        file = std::make_unique<AtomicFile>(fileName);
+        if (auto failure = file->open())
+            return failure;
+        return startAppending(*file, measurementsCsvHeader(), otherTable(fileName));
     }
     bool writeHeader() { return device->write(measurementsCsvHeader()) >= 0; }
-    bool write(const QByteArray& row) { return device->write(row) == row.size(); }
-    bool finish() { return writeAll(*device, {}); }
-    QIODevice& output() { return *device; }
+    bool write(const QByteArray& row) {
+        if (file) {
+            file->write(row);
+            return file->good();
+        }
+        return device->write(row) == row.size();
+    }
+    /** Tells why the table could not be written, and fails. */
+    int lost(QIODevice& err) {
+        if (!file)
+            return outputLost(err, *device);
+        const auto failure = file->commit();
+        writeLine(err, failure ? failure->english + "; the table is as it was"
+                               : QString("cannot write the table"));
+        return BadInput;
+    }
+    /** Puts the table in place, or flushes standard output; false when that failed. */
+    bool finish(QIODevice& err) {
+        if (file) {
+            if (const auto failure = file->commit()) {
+                writeLine(err, failure->english + "; the table is as it was");
+                return false;
+            }
+            return true;
+        }
+        if (!writeAll(*device, {})) {
+            outputLost(err, *device);
+            return false;
+        }
+        return true;
+    }
 
 private:
     QIODevice* device;
-    QFile file;
+    std::unique_ptr<AtomicFile> file;
 };
 
-int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
+int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err) {
     QStringList files; // and the names the table gives them
     QStringList sources;
+    QStringList emptyFolders;
     QString csv;
     QString jsonl;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -466,12 +471,18 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
             writeLine(err, QString("unknown option %1").arg(quoted(a)));
             return BadInput;
         } else if (QFileInfo(a).isDir()) {
+            // Every entry with a fitting name, whatever it is: what cannot be read (a pipe, a
+            // link to nowhere, a loop of links) gets a row that says why, never silence.
             const QDir folder(a);
-            for (const QString& name :
-                 folder.entryList({"*.kalvora", "*.json"}, QDir::Files, QDir::Name)) {
+            const QStringList names = folder.entryList(
+                {"*.kalvora", "*.json"}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                QDir::Name);
+            for (const QString& name : names) {
                 files << folder.filePath(name);
                 sources << name;
             }
+            if (names.isEmpty())
+                emptyFolders << a;
         } else {
             files << a;
             sources << a;
@@ -482,19 +493,38 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
         return BadInput;
     }
     if (jsonl.isEmpty() && files.isEmpty()) {
-        writeLine(err, "batch needs files, a folder or --jsonl FILE");
+        writeLine(err, emptyFolders.isEmpty()
+                           ? QString("batch needs files, a folder or --jsonl FILE")
+                           : QString("%1 holds no .kalvora or .json files")
+                                 .arg(quoted(emptyFolders.join(", "))));
         return BadInput;
     }
-    QFile lines(jsonl);
-    if (!jsonl.isEmpty() && !lines.open(QIODevice::ReadOnly)) {
-        writeLine(err, QString("cannot read %1: %2").arg(quoted(jsonl), lines.errorString()));
-        return BadInput;
+    // JSON Lines come from a file or a pipe (standard input as "-"); a device such as /dev/zero
+    // or a folder is refused before it is read.
+    QFile linesFile(jsonl);
+    QIODevice* lines = jsonl == "-" ? &in : &linesFile;
+    if (!jsonl.isEmpty() && jsonl != "-") {
+        struct stat st {};
+        const bool stream = ::stat(QFile::encodeName(jsonl).constData(), &st) == 0 &&
+                            (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
+        if (!stream) {
+            const auto notAFile = checkRegularFile(jsonl);
+            writeLine(err, QString("cannot read %1: %2")
+                               .arg(quoted(jsonl), notAFile ? notAFile->english
+                                                            : QString("not a file or a pipe")));
+            return BadInput;
+        }
+        if (!linesFile.open(QIODevice::ReadOnly)) {
+            writeLine(err,
+                      QString("cannot read %1: %2").arg(quoted(jsonl), linesFile.errorString()));
+            return BadInput;
+        }
     }
 
     BatchTable table(out);
     if (!csv.isEmpty()) {
         if (const auto error = table.openFile(csv)) {
-            writeLine(err, *error);
+            writeLine(err, error->english);
             return BadInput;
         }
     } else if (!table.writeHeader()) {
@@ -504,7 +534,8 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
     // Progress only for a person watching a terminal.
     const auto* errFile = qobject_cast<QFileDevice*>(&err);
     const bool progress = errFile && errFile->handle() >= 0 && ::isatty(errFile->handle());
-    const QString jsonlName = QFileInfo(jsonl).fileName();
+    const QString jsonlName =
+        jsonl == "-" ? QString("standard input") : QFileInfo(jsonl).fileName();
     QByteArray lineBuffer(MaxInputBytes + 2, Qt::Uninitialized);
     std::size_t done = 0, failed = 0;
     int lineNumber = 0;
@@ -513,22 +544,21 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
         QString source, sessionFile, readError;
         QByteArray data;
         if (!jsonl.isEmpty()) {
-            if (lines.atEnd())
+            // Read until the end, not while data happens to wait: a pipe has none buffered
+            // before its first line arrives.
+            const qint64 length = lines->readLine(lineBuffer.data(), lineBuffer.size());
+            if (length <= 0)
                 break;
-            // One buffer for every line: a fresh megabyte a line would cost more than the line.
-            const qint64 length = lines.readLine(lineBuffer.data(), lineBuffer.size());
             ++lineNumber;
             source = QString("%1:%2").arg(jsonlName).arg(lineNumber);
-            if (length < 0)
-                break;
             const bool cut = length == lineBuffer.size() - 1 && lineBuffer[length - 1] != '\n';
             data = QByteArray(lineBuffer.constData(), length).trimmed();
             if (cut) {
                 // The rest of an overlong line, in pieces, to find where the next one begins.
                 qint64 piece = length;
                 while (piece == lineBuffer.size() - 1 && lineBuffer[piece - 1] != '\n')
-                    piece = lines.readLine(lineBuffer.data(), lineBuffer.size());
-                readError = QString("%1: input larger than 1 MiB; a landmark document is under "
+                    piece = lines->readLine(lineBuffer.data(), lineBuffer.size());
+                readError = QString("%1: input larger than 4 MiB; a landmark document is under "
                                     "10 KB")
                                 .arg(source);
             } else if (data.isEmpty()) {
@@ -540,7 +570,9 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
             source = sources[qsizetype(done)];
             sessionFile = files[qsizetype(done)];
             QFile file(sessionFile);
-            if (!file.open(QIODevice::ReadOnly))
+            if (const auto notAFile = checkRegularFile(sessionFile))
+                readError = QString("%1: cannot read: %2").arg(quoted(source), notAFile->english);
+            else if (!file.open(QIODevice::ReadOnly))
                 readError = QString("%1: cannot read: %2").arg(quoted(source), file.errorString());
             else if (const auto read = readBounded(file, quoted(source), readError))
                 data = *read;
@@ -559,7 +591,7 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
             row = measurementsCsvRow(f.subject, source, &e);
         }
         if (!table.write(row))
-            return outputLost(err, table.output());
+            return table.lost(err);
         ++done;
         if (progress && done % 256 == 0) {
             err.write(QString("\r%1 done").arg(done).toUtf8());
@@ -568,9 +600,14 @@ int batch(const QStringList& args, QIODevice& out, QIODevice& err) {
     }
     if (progress)
         err.write(QString("\r%1 done, %2 failed\n").arg(done).arg(failed).toUtf8());
-    if (!table.finish())
-        return outputLost(err, table.output());
-    if (done == 0 || failed == done)
+    if (done == 0) {
+        writeLine(err, QString("%1 holds no landmark document or session")
+                           .arg(jsonl == "-" ? QString("standard input") : quoted(jsonl)));
+        return BadInput;
+    }
+    if (!table.finish(err))
+        return BadInput;
+    if (failed == done)
         return BadInput;
     return failed > 0 ? SomeFailed : Success;
 }
@@ -639,7 +676,7 @@ int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& 
     if (command == "export")
         return exportSession(rest, err);
     if (command == "batch")
-        return batch(rest, out, err);
+        return batch(rest, in, out, err);
     if (command == "place")
         return place(rest, out, err);
     if (command == "--help" || command == "-h" || command == "help")
@@ -647,8 +684,8 @@ int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& 
     if (command.isEmpty())
         err.write(Usage);
     else
-        writeLine(err, QString("unknown command %1; the commands are measure, sample, export and "
-                               "batch")
+        writeLine(err, QString("unknown command %1; the commands are measure, sample, export, "
+                               "batch and place")
                            .arg(quoted(command)));
     return BadInput;
 }

@@ -3,9 +3,12 @@
 #include <opencv2/dnn.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+
+#include <sys/stat.h>
 
 namespace kalvora::vision {
 
@@ -54,19 +57,38 @@ cv::Point2f mean(const Mesh& mesh, std::initializer_list<int> indices) {
 
 std::variant<FaceMesh, std::string> FaceMesh::load(const std::string& modelFile,
                                                    const std::string& cascadeFile) {
-    std::ifstream file(modelFile, std::ios::binary);
-    if (!file)
+    struct stat st {};
+    if (::stat(modelFile.c_str(), &st) != 0)
         return std::string("the face model is missing (") + modelFile +
                "); scripts/fetch-face-model.sh installs it";
+    if (!S_ISREG(st.st_mode))
+        return "the face model cannot be read: " + modelFile + " is not a regular file";
+    std::ifstream file(modelFile, std::ios::binary);
+    if (!file)
+        return "the face model cannot be read: " + modelFile + " cannot be opened";
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
     auto graph = readTflite(bytes);
     if (auto* error = std::get_if<std::string>(&graph))
         return "the face model cannot be read: " + *error;
-    auto built = buildNet(std::get<TfliteGraph>(graph));
-    if (auto* error = std::get_if<std::string>(&built))
-        return "the face model cannot be run: " + *error;
     FaceMesh mesh;
-    mesh.network = std::move(std::get<TfliteNet>(built));
+    try {
+        auto built = buildNet(std::get<TfliteGraph>(graph));
+        if (auto* error = std::get_if<std::string>(&built))
+            return "the face model cannot be run: " + *error;
+        mesh.network = std::move(std::get<TfliteNet>(built));
+        // One pass on a plain grey picture: a model whose weights were spoilt (cut short, not a
+        // number) gives no usable numbers, and is refused here rather than on a photo.
+        const Mesh trial = mesh.runCrop(cv::Mat(Side, Side, CV_8UC3, cv::Scalar(128, 128, 128)));
+        const bool finite =
+            std::isfinite(trial.presence) &&
+            std::all_of(trial.points.begin(), trial.points.end(), [](const cv::Point2f& p) {
+                return std::isfinite(p.x) && std::isfinite(p.y);
+            });
+        if (!finite)
+            return std::string("the face model cannot be run: it gives no numbers (damaged)");
+    } catch (const std::exception& e) {
+        return std::string("the face model cannot be run: ") + e.what();
+    }
     if (!mesh.cascade.load(cascadeFile))
         return std::string("the face cascade is missing (") + cascadeFile +
                "; Debian package opencv-data)";
@@ -112,7 +134,7 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
     Mesh first = runCrop(turnedCrop(rgb, centre, face.width * grow * float(Room), 0, back));
     for (cv::Point2f& p : first.points)
         p = apply(back, p);
-    if (first.presence < 0.5)
+    if (!(first.presence >= 0.5)) // a number that is none is no face either
         return std::nullopt;
     // Again, square to the eye line and sized by the mesh before, a few times: the points move
     // by a pixel or so with the crop, and their mean no longer shows where the cascade's box
@@ -129,14 +151,17 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
                                   angle, back));
         for (cv::Point2f& p : mesh.points)
             p = apply(back, p);
-        if (mesh.presence < 0.5)
+        if (!(mesh.presence >= 0.5))
             return std::nullopt;
         for (std::size_t i = 0; i < mesh.points.size(); ++i)
             sum.points[i] += mesh.points[i] / float(RefiningPasses);
         sum.presence += mesh.presence / RefiningPasses;
     }
-    for (cv::Point2f& p : sum.points)
+    for (cv::Point2f& p : sum.points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return std::nullopt;
         p += cv::Point2f(0.5f, 0.5f); // pixel centres, as the session keeps them
+    }
     return sum;
 }
 

@@ -14,8 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileSizeLimit.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kalvora::cli {
 namespace {
+
+using test::FileSizeLimit;
 
 struct Outcome {
     int exitCode;
@@ -166,10 +173,11 @@ std::vector<BadInput> badInputs() {
          sampleInput(),
          "unknown locale 'ru\\n_RU'"},
         {"a control character in a command", {"me\x1b[2Jasure"}, {}, "'me\\u001b[2Jasure'"},
-        {"endless input", {"measure", "/dev/zero"}, {}, "input larger than 1 MiB"},
-        {"a megabyte of pairs", measure,
-         "{\"front\": [" + QByteArray("[1,1],").repeated(200'000) + "[1,1]]}",
-         "standard input: input larger than 1 MiB"},
+        {"a device, never read", {"measure", "/dev/zero"}, {}, "not a regular file but a device"},
+        {"a folder", {"measure", "/"}, {}, "not a regular file but a folder"},
+        {"megabytes of pairs", measure,
+         "{\"front\": [" + QByteArray("[1,1],").repeated(800'000) + "[1,1]]}",
+         "standard input: input larger than 4 MiB"},
     };
 }
 
@@ -274,13 +282,13 @@ TEST(Cli, BatchWritesARowPerInputAndTellsHowItWent) {
     // An endless line is one failed input; the next line is read as usual.
     QFile mixed(dir.filePath("mixed.jsonl"));
     ASSERT_TRUE(mixed.open(QIODevice::WriteOnly));
-    mixed.write(QByteArray(3 * 1024 * 1024, ' ') + "{}\n" + sampleInput().simplified() + "\n");
+    mixed.write(QByteArray(5 * 1024 * 1024, ' ') + "{}\n" + sampleInput().simplified() + "\n");
     mixed.close();
     const Outcome partly = runWith({"batch", "--jsonl", dir.filePath("mixed.jsonl")});
     EXPECT_EQ(partly.exitCode, SomeFailed);
     const QList<QByteArray> rows = partly.out.trimmed().split('\n');
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_TRUE(rows[1].contains("input larger than 1 MiB")) << rows[1].left(200).toStdString();
+    EXPECT_TRUE(rows[1].contains("input larger than 4 MiB")) << rows[1].left(200).toStdString();
     EXPECT_TRUE(rows[2].startsWith(",,mixed.jsonl:2,216,")) << rows[2].left(80).toStdString();
 }
 
@@ -349,6 +357,156 @@ TEST(Cli, SamplePrintsTheTemplate) {
     EXPECT_EQ(json["front"].toArray().size(), 28);
     EXPECT_EQ(json["side"].toArray().size(), 17);
     EXPECT_EQ(json["front"].toArray()[2].toArray(), (QJsonArray{420, 76}));
+}
+
+QByteArray contents(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+TEST(Cli, AnExportOrBatchThatFillsTheDiskFailsAndKeepsTheOldFiles) {
+    QTemporaryDir dir;
+    const QString session = writeSession(dir, "anna.kalvora", "A-17");
+    const QString table = dir.filePath("study.csv");
+    ASSERT_EQ(runWith({"export", session, "--csv", table}).exitCode, Success);
+    const QByteArray studyBefore = contents(table);
+    const QString points = dir.filePath("points.csv");
+    ASSERT_EQ(runWith({"export", session, "--landmarks-csv", points}).exitCode, Success);
+    const QByteArray pointsBefore = contents(points);
+    QFile faces(dir.filePath("faces.jsonl"));
+    ASSERT_TRUE(faces.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 20; ++i)
+        faces.write(sampleInput().simplified() + "\n");
+    faces.close();
+
+    const FileSizeLimit full(512); // less than any of these files
+    for (const QStringList& args :
+         {QStringList{"export", session, "--csv", table},
+          QStringList{"export", session, "--landmarks-csv", points},
+          QStringList{"batch", "--jsonl", faces.fileName(), "--csv", table}}) {
+        const Outcome o = runWith(args);
+        EXPECT_EQ(o.exitCode, ExitCode::BadInput) << args.join(' ').toStdString();
+        EXPECT_TRUE(o.err.contains("File too large")) << o.err.toStdString();
+        EXPECT_EQ(o.err.count('\n'), 1);
+    }
+    EXPECT_EQ(contents(table), studyBefore);
+    EXPECT_EQ(contents(points), pointsBefore);
+}
+
+TEST(Cli, TheTwoTpsFilesAreWrittenBothOrNeither) {
+    QTemporaryDir dir;
+    const QString session = writeSession(dir, "anna.kalvora", "A-17");
+    {
+        const FileSizeLimit full(64); // room for neither
+        EXPECT_EQ(runWith({"export", session, "--tps", dir.path()}).exitCode, ExitCode::BadInput);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("anna_front.tps")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("anna_side.tps")));
+}
+
+TEST(Cli, WhatIsNotARegularFileIsNeverWaitedOnAndEverySkippedEntryGetsARow) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("b.kalvora");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList& args : {QStringList{"measure", fifo}, QStringList{"batch", fifo},
+                                    QStringList{"export", fifo, "--pdf", dir.filePath("r.pdf")}}) {
+        const Outcome o = runWith(args); // would wait forever for a writer if opened
+        EXPECT_EQ(o.exitCode, ExitCode::BadInput) << args.join(' ').toStdString();
+        EXPECT_TRUE(o.err.contains("named pipe") || o.out.contains("named pipe"))
+            << o.err.toStdString() << o.out.toStdString();
+    }
+    writeSession(dir, "a.kalvora", "A");
+    QFile::link(dir.filePath("loop.json"), dir.filePath("loop.json"));
+    QFile::link(dir.filePath("gone"), dir.filePath("dangling.json"));
+    const Outcome folder = runWith({"batch", dir.path()});
+    EXPECT_EQ(folder.exitCode, SomeFailed);
+    const QList<QByteArray> rows = folder.out.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 5) << folder.out.toStdString();
+    EXPECT_TRUE(rows[1].startsWith("A,,a.kalvora,216,"));
+    EXPECT_TRUE(rows[2].startsWith(",,b.kalvora,") && rows[2].contains("named pipe"));
+    EXPECT_TRUE(rows[3].startsWith(",,dangling.json,") && rows[3].contains("no such file"));
+    EXPECT_TRUE(rows[4].startsWith(",,loop.json,") && rows[4].contains("loop of symbolic links"));
+
+    QTemporaryDir empty;
+    const Outcome none = runWith({"batch", empty.path()});
+    EXPECT_EQ(none.exitCode, ExitCode::BadInput);
+    EXPECT_TRUE(none.err.contains("holds no .kalvora or .json files")) << none.err.toStdString();
+    const Outcome zeros = runWith({"batch", "--jsonl", "/dev/zero"});
+    EXPECT_EQ(zeros.exitCode, ExitCode::BadInput);
+    EXPECT_TRUE(zeros.err.contains("/dev/zero") && zeros.err.contains("device"))
+        << zeros.err.toStdString();
+    const Outcome blank = runWith({"batch", "--jsonl", "-"}, "\n\n");
+    EXPECT_EQ(blank.exitCode, ExitCode::BadInput);
+    EXPECT_TRUE(blank.err.contains("standard input holds no landmark document"))
+        << blank.err.toStdString();
+    const Outcome piped = runWith({"batch", "--jsonl", "-"}, sampleInput() + sampleInput());
+    EXPECT_EQ(piped.exitCode, Success) << piped.err.toStdString();
+    EXPECT_EQ(piped.out.trimmed().split('\n').size(), 3);
+}
+
+TEST(Cli, AnExportNeverOverwritesTheSessionOrItsPhoto) {
+    QTemporaryDir dir;
+    Session work = Session::blank();
+    QImage photo(40, 40, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    ASSERT_TRUE(photo.save(dir.filePath("front.png")));
+    work.front.photo = PhotoRecord{dir.filePath("front.png"), "", {40, 40}};
+    const QString session = dir.filePath("anna.kalvora");
+    ASSERT_FALSE(writeSessionFile(work, session).has_value());
+    QFile::link(session, dir.filePath("alias.csv"));
+    const QByteArray sessionBefore = contents(session);
+    const QByteArray photoBefore = contents(dir.filePath("front.png"));
+    for (const auto& [what, target] :
+         std::vector<std::pair<QString, QString>>{{"--landmarks-csv", session},
+                                                  {"--pdf", session},
+                                                  {"--csv", session},
+                                                  {"--landmarks-csv", dir.filePath("alias.csv")},
+                                                  {"--pdf", dir.filePath("front.png")}}) {
+        const Outcome o = runWith({"export", session, what, target});
+        EXPECT_EQ(o.exitCode, ExitCode::BadInput) << what.toStdString();
+        EXPECT_TRUE(o.err.contains("choose another file")) << o.err.toStdString();
+    }
+    EXPECT_EQ(contents(session), sessionBefore);
+    EXPECT_EQ(contents(dir.filePath("front.png")), photoBefore);
+}
+
+TEST(Cli, PlacementOnAThinStripOrWithABrokenModelSaysSoAndNeverCrashes) {
+    QTemporaryDir dir;
+    for (const QSize size : {QSize(20000, 8), QSize(8, 20000), QSize(20000, 20), QSize(30000, 8)}) {
+        QImage strip(size, QImage::Format_RGB32);
+        strip.fill(Qt::darkGray);
+        const QString file =
+            dir.filePath(QString("strip-%1x%2.png").arg(size.width()).arg(size.height()));
+        ASSERT_TRUE(strip.save(file));
+        for (const char* view : {"front", "side"}) {
+            const Outcome o = runWith({"place", file, "--view", view});
+            EXPECT_EQ(o.exitCode, NoRanking) << file.toStdString() << " " << view;
+            EXPECT_TRUE(
+                o.err.contains(QString(view) == "front" ? "no face found" : "no head found"))
+                << o.err.toStdString();
+        }
+    }
+    if (!QFileInfo::exists(KALVORA_TEST_PHOTOS "/grace_hopper.jpg") ||
+        !QFileInfo::exists(KALVORA_FACE_MODEL))
+        GTEST_SKIP() << "the face model or the test portrait is not installed";
+    // A model that is a folder, cut short, or full of numbers that are none: the reason, never a
+    // crash and never "not installed".
+    QFile model(KALVORA_FACE_MODEL);
+    ASSERT_TRUE(model.open(QIODevice::ReadOnly));
+    const QByteArray bytes = model.readAll();
+    QFile cut(dir.filePath("cut.tflite"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    for (const auto& [file, reason] : std::vector<std::pair<QString, const char*>>{
+             {dir.path(), "not a regular file"}, {cut.fileName(), "cannot be read"}}) {
+        qputenv("KALVORA_FACE_MODEL", QFile::encodeName(file));
+        const Outcome o =
+            runWith({"place", KALVORA_TEST_PHOTOS "/grace_hopper.jpg", "--view", "front"});
+        qunsetenv("KALVORA_FACE_MODEL");
+        EXPECT_EQ(o.exitCode, ExitCode::BadInput);
+        EXPECT_TRUE(o.err.contains(reason)) << o.err.toStdString();
+    }
 }
 
 } // namespace
