@@ -254,6 +254,7 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     setWindowTitle(tr("Программа \"Morvexa\""));
     setFont(windowFont());
     workPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+    hashPool.setMaxThreadCount(1);
 
     createWidgets();
     createActions();
@@ -274,8 +275,12 @@ TTipuNustatymas::~TTipuNustatymas() {
         QApplication::restoreOverrideCursor();
     for (const auto& run : std::as_const(placementRuns))
         run->store(true);
+    for (const auto& run : std::as_const(hashRuns))
+        run->store(true);
     workPool.clear();
     workPool.waitForDone();
+    hashPool.clear();
+    hashPool.waitForDone();
 }
 
 void TTipuNustatymas::setDialogs(Dialogs newDialogs) {
@@ -704,7 +709,7 @@ void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName,
                     run->store(true);
                 frame->setPicture(photo.image, photo.pictureSize);
                 frame->setSourceFile(fileName, &workPool);
-                photoHashes[frame] = photo.sha256;
+                checkPhotoHash(frame, fileName, photoRequest.savedSha256);
                 if (photoRequest.mirrored)
                     frame->flipHorizontal();
                 if (!photoRequest.fromSession) {
@@ -714,13 +719,8 @@ void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName,
                 emit photoLoadFinished(frame, true);
             });
     const QSize needed = frame->neededPixels(Loupe::Zoom, devicePixelRatioF());
-    // The hash goes into a saved session, to tell a moved photo from a changed one.
-    watcher->setFuture(QtConcurrent::run(&workPool, [fileName, needed] {
-        LoadedPhoto photo = loadPhoto(fileName, needed);
-        if (!photo.image.isNull())
-            photo.sha256 = fileSha256(fileName);
-        return photo;
-    }));
+    watcher->setFuture(
+        QtConcurrent::run(&workPool, [fileName, needed] { return loadPhoto(fileName, needed); }));
 }
 
 void TTipuNustatymas::openPhotos(const QStringList& fileNames) {

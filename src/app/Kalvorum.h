@@ -51,6 +51,7 @@ struct MarkerMove;
 struct PhotoRequest {
     bool fromSession = false; ///< restoring a session: no change of the user's
     bool mirrored = false;    ///< shown mirrored once loaded
+    QByteArray savedSha256;   ///< the hash a session kept, to tell whether the photo changed
 };
 
 /** The main window: two tabs with the user's photos and the landmark markers, the measurement
@@ -233,6 +234,12 @@ private:
     std::optional<QPointF> photoPixels(const PhotoFrame* frame, TPointF units) const;
     void restorePhoto(PhotoFrame* frame, const std::optional<PhotoRecord>& photo, bool mirrored,
                       const QString& viewName);
+    /** Asks where a session's photo is now and opens the one chosen. */
+    void locatePhoto(PhotoFrame* frame, const QString& lost, bool mirrored,
+                     const QString& viewName);
+    /** Hashes a frame's photo in the background for the session; when `saved` is given and
+     *  differs, asks what to do about a photo that changed since the session was saved. */
+    void checkPhotoHash(PhotoFrame* frame, const QString& fileName, const QByteArray& saved);
     void finishRun();
     void showResultLook();
     void updateZoomText();
@@ -325,6 +332,9 @@ private:
 
     // Photo decodes run here, never on Qt's global pool, which painting uses.
     QThreadPool workPool;
+    // Photo hashes, one at a time: reading gigabytes must not hold up the decodes.
+    QThreadPool hashPool;
+    QHash<PhotoFrame*, std::shared_ptr<std::atomic_bool>> hashRuns;
 
     // Photo loading: the latest request per frame, and how many are under way.
     QHash<PhotoFrame*, quint64> latestLoad;

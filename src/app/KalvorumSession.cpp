@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUndoStack>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace kalvora {
 
@@ -159,35 +161,75 @@ void TTipuNustatymas::restorePhoto(PhotoFrame* frame, const std::optional<PhotoR
                                    bool mirrored, const QString& viewName) {
     frame->setPicture(QImage(), QSize(0, 0));
     photoHashes.remove(frame);
-    ++loadCounter; // a load still under way for this frame is no longer wanted
+    ++loadCounter; // a load or a check still under way for this frame is no longer wanted
     latestLoad[frame] = loadCounter;
     if (!photo)
         return;
-    QString file = photo->path;
-    bool fromSession = true;
-    const bool exists = QFileInfo(file).isFile();
-    const bool same = exists && (photo->sha256.isEmpty() || fileSha256(file) == photo->sha256);
-    if (!same) {
+    const QString file = photo->path;
+    if (const auto notAFile = checkRegularFile(file)) {
+        // Asked at once, without opening it: a pipe or a device would never answer.
+        const bool missing = !QFileInfo(file).exists() && !QFileInfo(file).isSymLink();
         const QString question =
-            exists ? tr("Фото %1 «%2» изменилось после сохранения сеанса. Открыть его всё "
-                        "равно или указать другой файл?")
-                         .arg(viewName, QDir::toNativeSeparators(file))
-                   : tr("Фото %1 «%2» не найдено. Указать, где оно теперь?")
-                         .arg(viewName, QDir::toNativeSeparators(file));
-        const QStringList answers =
-            exists ? QStringList{tr("Указать файл…"), tr("Открыть это"), tr("Без фото")}
-                   : QStringList{tr("Указать файл…"), tr("Без фото")};
-        const int answer = dialogs.ask(this, question, answers);
-        if (answer == 0) {
-            file = dialogs.chooseFile(this, tr("Где фото %1?").arg(viewName), openDialogFilters(),
-                                      false, QFileInfo(file).absolutePath());
-            fromSession = false; // the session now points elsewhere
-        } else if (!(exists && answer == 1)) {
-            file.clear();
-        }
+            missing ? tr("Фото %1 «%2» не найдено. Указать, где оно теперь?")
+                          .arg(viewName, QDir::toNativeSeparators(file))
+                    : tr("Фото %1 «%2» нельзя открыть: %3. Указать другой файл?")
+                          .arg(viewName, QDir::toNativeSeparators(file), notAFile->shown);
+        if (dialogs.ask(this, question, {tr("Указать файл…"), tr("Без фото")}) == 0)
+            locatePhoto(frame, file, mirrored, viewName);
+        return;
     }
+    // Opened at once; whether it is still the photo that was saved is told when its hash is
+    // known, which for a photo of gigabytes takes a while.
+    photoHashes[frame] = photo->sha256;
+    openPhoto(frame, file, {true, mirrored, photo->sha256});
+}
+
+void TTipuNustatymas::locatePhoto(PhotoFrame* frame, const QString& lost, bool mirrored,
+                                  const QString& viewName) {
+    const QString file =
+        dialogs.chooseFile(this, tr("Где фото %1?").arg(viewName), openDialogFilters(), false,
+                           QFileInfo(lost).absolutePath());
     if (!file.isEmpty())
-        openPhoto(frame, file, {fromSession, mirrored});
+        openPhoto(frame, file, {false, mirrored, {}}); // the session now points elsewhere
+}
+
+void TTipuNustatymas::checkPhotoHash(PhotoFrame* frame, const QString& fileName,
+                                     const QByteArray& saved) {
+    if (const auto running = hashRuns.value(frame))
+        running->store(true);
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    hashRuns.insert(frame, cancel);
+    const quint64 load = latestLoad.value(frame);
+    auto* watcher = new QFutureWatcher<QByteArray>(this);
+    connect(watcher, &QFutureWatcher<QByteArray>::finished, this,
+            [this, watcher, frame, fileName, saved, cancel, load] {
+                const QByteArray hash = watcher->result();
+                watcher->deleteLater();
+                if (hashRuns.value(frame) == cancel)
+                    hashRuns.remove(frame);
+                if (cancel->load() || latestLoad.value(frame) != load || hash.isEmpty())
+                    return; // another photo, another session, or the window closing
+                photoHashes[frame] = hash;
+                if (saved.isEmpty() || hash == saved)
+                    return;
+                const bool mirrored = frame->isMirrored();
+                const QString viewName = frame == Image1 ? tr("передней стороны") : tr("профиля");
+                const int answer = dialogs.ask(
+                    this,
+                    tr("Фото %1 «%2» изменилось после сохранения сеанса. Открыть его всё равно "
+                       "или указать другой файл?")
+                        .arg(viewName, QDir::toNativeSeparators(fileName)),
+                    {tr("Указать файл…"), tr("Открыть это"), tr("Без фото")});
+                if (answer == 1)
+                    return;
+                if (latestLoad.value(frame) != load)
+                    return; // changed while the question was open
+                restorePhoto(frame, std::nullopt, false, viewName);
+                if (answer == 0)
+                    locatePhoto(frame, fileName, mirrored, viewName);
+            });
+    watcher->setFuture(QtConcurrent::run(
+        &hashPool, [fileName, cancel] { return fileSha256(fileName, cancel.get()); }));
 }
 
 void TTipuNustatymas::applySession(const Session& session, const QString& fileName) {
@@ -466,6 +508,8 @@ void TTipuNustatymas::closeEvent(QCloseEvent* event) {
     }
     autosaveTimer->stop();
     recovery.remove();
+    for (const auto& run : std::as_const(hashRuns))
+        run->store(true); // a photo of gigabytes still being read does not hold up the close
     event->accept();
 }
 

@@ -126,8 +126,15 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
                       const std::atomic_bool* cancelled) {
     if (stopped(cancelled))
         return failed(Outcome::Cancelled, "cancelled");
+    // A profile is looked at as the photo stands, not mirrored: which way it looks is decided
+    // once for the photo, and a frame that mirrors it only turns the answer round. (Asked of
+    // the mirrored picture as well, a face looking neither way clearly could look right both
+    // times, and the user would be asked to mirror again and again.)
+    FrameGeometry analysed = frame;
+    if (view == PlacedView::Side)
+        analysed.mirrored = false;
     QTransform toPhoto;
-    const QImage shown = shownPicture(decoded, frame, toPhoto);
+    const QImage shown = shownPicture(decoded, analysed, toPhoto);
     const cv::Mat picture = asMat(shown);
     std::vector<cv::Point2f> found;
     if (view == PlacedView::Front) {
@@ -154,8 +161,10 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         const std::optional<vision::Profile> profile = vision::findProfile(picture);
         if (!profile)
             return failed(Outcome::NoHead, "no head found");
-        if (profile->facesRight)
-            return failed(Outcome::FacesOtherWay, "the profile faces right, the sample left");
+        if (profile->facesRight != frame.mirrored)
+            return failed(Outcome::FacesOtherWay,
+                          frame.mirrored ? "the mirrored profile faces right, the sample left"
+                                         : "the profile faces right, the sample left");
         found.assign(profile->points.begin(), profile->points.end());
     }
     if (stopped(cancelled))

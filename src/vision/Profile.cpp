@@ -59,6 +59,9 @@ cv::Mat silhouette(const cv::Mat& rgb) {
     cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
     cv::Mat labels(rgb.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
     cv::Mat bgd, fgd;
+    // GrabCut starts its colour models from random draws: seeded, the same photo gives the same
+    // silhouette every time, and so the same answer to which way it looks.
+    cv::theRNG().state = 0x4b616c766f7261;
     if (plain) {
         labels(inner).setTo(cv::GC_PR_BGD);
         labels(inner).setTo(cv::GC_PR_FGD, apart(inner));

@@ -17,6 +17,8 @@
 #include <QUndoStack>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 using namespace kalvora;
 using namespace kalvora::test;
 
@@ -114,6 +116,43 @@ private slots:
         QTRY_VERIFY(!window->isLoadingPhotos());
         QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 0);
         QCOMPARE(child<PhotoFrame>("Image4")->bitmapWidth(), 120);
+    }
+
+    /** A session file of the sample faces whose front photo is `photo`, kept as `sha256`. */
+    QString sessionWithPhoto(const QString& photo, const QByteArray& sha256, QSize size) {
+        Session session = Session::blank();
+        session.front.photo = PhotoRecord{photo, sha256, size};
+        const QString file = dir.filePath("with-photo.kalvora");
+        return writeSessionFile(session, file) ? QString() : file;
+    }
+
+    void aPhotoOfGigabytesOpensAtOnceAndItsCheckDoesNotHoldUpTheClose() {
+        // A photo whose file is 20 GB (sparse: a small PNG, then nothing): its hash takes
+        // minutes, the session and the photo open at once all the same.
+        const QString photo = writePhoto("huge.png", testPhoto(80, 100));
+        QVERIFY(QFile::resize(photo, 20LL * 1024 * 1024 * 1024));
+        const QString session = sessionWithPhoto(photo, QByteArray(64, '0'), {80, 100});
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(window->openSessionFile(session));
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("%1 ms").arg(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(child<PhotoFrame>("Image1")->bitmapWidth(), 80, 5000);
+        QVERIFY(asked.isEmpty()); // the check is still reading
+        clock.restart();
+        QVERIFY(window->close());
+        tearDownWindow();
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString("%1 ms").arg(clock.elapsed())));
+        setUpWindow();
+    }
+
+    void aPhotoThatIsNoFileIsToldForWhatItIs() {
+        const QString pipe = dir.filePath("pipe.png");
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        answers = {1}; // without the photo
+        QVERIFY(window->openSessionFile(sessionWithPhoto(pipe, {}, {80, 100})));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains("нельзя открыть: это именованный канал"), qPrintable(asked[0]));
+        QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 0);
     }
 
     void aBadSessionIsRefusedAndChangesNothing_data() {

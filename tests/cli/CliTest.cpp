@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "autoplace/AutoPlace.h"
 #include "genotype/Columns.h"
 #include "session/Session.h"
 
@@ -506,6 +507,66 @@ TEST(Cli, PlacementOnAThinStripOrWithABrokenModelSaysSoAndNeverCrashes) {
         qunsetenv("KALVORA_FACE_MODEL");
         EXPECT_EQ(o.exitCode, ExitCode::BadInput);
         EXPECT_TRUE(o.err.contains(reason)) << o.err.toStdString();
+    }
+}
+
+TEST(Cli, AProfileIsMirroredAtMostOnce) {
+    // Whatever the photo, a frame that mirrors it turns the answer round: exactly one of the
+    // two ways asks for mirroring, so that mirroring never has to be asked for again.
+    std::vector<QImage> photos{sampleface::sidePicture(QSize(530, 642)),
+                               sampleface::sidePicture(QSize(530, 642)).mirrored(true, false)};
+    for (const char* name : {"grace_hopper.jpg", "astronaut.png"})
+        if (QImage portrait(QString(KALVORA_TEST_PHOTOS "/") + name); !portrait.isNull())
+            photos.push_back(portrait.scaled(400, 400, Qt::KeepAspectRatio)); // the hardest
+    for (std::size_t i = 0; i < photos.size(); ++i) {
+        const QImage& photo = photos[i];
+        FrameGeometry frame{{8, 8, 257, 321}, photo.size()};
+        const AutoPlacement asItStands = autoPlace(photo, frame, PlacedView::Side);
+        frame.mirrored = true;
+        const AutoPlacement mirrored = autoPlace(photo, frame, PlacedView::Side);
+        using O = AutoPlacement::Outcome;
+        if (asItStands.outcome == O::NoHead)
+            continue;
+        EXPECT_TRUE((asItStands.outcome == O::FacesOtherWay) !=
+                    (mirrored.outcome == O::FacesOtherWay))
+            << "photo " << i;
+    }
+}
+
+TEST(Cli, NothingOfTheUsersReachesTheTerminalRaw) {
+    // Line breaks, escape sequences and text-direction overrides in ids and file names: every
+    // message stays one line, with none of them in it.
+    QTemporaryDir dir;
+    QJsonObject root = QJsonDocument::fromJson(sessionToJson(Session::blank(), {})).object();
+    QJsonObject front = root["front"].toObject();
+    QJsonArray landmarks = front["landmarks"].toArray();
+    QJsonObject first = landmarks[0].toObject();
+    first["id"] = QString("P1\n\u001b[2J\u202e");
+    landmarks[0] = first;
+    front["landmarks"] = landmarks;
+    root["front"] = front;
+    QFile spoilt(dir.filePath("spoilt.kalvora"));
+    ASSERT_TRUE(spoilt.open(QIODevice::WriteOnly));
+    spoilt.write(QJsonDocument(root).toJson());
+    spoilt.close();
+    const QString evil = dir.filePath("a\nb\u001b[2J\u202etxt.csv");
+    QFile other(evil);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("name,age\r\n");
+    other.close();
+    const QString session = writeSession(dir, "s.kalvora", "A");
+    for (const QStringList& args :
+         {QStringList{"measure", spoilt.fileName()}, QStringList{"export", session, "--csv", evil},
+          QStringList{"measure", dir.filePath("missing\n\u001b[2J.json")},
+          QStringList{"export", session, "--landmarks-csv", dir.filePath("no\u202e/dir\n/x.csv")},
+          QStringList{"batch", "--jsonl", dir.filePath("gone\r\u2066.jsonl")}}) {
+        const Outcome o = runWith(args);
+        EXPECT_EQ(o.exitCode, ExitCode::BadInput) << o.err.toStdString();
+        EXPECT_EQ(o.err.count('\n'), 1) << o.err.toStdString();
+        EXPECT_FALSE(o.err.contains('\x1b')) << o.err.toStdString();
+        EXPECT_FALSE(o.err.contains('\r')) << o.err.toStdString();
+        for (const char* turn : {"\u202e", "\u2066"})
+            EXPECT_FALSE(o.err.contains(QString(turn).toUtf8())) << o.err.toStdString();
     }
 }
 

@@ -728,6 +728,10 @@ When something changes after a determination, the result greys until the next on
         <source>Другая несохранённая работа будет предложена при следующем запуске.</source>
         <translation>Other unsaved work will be offered at the next start.</translation>
     </message>
+    <message>
+        <source>Фото %1 «%2» нельзя открыть: %3. Указать другой файл?</source>
+        <translation>The photo of the %1 &quot;%2&quot; cannot be opened: %3. Choose another file?</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::core</name>
