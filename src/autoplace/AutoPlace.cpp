@@ -6,7 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPainter>
+
+#include <opencv2/imgproc.hpp>
 
 #include <mutex>
 #include <optional>
@@ -41,14 +42,22 @@ QImage shownPicture(const QImage& decoded, const FrameGeometry& frame, QTransfor
     const QRectF bounds = shown.mapRect(QRectF(decoded.rect()));
     shown *= QTransform::fromTranslate(-bounds.x(), -bounds.y());
     toPhoto = shown.inverted() * QTransform::fromScale(toOwn, toOwn);
+    const QImage rgb = decoded.convertToFormat(QImage::Format_RGB888);
     if (shown.isIdentity())
-        return decoded.convertToFormat(QImage::Format_RGB888);
+        return rgb;
+    // Turned, the picture gains corners the photo does not cover: they take the colour of the
+    // photo's edge nearest them, not black, so that they read as more of the background and not
+    // as a dark shape beside the head. (QTransform takes continuous coordinates, pixel centres at
+    // +0.5; OpenCV's warp takes pixel indices.)
+    const cv::Matx23d warp(shown.m11(), shown.m21(),
+                           shown.m11() * 0.5 + shown.m21() * 0.5 + shown.dx() - 0.5, shown.m12(),
+                           shown.m22(), shown.m12() * 0.5 + shown.m22() * 0.5 + shown.dy() - 0.5);
     QImage picture(bounds.size().toSize(), QImage::Format_RGB888);
-    picture.fill(Qt::black);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(shown);
-    painter.drawImage(0, 0, decoded);
+    cv::Mat target(picture.height(), picture.width(), CV_8UC3, picture.bits(),
+                   std::size_t(picture.bytesPerLine()));
+    cv::warpAffine(cv::Mat(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()),
+                           std::size_t(rgb.bytesPerLine())),
+                   target, cv::Mat(warp), target.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
     return picture;
 }
 
@@ -131,8 +140,11 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
     // the mirrored picture as well, a face looking neither way clearly could look right both
     // times, and the user would be asked to mirror again and again.)
     FrameGeometry analysed = frame;
-    if (view == PlacedView::Side)
+    if (view == PlacedView::Side && frame.mirrored) {
+        // The shown picture mirrored back: the photo turned the other way.
         analysed.mirrored = false;
+        analysed.angle = -frame.angle;
+    }
     QTransform toPhoto;
     const QImage shown = shownPicture(decoded, analysed, toPhoto);
     const cv::Mat picture = asMat(shown);

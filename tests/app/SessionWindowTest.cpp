@@ -145,6 +145,29 @@ private slots:
         setUpWindow();
     }
 
+    void aPhotoChangedSinceTheSessionWasSavedIsAskedAbout() {
+        const QString photo = writePhoto("front.png", testPhoto(80, 100));
+        QVERIFY(open("Image1", photo));
+        QTRY_VERIFY(!window->currentSession().front.photo->sha256.isEmpty());
+        const QString session = dir.filePath("changed.kalvora");
+        QVERIFY(window->saveSessionTo(session));
+        writePhoto("front.png", testPhoto(80, 100).mirrored(true, false));
+        action("NewAction")->trigger();
+        answers = {1}; // keep it
+        QVERIFY(window->openSessionFile(session));
+        QTRY_COMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains("изменилось после сохранения сеанса"), qPrintable(asked[0]));
+        QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 80);
+    }
+
+    void aCleanCloseRemovesTheRecoveryFile() {
+        dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(window->recoveryFileName()), 2500);
+        answers = {1}; // don't save
+        QVERIFY(window->close());
+        QVERIFY(!QFileInfo::exists(window->recoveryFileName()));
+    }
+
     void aPhotoThatIsNoFileIsToldForWhatItIs() {
         const QString pipe = dir.filePath("pipe.png");
         QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);

@@ -294,6 +294,43 @@ private slots:
         QVERIFY(window->isResultStale());
     }
 
+    void aMarkerMovedDuringTheRunLeavesItsResultStale() {
+        openBothPhotos();
+        child<QPushButton>("Button2")->click();
+        QVERIFY(timer2()->isActive()); // the second-long wait for the side step
+        dragMarker("Rectangle2", "SelectionPoint108", {60, 150});
+        waitForRunEnd();
+        QVERIFY(window->isResultStale());
+    }
+
+    void aClickWithoutAMoveDoesNotPlaceAnEstimatedMarker() {
+        marker(3)->setState(MarkerState::Estimated);
+        const QPoint at = viewPoint(front(), marker(3)->position());
+        QTest::mouseClick(front(), Qt::LeftButton, {}, at);
+        QVERIFY(marker(3)->isSelected());
+        QCOMPARE(marker(3)->state(), MarkerState::Estimated);
+    }
+
+    void resizingKeepsThePointAtTheCentreOfAZoomedView() {
+        action("LargeViewAction")->trigger();
+        QTRY_VERIFY(front()->width() > 561);
+        wheel(front(), QPoint(200, 150), 6); // 8x, off the middle
+        const auto centre = [this] {
+            return front()->view().toUnits(
+                QPointF(front()->width() / 2.0, front()->height() / 2.0));
+        };
+        const QPointF before = centre();
+        window->resize(window->width() + 120, window->height() - 60);
+        QTRY_VERIFY(front()->width() > 561 + 100);
+        const QPointF after = centre();
+        QVERIFY2(std::abs(after.x() - before.x()) < 0.01 && std::abs(after.y() - before.y()) < 0.01,
+                 qPrintable(QString("(%1, %2) became (%3, %4)")
+                                .arg(before.x())
+                                .arg(before.y())
+                                .arg(after.x())
+                                .arg(after.y())));
+    }
+
     void aZoomedPhotoIsDecodedAgainSharpWhereItShows() {
         QImage big(4000, 5000, QImage::Format_RGB32);
         big.fill(Qt::darkCyan);

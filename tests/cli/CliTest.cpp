@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "SampleFace.h"
@@ -568,6 +569,71 @@ TEST(Cli, NothingOfTheUsersReachesTheTerminalRaw) {
         for (const char* turn : {"\u202e", "\u2066"})
             EXPECT_FALSE(o.err.contains(QString(turn).toUtf8())) << o.err.toStdString();
     }
+}
+
+TEST(Cli, BatchRefusesATableOfOtherColumnsAndCountsFacesWithoutARanking) {
+    QTemporaryDir dir;
+    const QString other = dir.filePath("other.csv");
+    QFile table(other);
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("name,age\r\nx,1\r\n");
+    table.close();
+    const QString face = dir.filePath("face.json");
+    QFile faceFile(face);
+    ASSERT_TRUE(faceFile.open(QIODevice::WriteOnly));
+    faceFile.write(sampleInput());
+    faceFile.close();
+    const Outcome refused = runWith({"batch", face, "--csv", other});
+    EXPECT_EQ(refused.exitCode, ExitCode::BadInput);
+    EXPECT_TRUE(refused.err.contains("other columns")) << refused.err.toStdString();
+    EXPECT_EQ(contents(other), "name,age\r\nx,1\r\n");
+
+    // A face whose head length is zero has no ranking: a failed input, as the README says.
+    QJsonObject zero = QJsonDocument::fromJson(sampleInput()).object();
+    QJsonArray side = zero["side"].toArray();
+    side[14] = side[0]; // S15 on S1
+    zero["side"] = side;
+    QFile zeroFile(dir.filePath("zero.json"));
+    ASSERT_TRUE(zeroFile.open(QIODevice::WriteOnly));
+    zeroFile.write(QJsonDocument(zero).toJson());
+    zeroFile.close();
+    ASSERT_EQ(runWith({"measure", zeroFile.fileName()}).exitCode, NoRanking);
+    EXPECT_EQ(runWith({"batch", face, zeroFile.fileName()}).exitCode, SomeFailed);
+}
+
+TEST(Cli, APlacedProfileTurnsWithItsPhoto) {
+    // A profile photographed askew, stood upright by «Коррекция лица»: the points land on the
+    // head as the turned photo shows it, where they land on the same head photographed upright.
+    const QImage upright = sampleface::sidePicture(QSize(530, 642));
+    const QRgb paper = upright.pixel(2, 2);
+    QTransform tilt; // the photo of the same head, 15 degrees askew
+    tilt.translate(upright.width() / 2.0, upright.height() / 2.0);
+    tilt.rotate(-15);
+    tilt.translate(-upright.width() / 2.0, -upright.height() / 2.0);
+    const QRectF bounds = tilt.mapRect(QRectF(upright.rect()));
+    tilt *= QTransform::fromTranslate(-bounds.x(), -bounds.y());
+    QImage askew(bounds.size().toSize(), QImage::Format_RGB32);
+    askew.fill(paper);
+    {
+        QPainter painter(&askew);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(tilt);
+        painter.drawImage(0, 0, upright);
+    }
+    const AutoPlacement straight =
+        autoPlace(upright, FrameGeometry{{8, 8, 257, 321}, upright.size()}, PlacedView::Side);
+    ASSERT_EQ(straight.outcome, AutoPlacement::Outcome::Placed) << straight.detail.toStdString();
+    FrameGeometry turned{{8, 8, 257, 321}, askew.size()};
+    turned.angle = 15;
+    const AutoPlacement placed = autoPlace(askew, turned, PlacedView::Side);
+    ASSERT_EQ(placed.outcome, AutoPlacement::Outcome::Placed) << placed.detail.toStdString();
+    double worst = 0;
+    for (std::size_t i = 0; i < 17; ++i) {
+        const QPointF expected = turned.toUnits(tilt.map(straight.pixels[i]));
+        worst = std::max(
+            worst, std::hypot(placed.units[i].X - expected.x(), placed.units[i].Y - expected.y()));
+    }
+    EXPECT_LT(worst, 2.0) << "units";
 }
 
 } // namespace

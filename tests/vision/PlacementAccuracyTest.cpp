@@ -86,6 +86,21 @@ TEST_P(PlacementAccuracy, TheFrontLandmarksLieWhereTheyWerePlacedByHand) {
             EXPECT_LE(middle, group.goal) << group.name;
         }
     }
+    // Each point of a left and right pair on its own side, as on the sample face: a swap moves
+    // two points of a group of five, which its median would not show.
+    for (const auto& [left, right] : {std::pair{1, 2},
+                                      {5, 8},
+                                      {6, 7},
+                                      {9, 12},
+                                      {10, 11},
+                                      {13, 14},
+                                      {17, 18},
+                                      {19, 20},
+                                      {21, 22},
+                                      {23, 24},
+                                      {27, 28}})
+        EXPECT_LT(found[std::size_t(left - 1)].x, found[std::size_t(right - 1)].x)
+            << "P" << left << " and P" << right;
 }
 
 INSTANTIATE_TEST_SUITE_P(Portraits, PlacementAccuracy,

@@ -1,0 +1,58 @@
+// The report as it leaves the program: its points where the window shows them, its file the
+// owner's alone.
+
+#include "report/Report.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kalvora {
+namespace {
+
+/** Fonts and pictures for the page: a GUI application without a display. */
+class Report : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!QGuiApplication::instance()) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            static int argc = 1;
+            static char name[] = "kalvora_report_tests";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv); // lives as long as the tests
+        }
+    }
+};
+
+TEST_F(Report, AMirroredProfileShowsItsPointsMirroredWithIt) {
+    QTemporaryDir dir;
+    QImage photo(200, 300, QImage::Format_RGB32);
+    photo.fill(Qt::gray);
+    ASSERT_TRUE(photo.save(dir.filePath("side.png")));
+    Session session = Session::blank();
+    session.side.photo = PhotoRecord{dir.filePath("side.png"), "", {200, 300}};
+    session.side.mirrored = true;
+    session.side.landmarks[7].pixels = QPointF(30, 120); // in the photo's own pixels
+    const ReportContent content = reportContent(session, ".");
+    ASSERT_FALSE(content.side.image.isNull());
+    // The page shows the photo as «Поворот» does, and the point on the same place of it.
+    EXPECT_EQ(content.side.image.pixel(0, 0), photo.mirrored(true, false).pixel(0, 0));
+    ASSERT_TRUE(content.side.points[7].has_value());
+    EXPECT_EQ(*content.side.points[7], QPointF(170, 120));
+}
+
+TEST_F(Report, ItsFileIsTheOwnersAlone) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    ASSERT_FALSE(writeReportPdf(reportContent(Session::blank(), "."), file).has_value());
+    EXPECT_GT(QFileInfo(file).size(), 1000);
+    EXPECT_EQ(QFileInfo(file).permissions() &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFileDevice::Permissions());
+}
+
+} // namespace
+} // namespace kalvora
