@@ -13,21 +13,7 @@
 namespace kalvora {
 namespace {
 
-/** Fonts and pictures for the page: a GUI application without a display. */
-class Report : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!QGuiApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "kalvora_report_tests";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv); // lives as long as the tests
-        }
-    }
-};
-
-TEST_F(Report, AMirroredProfileShowsItsPointsMirroredWithIt) {
+TEST(Report, AMirroredProfileShowsItsPointsMirroredWithIt) {
     QTemporaryDir dir;
     QImage photo(200, 300, QImage::Format_RGB32);
     photo.fill(Qt::gray);
@@ -44,7 +30,7 @@ TEST_F(Report, AMirroredProfileShowsItsPointsMirroredWithIt) {
     EXPECT_EQ(*content.side.points[7], QPointF(170, 120));
 }
 
-TEST_F(Report, ItsFileIsTheOwnersAlone) {
+TEST(Report, ItsFileIsTheOwnersAlone) {
     QTemporaryDir dir;
     const QString file = dir.filePath("report.pdf");
     ASSERT_FALSE(writeReportPdf(reportContent(Session::blank(), "."), file).has_value());
@@ -56,3 +42,12 @@ TEST_F(Report, ItsFileIsTheOwnersAlone) {
 
 } // namespace
 } // namespace kalvora
+
+int main(int argc, char* argv[]) {
+    // Fonts and pictures for the page: a GUI application without a display, for the whole run.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
