@@ -1,0 +1,403 @@
+#include "Document.h"
+
+#include "landmarks/Similarity.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <algorithm>
+
+namespace kalvora {
+
+/** Landmarks of one view moved as one step: a whole drag, a key press, a reset, placing the
+ *  rest, confirming one. Moves apply in their order; undo runs them backwards. */
+class LandmarksCommand : public QUndoCommand {
+public:
+    LandmarksCommand(Document* document, FaceView view, const QString& text,
+                     std::vector<LandmarkMove> moves)
+        : QUndoCommand(text), document(document), view(view), moves(std::move(moves)) {}
+
+    void redo() override {
+        for (const LandmarkMove& move : moves)
+            document->apply(view, move, true);
+    }
+    void undo() override {
+        for (auto it = moves.rbegin(); it != moves.rend(); ++it)
+            document->apply(view, *it, false);
+    }
+
+protected:
+    Document* document;
+    FaceView view;
+    std::vector<LandmarkMove> moves;
+};
+
+/** A turn or a mirroring of a view's photo, with the landmarks that follow it. Turns that
+ *  follow each other, like those of one slider drag, merge into one step. */
+class PhotoCommand : public LandmarksCommand {
+public:
+    static constexpr int TurnId = 1;
+    /** A turn from one angle to another; without angles, a mirroring. */
+    PhotoCommand(Document* document, FaceView view, const QString& text,
+                 std::vector<LandmarkMove> moves, std::optional<std::pair<int, int>> turn)
+        : LandmarksCommand(document, view, text, std::move(moves)), angles(turn) {}
+
+    void redo() override {
+        changePhoto(true);
+        LandmarksCommand::redo();
+    }
+    void undo() override {
+        LandmarksCommand::undo();
+        changePhoto(false);
+    }
+    int id() const override { return angles ? TurnId + int(view) : -1; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = dynamic_cast<const PhotoCommand*>(other);
+        if (!next || !angles || !next->angles || next->view != view)
+            return false;
+        angles->second = next->angles->second;
+        for (const LandmarkMove& move : next->moves) {
+            const auto it = std::find_if(moves.begin(), moves.end(), [&](const LandmarkMove& m) {
+                return m.index == move.index;
+            });
+            if (it == moves.end()) {
+                moves.push_back(move);
+            } else {
+                it->after = move.after;
+                it->stateAfter = move.stateAfter;
+            }
+        }
+        return true;
+    }
+
+private:
+    void changePhoto(bool forward) {
+        if (angles)
+            document->setAngle(view, forward ? angles->second : angles->first);
+        else
+            document->toggleMirrored(view);
+    }
+
+    std::optional<std::pair<int, int>> angles;
+};
+
+namespace {
+
+template <std::size_t N>
+std::vector<LandmarkRecord> sampleRecords(const std::array<LandmarkInfo, N>& table) {
+    std::vector<LandmarkRecord> records;
+    for (const LandmarkInfo& info : table)
+        records.push_back({info.sample, std::nullopt, MarkerState::Sample});
+    return records;
+}
+
+QTransform turnAbout(QPointF centre, double degrees) {
+    return QTransform()
+        .translate(centre.x(), centre.y())
+        .rotate(degrees)
+        .translate(-centre.x(), -centre.y());
+}
+
+} // namespace
+
+Document::Document(QObject* parent) : QObject(parent), work(Session::blank()) {
+    for (QUndoStack*& stack : stacks) {
+        stack = new QUndoStack(this);
+        connect(stack, &QUndoStack::indexChanged, this, &Document::noteChange);
+    }
+}
+
+Document::~Document() = default;
+
+TPointF Document::position(FaceView v, int index) const {
+    return view(v).landmarks[std::size_t(index)].units;
+}
+
+MarkerState Document::state(FaceView v, int index) const {
+    return view(v).landmarks[std::size_t(index)].state;
+}
+
+TPointF Document::samplePosition(FaceView v, int index) {
+    return v == FaceView::Front ? FrontLandmarkTable[std::size_t(index)].sample
+                                : SideLandmarkTable[std::size_t(index)].sample;
+}
+
+FrameGeometry Document::frameGeometry(FaceView v) const {
+    const ViewRecord& record = view(v);
+    return {PhotoFrameUnits, record.photo ? record.photo->size : QSize(), record.angle,
+            record.photo && record.mirrored};
+}
+
+QUndoStack* Document::undoStack(FaceView v) const {
+    return stacks[std::size_t(v)];
+}
+
+Session Document::session() const {
+    Session session = work;
+    for (FaceView v : FaceViews) {
+        ViewRecord& record = v == FaceView::Front ? session.front : session.side;
+        record.mirrored = record.photo && record.mirrored;
+        const FrameGeometry geometry = frameGeometry(v);
+        for (LandmarkRecord& l : record.landmarks) {
+            l.pixels.reset();
+            if (!record.photo)
+                continue;
+            const QPointF pixel = geometry.toPicture(QPointF(l.units.X, l.units.Y));
+            if (QRectF(QPointF(), QSizeF(record.photo->size)).contains(pixel))
+                l.pixels = pixel;
+        }
+    }
+    return session;
+}
+
+// --- Edits ----------------------------------------------------------------------------------------
+
+void Document::moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves) {
+    if (!moves.empty())
+        undoStack(v)->push(new LandmarksCommand(this, v, text, std::move(moves)));
+}
+
+bool Document::confirm(FaceView v, int index, const QString& text) {
+    if (state(v, index) != MarkerState::Estimated)
+        return false;
+    const TPointF p = position(v, index);
+    moveLandmarks(v, text, {{index, p, p, MarkerState::Estimated, MarkerState::Placed}});
+    return true;
+}
+
+void Document::resetToSample(FaceView v, const QString& text) {
+    std::vector<LandmarkMove> moves;
+    const auto add = [&](int number) {
+        const int i = number - 1;
+        moves.push_back({i, position(v, i), samplePosition(v, i), state(v, i), MarkerState::Sample});
+    };
+    if (v == FaceView::Front)
+        std::for_each(FrontResetOrder.begin(), FrontResetOrder.end(), add);
+    else
+        std::for_each(SideResetOrder.begin(), SideResetOrder.end(), add);
+    moveLandmarks(v, text, std::move(moves));
+}
+
+std::vector<int> Document::placeRemaining(FaceView v, const QString& text) {
+    // From the landmarks the user placed; the others, estimated before or never moved, follow.
+    std::vector<TPointF> from, to;
+    for (int i = 0; i < landmarkCount(v); ++i)
+        if (state(v, i) == MarkerState::Placed) {
+            from.push_back(samplePosition(v, i));
+            to.push_back(position(v, i));
+        }
+    const std::optional<Similarity> fit = fitSimilarity(from, to);
+    if (!fit)
+        return {};
+    std::vector<LandmarkMove> moves;
+    std::vector<int> moved;
+    for (int i = 0; i < landmarkCount(v); ++i)
+        if (state(v, i) != MarkerState::Placed) {
+            moves.push_back({i, position(v, i), clampToRectangle(fit->apply(samplePosition(v, i))),
+                             state(v, i), MarkerState::Estimated});
+            moved.push_back(i);
+        }
+    moveLandmarks(v, text, std::move(moves));
+    return moved;
+}
+
+std::vector<int> Document::applyPlacement(FaceView v, const std::vector<TPointF>& units,
+                                          const QString& text) {
+    std::vector<LandmarkMove> moves;
+    std::vector<int> moved;
+    for (int i = 0; i < landmarkCount(v) && std::size_t(i) < units.size(); ++i)
+        if (state(v, i) != MarkerState::Placed) {
+            moves.push_back({i, position(v, i), units[std::size_t(i)], state(v, i),
+                             MarkerState::Estimated});
+            moved.push_back(i);
+        }
+    moveLandmarks(v, text, std::move(moves));
+    return moved;
+}
+
+std::vector<LandmarkMove> Document::followingPhoto(FaceView v, const QTransform& change) const {
+    // What the user put on the photo moves with it; landmarks on the sample face stay.
+    std::vector<LandmarkMove> moves;
+    for (int i = 0; i < landmarkCount(v); ++i) {
+        const TPointF p = position(v, i);
+        if (state(v, i) == MarkerState::Sample || !PhotoFrameUnits.contains(QPointF(p.X, p.Y)))
+            continue;
+        const QPointF q = change.map(QPointF(p.X, p.Y));
+        moves.push_back({i, p, clampToRectangle({float(q.x()), float(q.y())}), state(v, i),
+                         state(v, i)});
+    }
+    return moves;
+}
+
+void Document::turnPhoto(FaceView v, int degrees, const QString& text) {
+    const int before = view(v).angle;
+    if (degrees == before)
+        return;
+    const QTransform turn = turnAbout(PhotoFrameUnits.center(), degrees - before);
+    undoStack(v)->push(
+        new PhotoCommand(this, v, text, followingPhoto(v, turn), std::pair{before, degrees}));
+}
+
+void Document::mirrorPhoto(FaceView v, const QString& text) {
+    // Left to right within the frame, as the photo is shown: turn and all.
+    const QPointF centre = PhotoFrameUnits.center();
+    const QTransform turn = turnAbout(centre, view(v).angle);
+    const QTransform mirror(-1, 0, 0, 1, 2 * centre.x(), 0);
+    undoStack(v)->push(new PhotoCommand(this, v, text,
+                                        followingPhoto(v, turn.inverted() * mirror * turn), {}));
+}
+
+// --- Changes without a step ------------------------------------------------------------------------
+
+void Document::apply(FaceView v, const LandmarkMove& move, bool forward) {
+    LandmarkRecord& l = edit(v).landmarks[std::size_t(move.index)];
+    l.units = forward ? move.after : move.before;
+    l.state = forward ? move.stateAfter : move.stateBefore;
+    emit landmarkChanged(v, move.index);
+}
+
+void Document::setPosition(FaceView v, int index, TPointF p) {
+    LandmarkRecord& l = edit(v).landmarks[std::size_t(index)];
+    if (l.units == p)
+        return;
+    l.units = p;
+    emit landmarkChanged(v, index);
+}
+
+void Document::setState(FaceView v, int index, MarkerState s) {
+    LandmarkRecord& l = edit(v).landmarks[std::size_t(index)];
+    if (l.state == s)
+        return;
+    l.state = s;
+    emit landmarkChanged(v, index);
+}
+
+void Document::setAngle(FaceView v, int degrees) {
+    if (view(v).angle == degrees)
+        return;
+    edit(v).angle = degrees;
+    emit photoChanged(v);
+}
+
+void Document::toggleMirrored(FaceView v) {
+    if (!view(v).photo)
+        return; // nothing shown to mirror; the landmarks on the frame moved all the same
+    edit(v).mirrored = !view(v).mirrored;
+    emit photoChanged(v);
+}
+
+void Document::setPhoto(FaceView v, std::optional<PhotoRecord> photo, bool mirrored, bool opened) {
+    ViewRecord& record = edit(v);
+    record.photo = std::move(photo);
+    record.mirrored = record.photo && mirrored;
+    emit photoChanged(v);
+    if (opened)
+        noteChange();
+}
+
+void Document::setPhotoHash(FaceView v, const QByteArray& sha256) {
+    if (view(v).photo)
+        edit(v).photo->sha256 = sha256;
+}
+
+void Document::setSubject(const Subject& subject) {
+    if (subject == work.subject)
+        return;
+    work.subject = subject;
+    emit subjectChanged();
+    setModified(true);
+    emit changed();
+}
+
+// --- The whole ------------------------------------------------------------------------------------
+
+void Document::load(const Session& session, const QString& fileName) {
+    loading = true;
+    work = session;
+    if (work.front.landmarks.size() != FrontLandmarkCount ||
+        work.side.landmarks.size() != SideLandmarkCount) {
+        work.front.landmarks = sampleRecords(FrontLandmarkTable);
+        work.side.landmarks = sampleRecords(SideLandmarkTable);
+    }
+    for (QUndoStack* stack : stacks)
+        stack->clear();
+    file = fileName;
+    result = ResultState::None;
+    changedDuringRun = false;
+    for (FaceView v : FaceViews) {
+        for (int i = 0; i < landmarkCount(v); ++i)
+            emit landmarkChanged(v, i);
+        emit photoChanged(v);
+    }
+    loading = false;
+    setModified(false);
+    emit subjectChanged();
+    emit fileNameChanged();
+    emit resultStateChanged();
+    emit loaded();
+}
+
+std::optional<SessionError> Document::saveTo(const QString& fileName) {
+    Session saved = session();
+    const QDateTime now = QDateTime::currentDateTime();
+    if (!saved.subject.created.isValid())
+        saved.subject.created = now;
+    saved.subject.modified = now;
+    if (auto failure = writeSessionFile(saved, fileName))
+        return failure;
+    work.subject = saved.subject;
+    const bool renamed = file != fileName;
+    file = fileName;
+    setModified(false);
+    if (renamed)
+        emit fileNameChanged();
+    return std::nullopt;
+}
+
+void Document::noteChange() {
+    if (loading)
+        return;
+    setModified(true);
+    switch (result) {
+    case ResultState::Running:
+        changedDuringRun = true;
+        break;
+    case ResultState::Current:
+        result = ResultState::Stale;
+        emit resultStateChanged();
+        break;
+    case ResultState::None:
+    case ResultState::Stale:
+        break;
+    }
+    emit changed();
+}
+
+void Document::setModified(bool on) {
+    if (on == modified)
+        return;
+    modified = on;
+    emit modifiedChanged(on);
+}
+
+// --- The determination ----------------------------------------------------------------------------
+
+void Document::beginRun() {
+    result = ResultState::Running;
+    changedDuringRun = false;
+    emit resultStateChanged();
+}
+
+void Document::finishRun(const QJsonObject& json) {
+    work.result = json;
+    result = changedDuringRun ? ResultState::Stale : ResultState::Current;
+    emit resultStateChanged();
+}
+
+void Document::showResult(const QJsonObject& json) {
+    work.result = json;
+    result = json.isEmpty() ? ResultState::None : ResultState::Current;
+    emit resultStateChanged();
+}
+
+} // namespace kalvora

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "FrameGeometry.h"
+#include "session/Session.h"
+
+#include <QJsonObject>
+#include <QObject>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class QUndoStack;
+
+namespace kalvora {
+
+/** Which photo of the face. */
+enum class FaceView { Front, Side };
+inline constexpr std::array<FaceView, 2> FaceViews{FaceView::Front, FaceView::Side};
+
+/** Where a photo stands in its view's landmark rectangle, in units: the same frame for both. */
+inline constexpr QRectF PhotoFrameUnits{8, 8, 257, 321};
+
+/** One landmark going from one position and state to another. */
+struct LandmarkMove {
+    int index; ///< 0 for P1 / S1
+    TPointF before;
+    TPointF after;
+    MarkerState stateBefore;
+    MarkerState stateAfter;
+};
+
+/** How the shown result relates to the landmarks and photos. */
+enum class ResultState {
+    None,    ///< no determination since the document was opened
+    Running, ///< between the front step and the side step of a determination
+    Current, ///< the shown result is of the landmarks as they stand
+    Stale,   ///< something changed after the determination
+};
+
+/** The work of one subject, as the user makes it: for each view the photo (file, hash, upright
+ *  size, turn, mirroring) and its landmarks with their states, each view with its own history;
+ *  the subject; the last result and whether it is still current; the file it belongs to and
+ *  whether it changed since it was saved.
+ *
+ *  Every change of the user's goes through here, a user's edit as one step of its view's undo
+ *  stack. The window and its views only show the document and pass the user's edits to it. */
+class Document : public QObject {
+    Q_OBJECT
+public:
+    explicit Document(QObject* parent = nullptr);
+    ~Document() override;
+
+    // --- What the views show -------------------------------------------------------------------
+    const Subject& subject() const { return work.subject; }
+    const ViewRecord& view(FaceView v) const { return v == FaceView::Front ? work.front : work.side; }
+    int landmarkCount(FaceView v) const { return int(view(v).landmarks.size()); }
+    TPointF position(FaceView v, int index) const;
+    MarkerState state(FaceView v, int index) const;
+    static TPointF samplePosition(FaceView v, int index);
+    /** How the view's photo stands in its frame; no picture size when there is no photo. */
+    FrameGeometry frameGeometry(FaceView v) const;
+    QUndoStack* undoStack(FaceView v) const;
+
+    /** Everything as a session: what a save writes, with each landmark's photo pixels. */
+    Session session() const;
+    FrontLandmarks frontLandmarks() const { return work.frontLandmarks(); }
+    SideLandmarks sideLandmarks() const { return work.sideLandmarks(); }
+    QString fileName() const { return file; }
+    bool isModified() const { return modified; }
+    ResultState resultState() const { return result; }
+    /** The last determination, as a session keeps it. */
+    const QJsonObject& lastResult() const { return work.result; }
+
+    // --- The user's edits: one undo step each -----------------------------------------------
+    /** Moves landmarks of a view as one step, named `text`. */
+    void moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves);
+    /** Confirms an estimated landmark where it stands. False when it was not estimated. */
+    bool confirm(FaceView v, int index, const QString& text);
+    /** Puts every landmark of a view back on the sample face, in the view's reset order. */
+    void resetToSample(FaceView v, const QString& text);
+    /** Moves the landmarks not placed by the similarity that takes the sample positions of the
+     *  placed ones (at least two) to where they stand, as estimated. The indices moved, in
+     *  order; none when fewer than two are placed. */
+    std::vector<int> placeRemaining(FaceView v, const QString& text);
+    /** Moves the landmarks not placed by the user to where automatic placement found them, as
+     *  estimated. The indices moved, in order. */
+    std::vector<int> applyPlacement(FaceView v, const std::vector<TPointF>& units,
+                                    const QString& text);
+    /** Turns the view's photo to `degrees` (a whole number), with the landmarks on it; the turns
+     *  of one slider drag are one step. */
+    void turnPhoto(FaceView v, int degrees, const QString& text);
+    /** Mirrors the view's photo left to right within its frame, turn and all, with the
+     *  landmarks on it. Without a photo only the landmarks move. */
+    void mirrorPhoto(FaceView v, const QString& text);
+
+    // --- Changes that are no undo step ------------------------------------------------------
+    /** A landmark shown at a new place at once, as while it is dragged; the drag's end records
+     *  the step with moveLandmarks. */
+    void setPosition(FaceView v, int index, TPointF position);
+    void setState(FaceView v, int index, MarkerState state);
+    /** The photo a view shows from now on; `opened` when the user opened it (a change of the
+     *  work), not when a session brought it back. */
+    void setPhoto(FaceView v, std::optional<PhotoRecord> photo, bool mirrored, bool opened);
+    /** The photo's hash, once it is known. */
+    void setPhotoHash(FaceView v, const QByteArray& sha256);
+    void setSubject(const Subject& subject);
+
+    // --- The document as a whole ------------------------------------------------------------
+    /** Shows a session: a fresh history, unmodified, belonging to `fileName`. */
+    void load(const Session& session, const QString& fileName);
+    /** Writes the document to a file; on success it belongs to that file and is unmodified,
+     *  with its subject's times set. */
+    std::optional<SessionError> saveTo(const QString& fileName);
+
+    // --- The determination ------------------------------------------------------------------
+    void beginRun();
+    /** The run's result; current, unless something changed while it ran. */
+    void finishRun(const QJsonObject& result);
+    /** A result shown as it is (a session's, measured again on opening), or none. */
+    void showResult(const QJsonObject& result);
+
+signals:
+    /** A landmark's position or state changed. */
+    void landmarkChanged(kalvora::FaceView view, int index);
+    /** A view's photo, turn or mirroring changed. */
+    void photoChanged(kalvora::FaceView view);
+    void subjectChanged();
+    void modifiedChanged(bool modified);
+    void fileNameChanged();
+    void resultStateChanged();
+    /** The work changed in what a save keeps. */
+    void changed();
+    /** A session was loaded in place of the work. */
+    void loaded();
+
+private:
+    friend class LandmarksCommand;
+    friend class PhotoCommand;
+
+    ViewRecord& edit(FaceView v) { return v == FaceView::Front ? work.front : work.side; }
+    void apply(FaceView v, const LandmarkMove& move, bool forward);
+    void setAngle(FaceView v, int degrees);
+    void toggleMirrored(FaceView v);
+    /** Landmarks on the photo (not on the sample face) moved as the photo is by `change`. */
+    std::vector<LandmarkMove> followingPhoto(FaceView v, const QTransform& change) const;
+    void noteChange();
+    void setModified(bool on);
+
+    Session work;
+    std::array<QUndoStack*, 2> stacks{};
+    QString file;
+    bool modified = false;
+    bool loading = false;
+    ResultState result = ResultState::None;
+    bool changedDuringRun = false;
+};
+
+} // namespace kalvora

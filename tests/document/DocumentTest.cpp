@@ -1,0 +1,225 @@
+// The document without any widget: every edit and its undo and redo, the states, the stale
+// result, modified and clean, and a session through the document alone.
+
+#include "document/Autosave.h"
+#include "document/Document.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kalvora {
+namespace {
+
+constexpr FaceView Front = FaceView::Front;
+constexpr FaceView Side = FaceView::Side;
+
+/** Landmarks as they stand, to compare before and after. */
+std::vector<LandmarkRecord> landmarks(const Document& d, FaceView v) {
+    return d.view(v).landmarks;
+}
+
+void place(Document& d, FaceView v, int index, TPointF at) {
+    d.moveLandmarks(v, "move", {{index, d.position(v, index), at, d.state(v, index),
+                                 MarkerState::Placed}});
+}
+
+/** A photo of 200 x 300 pixels in both views, as if opened from files. */
+void openPhotos(Document& d) {
+    d.setPhoto(Front, PhotoRecord{"/photos/front.jpg", "aa", {200, 300}}, false, true);
+    d.setPhoto(Side, PhotoRecord{"/photos/side.jpg", "bb", {200, 300}}, false, true);
+}
+
+struct Edit {
+    const char* what;
+    FaceView view;
+    std::function<void(Document&)> make;
+    int steps; ///< undo steps it adds
+};
+void PrintTo(const Edit& e, std::ostream* os) {
+    *os << e.what;
+}
+
+class EveryEdit : public testing::TestWithParam<Edit> {};
+
+TEST_P(EveryEdit, IsOneStepThatUndoesAndRedoesExactly) {
+    Document d;
+    openPhotos(d);
+    place(d, Front, 8, {60, 100});
+    place(d, Front, 11, {150, 104});
+    place(d, Side, 7, {40, 150});
+    d.setState(Front, 2, MarkerState::Estimated);
+    const Edit& edit = GetParam();
+    QUndoStack* stack = d.undoStack(edit.view);
+    const int before = stack->count();
+    const auto landmarksBefore = landmarks(d, edit.view);
+    const ViewRecord viewBefore = d.view(edit.view);
+    edit.make(d);
+    EXPECT_EQ(stack->count(), before + edit.steps);
+    const ViewRecord viewAfter = d.view(edit.view);
+    EXPECT_NE(viewAfter, viewBefore);
+    stack->undo();
+    EXPECT_EQ(d.view(edit.view), viewBefore); // positions bit for bit, states, turn, mirroring
+    stack->redo();
+    EXPECT_EQ(d.view(edit.view), viewAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, EveryEdit,
+    testing::Values(
+        Edit{"move", Front, [](Document& d) { place(d, Front, 0, {12.25f, 30.5f}); }, 1},
+        Edit{"confirm", Front, [](Document& d) { EXPECT_TRUE(d.confirm(Front, 2, "c")); }, 1},
+        Edit{"reset", Front, [](Document& d) { d.resetToSample(Front, "r"); }, 1},
+        Edit{"place the rest", Front,
+             [](Document& d) { EXPECT_EQ(d.placeRemaining(Front, "p").size(), 26u); }, 1},
+        Edit{"automatic placement", Front,
+             [](Document& d) {
+                 std::vector<TPointF> found(28, TPointF{100, 100});
+                 EXPECT_EQ(d.applyPlacement(Front, found, "a").size(), 26u);
+             },
+             1},
+        Edit{"turn", Side, [](Document& d) { d.turnPhoto(Side, 7, "t"); }, 1},
+        Edit{"mirror", Side, [](Document& d) { d.mirrorPhoto(Side, "m"); }, 1}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST(Document, StatesFollowWhatTheUserDid) {
+    Document d;
+    EXPECT_EQ(d.state(Front, 0), MarkerState::Sample);
+    place(d, Front, 4, {50, 50});
+    place(d, Front, 7, {120, 52});
+    EXPECT_EQ(d.state(Front, 4), MarkerState::Placed);
+    const std::vector<int> moved = d.placeRemaining(Front, "p");
+    EXPECT_EQ(moved.front(), 0);
+    EXPECT_EQ(d.state(Front, 0), MarkerState::Estimated);
+    EXPECT_EQ(d.state(Front, 4), MarkerState::Placed); // the ones that fixed it stay
+    EXPECT_TRUE(d.confirm(Front, 0, "c"));
+    EXPECT_EQ(d.state(Front, 0), MarkerState::Placed);
+    EXPECT_FALSE(d.confirm(Front, 0, "c")); // placed already: nothing to confirm
+    // Automatic placement never moves what the user placed.
+    const TPointF kept = d.position(Front, 4);
+    d.applyPlacement(Front, std::vector<TPointF>(28, TPointF{1, 1}), "a");
+    EXPECT_EQ(d.position(Front, 4), kept);
+    EXPECT_EQ(d.state(Front, 1), MarkerState::Estimated);
+    d.resetToSample(Front, "r");
+    for (int i = 0; i < 28; ++i) {
+        EXPECT_EQ(d.state(Front, i), MarkerState::Sample);
+        EXPECT_EQ(d.position(Front, i), Document::samplePosition(Front, i));
+    }
+}
+
+TEST(Document, TurnsOfOneDragAreOneStepAndLandmarksOnThePhotoFollowIt) {
+    Document d;
+    openPhotos(d);
+    place(d, Front, 15, {136, 100}); // above the frame's centre (136.5, 168.5)
+    for (int degrees : {5, 10, 20})
+        d.turnPhoto(Front, degrees, "t");
+    EXPECT_EQ(d.undoStack(Front)->count(), 2); // the move, and one turn
+    EXPECT_EQ(d.view(Front).angle, 20);
+    const double turned = 20 * M_PI / 180, dx = 136 - 136.5, dy = 100 - 168.5;
+    EXPECT_NEAR(d.position(Front, 15).X, 136.5 + dx * std::cos(turned) - dy * std::sin(turned),
+                0.01);
+    EXPECT_EQ(d.position(Front, 0), Document::samplePosition(Front, 0)); // on the sample: stays
+    d.undoStack(Front)->undo();
+    EXPECT_EQ(d.view(Front).angle, 0);
+    EXPECT_NEAR(d.position(Front, 15).X, 136, 0.001);
+    // Mirrored about the frame's middle; without a photo only the landmarks move.
+    place(d, Side, 7, {60, 150});
+    d.mirrorPhoto(Side, "m");
+    EXPECT_EQ(d.position(Side, 7), (TPointF{213, 150}));
+    EXPECT_TRUE(d.view(Side).mirrored);
+    Document empty;
+    place(empty, Side, 7, {60, 150});
+    empty.mirrorPhoto(Side, "m");
+    EXPECT_EQ(empty.position(Side, 7), (TPointF{213, 150}));
+    EXPECT_FALSE(empty.view(Side).mirrored);
+}
+
+TEST(Document, AChangeAfterARunMakesTheResultStale) {
+    Document d;
+    int staleSignals = 0;
+    QObject::connect(&d, &Document::resultStateChanged, [&] { ++staleSignals; });
+    d.beginRun();
+    d.finishRun({{"banner", "x"}});
+    EXPECT_EQ(d.resultState(), ResultState::Current);
+    place(d, Side, 3, {40, 40});
+    EXPECT_EQ(d.resultState(), ResultState::Stale);
+    // A change while the run waits for its side step leaves its result stale too.
+    d.beginRun();
+    place(d, Side, 4, {41, 41});
+    d.finishRun({{"banner", "y"}});
+    EXPECT_EQ(d.resultState(), ResultState::Stale);
+    EXPECT_EQ(d.lastResult()["banner"].toString(), "y");
+    // The subject is not measured: it changes nothing of the result.
+    d.beginRun();
+    d.finishRun({});
+    d.setSubject({"A-1", "Анна", {}, {}, {}});
+    EXPECT_EQ(d.resultState(), ResultState::Current);
+    EXPECT_GE(staleSignals, 6);
+}
+
+TEST(Document, IsModifiedUntilSavedAndASessionGoesThroughItBitForBit) {
+    QTemporaryDir dir;
+    Document d;
+    EXPECT_FALSE(d.isModified());
+    openPhotos(d);
+    EXPECT_TRUE(d.isModified());
+    place(d, Front, 2, {123.456f, 45.5f});
+    place(d, Side, 16, {0.1f, 376.99f});
+    d.setState(Side, 16, MarkerState::Estimated);
+    d.turnPhoto(Front, -7, "t");
+    d.mirrorPhoto(Side, "m");
+    d.setSubject({"A-17", "Анна, \"Аня\"", "вторая\nвстреча", {}, {}});
+    const QString file = dir.filePath("anna.kalvora");
+    ASSERT_FALSE(d.saveTo(file).has_value());
+    EXPECT_FALSE(d.isModified());
+    EXPECT_EQ(d.fileName(), file);
+    EXPECT_TRUE(d.subject().created.isValid());
+
+    const auto read = readSessionFile(file);
+    ASSERT_TRUE(std::holds_alternative<Session>(read));
+    Document again;
+    again.load(std::get<Session>(read), file);
+    EXPECT_FALSE(again.isModified());
+    EXPECT_EQ(again.undoStack(Front)->count(), 0);
+    EXPECT_EQ(again.session(), d.session()); // every float, state, pixel, turn and the subject
+    EXPECT_EQ(again.position(Front, 2), d.position(Front, 2));
+    // Photo pixels follow the photo's fit, turn and mirroring; off the photo there are none.
+    const Session s = again.session();
+    EXPECT_FALSE(s.front.landmarks[0].pixels.has_value()); // on the sample face
+    ASSERT_TRUE(s.front.landmarks[2].pixels.has_value());
+    const QPointF back = again.frameGeometry(Front).toUnits(*s.front.landmarks[2].pixels);
+    EXPECT_NEAR(back.x(), again.position(Front, 2).X, 1e-3);
+    EXPECT_NEAR(back.y(), again.position(Front, 2).Y, 1e-3);
+}
+
+TEST(Document, AutosaveWritesTheWorkAndASaveRemovesIt) {
+    int argc = 1;
+    char name[] = "kalvora_document_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv); // for the timer
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
+    Document d;
+    Autosave autosave(&d, nullptr);
+    place(d, Front, 2, {50, 60});
+    autosave.writeNow();
+    const QString recovery = autosave.recovery().fileName();
+    ASSERT_TRUE(QFileInfo::exists(recovery));
+    const auto kept = readSessionFile(recovery);
+    ASSERT_TRUE(std::holds_alternative<Session>(kept));
+    EXPECT_EQ(std::get<Session>(kept).front.landmarks[2].units, (TPointF{50, 60}));
+    ASSERT_FALSE(d.saveTo(dir.filePath("saved.kalvora")).has_value());
+    EXPECT_FALSE(QFileInfo::exists(recovery));
+}
+
+} // namespace
+} // namespace kalvora
