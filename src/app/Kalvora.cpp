@@ -1,6 +1,7 @@
 #include "Apie1.h"
 #include "Kalvorum.h"
 #include "Language.h"
+#include "SessionFiles.h"
 #include "session/Process.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ int main(int argc, char* argv[]) {
     TipuNustatymas.setAboutWindow(&Apie);
 
     TipuNustatymas.show();
-    TipuNustatymas.offerRecovery(); // what a crashed run left, before anything new
+    TipuNustatymas.sessionFiles()->offerRecovery(); // what a crashed run left, first
     TipuNustatymas.openPhotos(parser.positionalArguments());
     return app.exec();
 }

@@ -1,7 +1,6 @@
 #include "LandmarkRectangle.h"
 
 #include "Loupe.h"
-#include "MarkerMoves.h"
 #include "PhotoFrame.h"
 #include "SelectionPoint.h"
 #include "landmarks/Landmarks.h"
@@ -24,17 +23,18 @@ const QColor HintRing(255, 140, 0);
 constexpr int HintRadius = 7; // screen pixels
 constexpr int KeyStep = 1;    // screen pixels
 constexpr int ShiftKeyStep = 10;
-constexpr double WheelStep = 1.4142135623730951; // one notch: a half stop
-constexpr int DetailDelayMs = 120;               // decode sharper parts once the view rests
-constexpr int FaceMargin = 12;                   // percent around the markers for "По лицу"
+constexpr int WheelNotch = 120;    // one notch: one stop of the ladder, a half stop
+constexpr int DetailDelayMs = 120; // decode sharper parts once the view rests
+constexpr int FaceMargin = 12;     // percent around the markers for "По лицу"
 
 TPointF toTPointF(QPointF p) {
     return {static_cast<float>(p.x()), static_cast<float>(p.y())};
 }
 } // namespace
 
-LandmarkRectangle::LandmarkRectangle(const QString& name, QWidget* parent)
-    : QWidget(parent), viewTransform(Units, Units), undo(new QUndoStack(this)) {
+LandmarkRectangle::LandmarkRectangle(const QString& name, QWidget* parent, Document* document,
+                                     FaceView view)
+    : QWidget(parent), doc(document), face(view), viewTransform(Units, Units) {
     setObjectName(name);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -48,6 +48,10 @@ LandmarkRectangle::LandmarkRectangle(const QString& name, QWidget* parent)
         for (PhotoFrame* photo : frames)
             photo->requestDetail(visible, viewTransform.scale() * devicePixelRatioF());
     });
+    connect(doc, &Document::landmarkChanged, this, [this](FaceView changed, int index) {
+        if (changed == face && std::size_t(index) < markerList.size())
+            markerList[std::size_t(index)]->refresh();
+    });
 }
 
 PhotoFrame* LandmarkRectangle::addPhotoFrame(const QString& name, const QRectF& frame) {
@@ -60,10 +64,8 @@ PhotoFrame* LandmarkRectangle::addPhotoFrame(const QString& name, const QRectF& 
     return photo;
 }
 
-SelectionPoint* LandmarkRectangle::addMarker(const QString& name, TPointF position) {
-    auto* marker = new SelectionPoint(name, this, &viewTransform);
-    marker->setPosition(position);
-    marker->setSamplePosition(position);
+SelectionPoint* LandmarkRectangle::addMarker(const QString& name, int index) {
+    auto* marker = new SelectionPoint(name, this, &viewTransform, doc, face, index);
     marker->setNameShown(showNames);
     markerList.push_back(marker);
     magnifier->raise();
@@ -71,12 +73,24 @@ SelectionPoint* LandmarkRectangle::addMarker(const QString& name, TPointF positi
 }
 
 SelectionPoint* LandmarkRectangle::markerAt(const QPointF& viewPoint) const {
-    if (selected && selected->isVisible() && selected->inReach(viewPoint))
-        return selected;
-    for (auto it = markerList.rbegin(); it != markerList.rend(); ++it)
-        if ((*it)->isVisible() && (*it)->inReach(viewPoint))
-            return *it;
-    return nullptr;
+    constexpr double Tie = 0.5; // screen pixels: nearer than this is as near
+    SelectionPoint* best = nullptr;
+    double bestDistance = 0;
+    const auto rank = [this](const SelectionPoint* m) { return m == selected ? 1 : 0; };
+    // Topmost first, so that among equals the first found stays unless the selected one ties.
+    for (auto it = markerList.rbegin(); it != markerList.rend(); ++it) {
+        SelectionPoint* m = *it;
+        if (!m->isVisible() || !m->inReach(viewPoint))
+            continue;
+        const QPointF d = viewTransform.toView(m->position()) - viewPoint;
+        const double distance = std::hypot(d.x(), d.y());
+        if (!best || distance < bestDistance - Tie ||
+            (distance <= bestDistance + Tie && rank(m) > rank(best))) {
+            best = m;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void LandmarkRectangle::selectMarker(SelectionPoint* marker) {
@@ -92,20 +106,21 @@ void LandmarkRectangle::selectMarker(SelectionPoint* marker) {
 }
 
 void LandmarkRectangle::confirmSelected() {
-    if (!selected || selected->state() != MarkerState::Estimated)
+    if (!selected || !doc->confirm(face, selected->index(), tr("Подтверждение точки")))
         return;
     SelectionPoint* marker = selected;
-    moveMarkers(tr("Подтверждение точки"),
-                {MarkerMove::to(marker, marker->position(), MarkerState::Placed)});
     const auto next = std::find_if(markerList.begin(), markerList.end(), [](SelectionPoint* m) {
         return m->state() == MarkerState::Estimated;
     });
     selectMarker(next != markerList.end() ? *next : marker);
 }
 
-void LandmarkRectangle::moveMarkers(const QString& text, std::vector<MarkerMove> moves) {
-    if (!moves.empty())
-        undo->push(new MoveMarkersCommand(text, std::move(moves)));
+void LandmarkRectangle::recordMove(SelectionPoint* marker, TPointF from, MarkerState stateBefore) {
+    // Only a move places: a click that leaves the marker where it was changes nothing.
+    if (marker->position() != from)
+        doc->moveLandmarks(
+            face, tr("Перемещение точки"),
+            {{marker->index(), from, marker->position(), stateBefore, MarkerState::Placed}});
 }
 
 // --- The view --------------------------------------------------------------------------------
@@ -130,8 +145,11 @@ void LandmarkRectangle::zoomAt(double zoom, QPointF viewPoint) {
     changeView([&](ViewTransform& view) { view.zoomAt(zoom, viewPoint); });
 }
 
-void LandmarkRectangle::zoomBy(double factor) {
-    zoomAt(viewTransform.zoom() * factor, QPointF(width() / 2.0, height() / 2.0));
+void LandmarkRectangle::zoomSteps(int steps) {
+    const double scale = viewTransform.steppedScale(steps);
+    changeView([&](ViewTransform& view) {
+        view.zoomToScale(scale, QPointF(width() / 2.0, height() / 2.0));
+    });
 }
 
 void LandmarkRectangle::fitView() {
@@ -330,9 +348,7 @@ void LandmarkRectangle::mouseReleaseEvent(QMouseEvent* event) {
     SelectionPoint* marker = dragged;
     dragged = nullptr;
     magnifier->hide();
-    if (marker->position() != dragStart)
-        moveMarkers(tr("Перемещение точки"), {{marker, dragStart, marker->position(),
-                                               marker->state(), MarkerState::Placed}});
+    recordMove(marker, dragStart, marker->state());
     setCursor(markerAt(event->position()) ? Qt::OpenHandCursor : Qt::ArrowCursor);
     event->accept();
 }
@@ -348,12 +364,17 @@ void LandmarkRectangle::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void LandmarkRectangle::wheelEvent(QWheelEvent* event) {
-    const int notches = event->angleDelta().y();
-    if (notches == 0 || dragged) {
+    if (event->angleDelta().y() == 0 || dragged) {
         event->ignore();
         return;
     }
-    zoomAt(viewTransform.zoom() * std::pow(WheelStep, notches / 120.0), event->position());
+    wheelDelta += event->angleDelta().y();
+    const int steps = wheelDelta / WheelNotch;
+    wheelDelta -= steps * WheelNotch;
+    if (steps != 0) {
+        const double scale = viewTransform.steppedScale(steps);
+        changeView([&](ViewTransform& view) { view.zoomToScale(scale, event->position()); });
+    }
     event->accept();
 }
 
@@ -427,9 +448,7 @@ void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
     const TPointF before = selected->position();
     const MarkerState stateBefore = selected->state();
     moveStep(selected, {before.X + dx, before.Y + dy});
-    if (selected->position() != before)
-        moveMarkers(tr("Перемещение точки"),
-                    {{selected, before, selected->position(), stateBefore, MarkerState::Placed}});
+    recordMove(selected, before, stateBefore);
     ensureVisible(selected);
     event->accept();
 }

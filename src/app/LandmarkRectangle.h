@@ -1,7 +1,9 @@
 #pragma once
 
+#include "SelectionPoint.h"
 #include "ViewTransform.h"
-#include "landmarks/Point.h"
+#include "document/Document.h"
+#include "landmarks/Landmarks.h"
 
 #include <QWidget>
 
@@ -17,30 +19,46 @@ namespace kalvora {
 class Loupe;
 class PhotoFrame;
 class SelectionPoint;
-struct MarkerMove;
 
-/** A landmark rectangle: a light grey area of 561 x 377 units that paints its photo frames and
- *  holds the markers above them. One view transform stands between its units and the widget's
- *  pixels: 1 at its designed size, larger when zoomed or shown large. It moves the markers:
- *  dragged with the left button (with a loupe beside them while the view is small), or the
- *  selected one by the arrow keys, always held inside its bounds. Each move is one step on its
- *  undo stack. The wheel zooms at the cursor; the middle button, the left one on empty space or
- *  Space with the left one pans. */
+/** A landmark rectangle: a view of one face view of the document, a light grey area of
+ *  561 x 377 units that paints its photo frames and holds a marker for each landmark above them.
+ *  One view transform stands between its units and the widget's pixels: 1 at its designed size,
+ *  larger when zoomed or shown large. It passes the user's moves to the document: a marker
+ *  dragged with the left button (with a loupe beside it while the view is small), or the
+ *  selected one moved by the arrow keys, always held inside its bounds; each move one step of
+ *  the view's history. The wheel zooms at the cursor along a ladder of scales; the middle
+ *  button, the left one on empty space or Space with the left one pans. */
 class LandmarkRectangle : public QWidget {
     Q_OBJECT
 public:
     enum class Detail { Screen, Magnified };
     static constexpr QSizeF Units{561, 377};
 
-    LandmarkRectangle(const QString& name, QWidget* parent);
+    /** Shows the landmarks of `face` of `document`, which outlives it. */
+    LandmarkRectangle(const QString& name, QWidget* parent, Document* document, FaceView face);
+
+    Document* document() const { return doc; }
+    FaceView faceView() const { return face; }
 
     PhotoFrame* addPhotoFrame(const QString& name, const QRectF& frame);
-    SelectionPoint* addMarker(const QString& name, TPointF position);
+    /** The marker of the view's landmark `index` (0 for P1 / S1), added above the others. */
+    SelectionPoint* addMarker(const QString& name, int index);
     const std::vector<PhotoFrame*>& photoFrames() const { return frames; }
 
+    /** A marker for every landmark of a table: SelectionPoint<offset + n> for landmark n,
+     *  with its design size and its name ("P16"). */
+    template <std::size_t N>
+    void addMarkers(const std::array<LandmarkInfo, N>& table, int numberOffset, char letter);
+    /** Copies the markers' positions, marker n into landmark n. */
+    template <std::size_t N> void copyPositions(std::array<TPointF, N>& landmarks) const {
+        for (std::size_t n = 0; n < N && n < markerList.size(); ++n)
+            landmarks[n] = doc->position(face, int(n));
+    }
+
     const std::vector<SelectionPoint*>& markers() const { return markerList; }
-    /** The marker in reach of a point of the view (pixels): the selected one first, then the
-     *  topmost. */
+    /** The marker to pick up at a point of the view (pixels): of those in reach, the one whose
+     *  centre is nearest; among equally near ones (within half a pixel) the selected one, then
+     *  the topmost. */
     SelectionPoint* markerAt(const QPointF& viewPoint) const;
 
     SelectionPoint* selectedMarker() const { return selected; }
@@ -48,14 +66,14 @@ public:
     /** Confirms the selected marker where it stands; then selects the next estimated one. */
     void confirmSelected();
 
-    QUndoStack* undoStack() const { return undo; }
-    /** Moves markers as one undoable step. */
-    void moveMarkers(const QString& text, std::vector<MarkerMove> moves);
+    /** The view's history, in the document. */
+    QUndoStack* undoStack() const { return doc->undoStack(face); }
 
     Loupe* loupe() const { return magnifier; }
 
     const ViewTransform& view() const { return viewTransform; }
-    void zoomBy(double factor);
+    /** Zooms about the view's centre by `steps` stops of the scale ladder (two stops double). */
+    void zoomSteps(int steps);
     void zoomAt(double zoom, QPointF viewPoint);
     void fitView();
     /** Zooms to the markers that stand on a photo, or to the photo, or fits. */
@@ -114,10 +132,14 @@ private:
     std::vector<SelectionPoint*> tabOrder() const;
     static std::optional<QString> droppedFile(const QDropEvent* event);
 
+    /** The marker in hand moved to where it was dropped (or let go by a key), as one step. */
+    void recordMove(SelectionPoint* marker, TPointF from, MarkerState stateBefore);
+
+    Document* doc;
+    FaceView face;
     ViewTransform viewTransform; // before the markers, which keep a pointer to it
     std::vector<PhotoFrame*> frames;
     std::vector<SelectionPoint*> markerList; // in stacking order, topmost last
-    QUndoStack* undo = nullptr;
     Loupe* magnifier = nullptr;
     QTimer* detailTimer = nullptr;
     QThreadPool* workPool = nullptr;
@@ -128,7 +150,21 @@ private:
     QPointF grabOffset; // marker position minus the mouse position at the press, in units
     std::optional<QPointF> panFrom; // the last mouse position of a pan, in pixels
     bool spaceHeld = false;
+    int wheelDelta = 0; // what a fine-grained wheel turned short of a whole notch
     bool showNames = false;
 };
+
+template <std::size_t N>
+void LandmarkRectangle::addMarkers(const std::array<LandmarkInfo, N>& table, int numberOffset,
+                                   char letter) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const int n = static_cast<int>(i) + 1;
+        SelectionPoint* marker =
+            addMarker(QString("SelectionPoint%1").arg(numberOffset + n), int(i));
+        marker->setDesignSize({table[i].designWidth, table[i].designHeight});
+        marker->setTracked(table[i].tracked);
+        marker->setDescription(QString("%1%2").arg(QChar(letter)).arg(n), table[i].description);
+    }
+}
 
 } // namespace kalvora

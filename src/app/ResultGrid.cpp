@@ -1,5 +1,8 @@
 #include "ResultGrid.h"
 
+#include "Language.h"
+#include "measure/Numbers.h"
+
 #include "genotype/Ranking.h"
 
 #include <QClipboard>
@@ -84,6 +87,27 @@ void ResultGrid::setCellText(int column, int row, const QString& text) {
         setItem(row, column, cell);
     }
     cell->setText(text);
+}
+
+void ResultGrid::showHeaders() {
+    for (int column = 0; column < 3; ++column)
+        horizontalHeaderItem(column)->setText(
+            translated("kalvora::core", RankingHeaders[std::size_t(column)]));
+}
+
+void ResultGrid::showRanking(const Ranking& ranking, const std::string& separator) {
+    for (int row = 0; row < 7; ++row) {
+        const RankedGenotype& r = ranking[std::size_t(row)];
+        setCellText(0, row, QString::number(r.place));
+        setCellText(1, row, translated("kalvora::core", r.genotype));
+        setCellText(2, row, QString::fromStdString(plainText(r.score, separator)));
+    }
+}
+
+void ResultGrid::clearRanking() {
+    for (int row = 0; row < 7; ++row)
+        for (int column = 0; column < 3; ++column)
+            setCellText(column, row, QString());
 }
 
 QString ResultGrid::rowsAsText() const {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "genotype/Ranking.h"
+
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+
+#include <string>
 
 namespace kalvora {
 
@@ -42,6 +46,14 @@ public:
 
     QString cellText(int column, int row) const;
     void setCellText(int column, int row, const QString& text);
+
+    /** The headers in the current language. */
+    void showHeaders();
+    /** The seven genotypes best first: place, name in the current language, score with the
+     *  given decimal separator. */
+    void showRanking(const Ranking& ranking, const std::string& decimalSeparator);
+    /** The seven rows empty. */
+    void clearRanking();
 
     /** Decimal digits a float column shows; -1 for a string column. */
     static int columnDecimals(int column);

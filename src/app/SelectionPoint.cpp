@@ -52,30 +52,22 @@ void SelectionPoint::setDescription(const QString& shortName, std::string_view w
     marks = what;
 }
 
-SelectionPoint::SelectionPoint(const QString& name, QWidget* rectangle, const ViewTransform* v)
-    : QWidget(rectangle), view(v) {
+SelectionPoint::SelectionPoint(const QString& name, QWidget* rectangle, const ViewTransform* v,
+                               Document* d, FaceView f, int index)
+    : QWidget(rectangle), view(v), document(d), face(f), landmark(index) {
     setObjectName(name);
     // The rectangle picks markers up by their reach, not by their widget box.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     placeWidget();
 }
 
-void SelectionPoint::setPosition(TPointF position) {
-    if (position == pos)
-        return;
-    pos = position;
+void SelectionPoint::refresh() {
     placeWidget();
-}
-
-void SelectionPoint::setState(MarkerState state) {
-    if (state == markerState)
-        return;
-    markerState = state;
     update();
 }
 
 bool SelectionPoint::inReach(const QPointF& viewPoint) const {
-    const QPointF centre = view->toView(pos);
+    const QPointF centre = view->toView(position());
     return std::abs(viewPoint.x() - centre.x()) <= GripSize &&
            std::abs(viewPoint.y() - centre.y()) <= GripSize;
 }
@@ -103,7 +95,7 @@ int SelectionPoint::ringRadius() const {
 }
 
 void SelectionPoint::placeWidget() {
-    const QPointF centre = view->toView(pos);
+    const QPointF centre = view->toView(position());
     const int left = static_cast<int>(std::floor(centre.x())) - Margin;
     const int top = static_cast<int>(std::floor(centre.y())) - Margin;
     const int width = 2 * Margin + 2 + (selected || nameShown ? NameWidth : 0);
@@ -113,7 +105,8 @@ void SelectionPoint::placeWidget() {
 void SelectionPoint::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre = view->toView(pos) - QPointF(x(), y());
+    const QPointF centre = view->toView(position()) - QPointF(x(), y());
+    const MarkerState markerState = state();
     const QColor colour = selected ? SelectedColour : stateColour(markerState);
     const double r = ringRadius();
     // A light halo under a coloured ring: readable on dark hair and light skin alike, and the

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "document/Document.h"
 #include "landmarks/Point.h"
-#include "session/Session.h"
 
 #include <QWidget>
 
@@ -14,24 +14,28 @@ class ViewTransform;
 /** "образец", "оценена", "поставлена". */
 QString markerStateName(MarkerState state);
 
-/** A landmark marker: a ring centred on its position that lets the photo show through, picked
- *  up within GripSize screen pixels of it in x and in y. Its position is in the units of the
- *  landmark rectangle that holds it, single precision; the rectangle's view transform places it
- *  on screen, where it keeps its size at every zoom. The rectangle does the dragging. */
+/** A landmark marker: a view of one landmark of the document, a ring centred on its position
+ *  that lets the photo show through, picked up within GripSize screen pixels of it in x and in
+ *  y. Its position is in the units of the landmark rectangle that holds it, single precision;
+ *  the rectangle's view transform places it on screen, where it keeps its size at every zoom.
+ *  The rectangle does the dragging; what the marker is told to become goes to the document. */
 class SelectionPoint : public QWidget {
 public:
     static constexpr int GripSize = 3;
 
-    /** `view` belongs to the rectangle and outlives the marker. */
-    SelectionPoint(const QString& name, QWidget* rectangle, const ViewTransform* view);
+    /** `view` belongs to the rectangle and outlives the marker; so does `document`. */
+    SelectionPoint(const QString& name, QWidget* rectangle, const ViewTransform* view,
+                   Document* document, FaceView face, int index);
 
-    TPointF position() const { return pos; }
-    void setPosition(TPointF position);
-    void setPositionX(float x) { setPosition({x, pos.Y}); }
-    void setPositionY(float y) { setPosition({pos.X, y}); }
-
-    MarkerState state() const { return markerState; }
-    void setState(MarkerState state);
+    /** Which landmark of its view it shows: 0 for P1 or S1. */
+    int index() const { return landmark; }
+    TPointF position() const { return document->position(face, landmark); }
+    /** Moves the landmark at once, with no step of its own: a drag's steps, or a test's. */
+    void setPosition(TPointF position) { document->setPosition(face, landmark, position); }
+    MarkerState state() const { return document->state(face, landmark); }
+    void setState(MarkerState state) { document->setState(face, landmark, state); }
+    /** Shows the landmark as the document has it now. */
+    void refresh();
 
     /** Whether a point of the view (in pixels) is within reach to pick the marker up. */
     bool inReach(const QPointF& viewPoint) const;
@@ -45,8 +49,7 @@ public:
     void setTracked(bool on) { tracked = on; }
 
     /** Where the marker stands on the sample face. */
-    TPointF samplePosition() const { return sample; }
-    void setSamplePosition(TPointF position) { sample = position; }
+    TPointF samplePosition() const { return Document::samplePosition(face, landmark); }
 
     /** Which point this is, for the user ("P16 — переносица между глазами"), in the current
      *  language. */
@@ -73,10 +76,10 @@ private:
     int ringRadius() const;
 
     const ViewTransform* view;
-    TPointF pos;
-    MarkerState markerState = MarkerState::Sample;
+    Document* document;
+    FaceView face;
+    int landmark;
     QSize design;
-    TPointF sample;
     QString name;
     std::string_view marks;
     bool selected = false;

@@ -8,6 +8,8 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace kalvora {
 
@@ -54,10 +56,46 @@ public:
         clampShift();
     }
 
+    /** The scale `steps` stops away along the ladder every zoom step lands on, the same in the
+     *  normal view and the large one: the powers of two and their half stops (100 %, 141 %,
+     *  200 % …), and the scale that fits the content as one stop more. From a scale between
+     *  stops, the first step goes to the next stop. Held between the smaller of 100 % and the
+     *  fit, and 32 times the fit. */
+    double steppedScale(int steps) const {
+        const double low = std::min(fit, 1.0), high = fit * MaxZoom;
+        std::vector<double> stops{fit};
+        for (int k = -16; k <= 24; ++k) {
+            const double stop = std::pow(2.0, k / 2.0); // exact for whole powers of two
+            if (stop >= low * (1 - 1e-9) && stop <= high * (1 + 1e-9))
+                stops.push_back(stop);
+        }
+        std::sort(stops.begin(), stops.end());
+        stops.erase(std::unique(stops.begin(), stops.end(),
+                                [](double a, double b) { return std::abs(a - b) < 1e-9 * b; }),
+                    stops.end());
+        const double now = scale();
+        const auto count = std::ptrdiff_t(stops.size());
+        std::ptrdiff_t index;
+        if (steps > 0) // the first stop above, then further
+            index =
+                (std::upper_bound(stops.begin(), stops.end(), now * (1 + 1e-9)) - stops.begin()) +
+                steps - 1;
+        else if (steps < 0) // the first stop below, then further
+            index =
+                (std::lower_bound(stops.begin(), stops.end(), now * (1 - 1e-9)) - stops.begin()) +
+                steps;
+        else
+            return now;
+        return stops[std::size_t(std::clamp<std::ptrdiff_t>(index, 0, count - 1))];
+    }
+
+    /** Zooms to a scale (view pixels a unit), keeping the unit under `anchor` where it is. */
+    void zoomToScale(double newScale, QPointF anchor) { zoomAt(newScale / fit, anchor); }
+
     /** Zooms to `zoom`, keeping the unit under `anchor` (view pixels) where it is. */
     void zoomAt(double newZoom, QPointF anchor) {
         const QPointF unit = toUnits(anchor);
-        magnification = std::clamp(newZoom, MinZoom, MaxZoom);
+        magnification = std::clamp(newZoom, std::min(MinZoom, 1 / fit), MaxZoom);
         shift = anchor - unit * scale();
         clampShift();
     }

@@ -150,7 +150,8 @@ Session Document::session() const {
     return session;
 }
 
-// --- Edits ----------------------------------------------------------------------------------------
+// --- Edits
+// ----------------------------------------------------------------------------------------
 
 void Document::moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves) {
     if (!moves.empty())
@@ -169,7 +170,8 @@ void Document::resetToSample(FaceView v, const QString& text) {
     std::vector<LandmarkMove> moves;
     const auto add = [&](int number) {
         const int i = number - 1;
-        moves.push_back({i, position(v, i), samplePosition(v, i), state(v, i), MarkerState::Sample});
+        moves.push_back(
+            {i, position(v, i), samplePosition(v, i), state(v, i), MarkerState::Sample});
     };
     if (v == FaceView::Front)
         std::for_each(FrontResetOrder.begin(), FrontResetOrder.end(), add);
@@ -207,8 +209,8 @@ std::vector<int> Document::applyPlacement(FaceView v, const std::vector<TPointF>
     std::vector<int> moved;
     for (int i = 0; i < landmarkCount(v) && std::size_t(i) < units.size(); ++i)
         if (state(v, i) != MarkerState::Placed) {
-            moves.push_back({i, position(v, i), units[std::size_t(i)], state(v, i),
-                             MarkerState::Estimated});
+            moves.push_back(
+                {i, position(v, i), units[std::size_t(i)], state(v, i), MarkerState::Estimated});
             moved.push_back(i);
         }
     moveLandmarks(v, text, std::move(moves));
@@ -223,8 +225,8 @@ std::vector<LandmarkMove> Document::followingPhoto(FaceView v, const QTransform&
         if (state(v, i) == MarkerState::Sample || !PhotoFrameUnits.contains(QPointF(p.X, p.Y)))
             continue;
         const QPointF q = change.map(QPointF(p.X, p.Y));
-        moves.push_back({i, p, clampToRectangle({float(q.x()), float(q.y())}), state(v, i),
-                         state(v, i)});
+        moves.push_back(
+            {i, p, clampToRectangle({float(q.x()), float(q.y())}), state(v, i), state(v, i)});
     }
     return moves;
 }
@@ -243,11 +245,12 @@ void Document::mirrorPhoto(FaceView v, const QString& text) {
     const QPointF centre = PhotoFrameUnits.center();
     const QTransform turn = turnAbout(centre, view(v).angle);
     const QTransform mirror(-1, 0, 0, 1, 2 * centre.x(), 0);
-    undoStack(v)->push(new PhotoCommand(this, v, text,
-                                        followingPhoto(v, turn.inverted() * mirror * turn), {}));
+    undoStack(v)->push(
+        new PhotoCommand(this, v, text, followingPhoto(v, turn.inverted() * mirror * turn), {}));
 }
 
-// --- Changes without a step ------------------------------------------------------------------------
+// --- Changes without a step
+// ------------------------------------------------------------------------
 
 void Document::apply(FaceView v, const LandmarkMove& move, bool forward) {
     LandmarkRecord& l = edit(v).landmarks[std::size_t(move.index)];
@@ -309,7 +312,8 @@ void Document::setSubject(const Subject& subject) {
     emit changed();
 }
 
-// --- The whole ------------------------------------------------------------------------------------
+// --- The whole
+// ------------------------------------------------------------------------------------
 
 void Document::load(const Session& session, const QString& fileName) {
     loading = true;
@@ -335,6 +339,11 @@ void Document::load(const Session& session, const QString& fileName) {
     emit fileNameChanged();
     emit resultStateChanged();
     emit loaded();
+}
+
+void Document::markUnsaved() {
+    setModified(true);
+    emit changed();
 }
 
 std::optional<SessionError> Document::saveTo(const QString& fileName) {
@@ -380,7 +389,8 @@ void Document::setModified(bool on) {
     emit modifiedChanged(on);
 }
 
-// --- The determination ----------------------------------------------------------------------------
+// --- The determination
+// ----------------------------------------------------------------------------
 
 void Document::beginRun() {
     result = ResultState::Running;

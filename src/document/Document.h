@@ -53,7 +53,9 @@ public:
 
     // --- What the views show -------------------------------------------------------------------
     const Subject& subject() const { return work.subject; }
-    const ViewRecord& view(FaceView v) const { return v == FaceView::Front ? work.front : work.side; }
+    const ViewRecord& view(FaceView v) const {
+        return v == FaceView::Front ? work.front : work.side;
+    }
     int landmarkCount(FaceView v) const { return int(view(v).landmarks.size()); }
     TPointF position(FaceView v, int index) const;
     MarkerState state(FaceView v, int index) const;
@@ -109,6 +111,8 @@ public:
     // --- The document as a whole ------------------------------------------------------------
     /** Shows a session: a fresh history, unmodified, belonging to `fileName`. */
     void load(const Session& session, const QString& fileName);
+    /** The work is not saved anywhere, as work brought back after a crash. */
+    void markUnsaved();
     /** Writes the document to a file; on success it belongs to that file and is unmodified,
      *  with its subject's times set. */
     std::optional<SessionError> saveTo(const QString& fileName);

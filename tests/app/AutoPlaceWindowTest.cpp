@@ -1,3 +1,4 @@
+#include "AutoPlace.h"
 #include "SampleFace.h"
 #include "WindowHarness.h"
 

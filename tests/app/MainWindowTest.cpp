@@ -228,10 +228,15 @@ private slots:
         QTRY_COMPARE(window->frontLandmarks()[14], target);
     }
 
-    void theTopmostMarkerInReachIsPickedUp() {
-        // P17 (417, 175) and P18 (428, 175) are 11 apart; put P18 2 units from P17.
+    void theTopmostOfEquallyNearMarkersIsPickedUp() {
+        // P17 (417, 175) and P18 (428, 175) are 11 apart; put P18 2 units from P17 and press
+        // halfway between them.
         child<SelectionPoint>("SelectionPoint18")->setPosition({419, 175});
-        dragMarker("Rectangle1", "SelectionPoint17", {300, 300});
+        auto* rectangle = child<LandmarkRectangle>("Rectangle1");
+        QTest::mousePress(rectangle, Qt::LeftButton, {}, QPoint(418, 175));
+        QTest::mouseMove(rectangle, QPoint(350, 240));
+        QTest::mouseMove(rectangle, QPoint(301, 300));
+        QTest::mouseRelease(rectangle, Qt::LeftButton, {}, QPoint(301, 300));
         // P18 keeps its distance to the mouse, as grabbed.
         QCOMPARE(child<SelectionPoint>("SelectionPoint18")->position(), (TPointF{302, 300}));
         QCOMPARE(child<SelectionPoint>("SelectionPoint17")->position(), (TPointF{417, 175}));
@@ -500,7 +505,7 @@ private slots:
     }
 
     void theFileFilterKeepsItsTextAndItsPatterns() {
-        QCOMPARE(TTipuNustatymas::qtNameFilter(TTipuNustatymas::imageFilter()),
+        QCOMPARE(qtNameFilter(imageFilter()),
                  QString("Image files (*.jpg, *.jpeg, *.png, *.gif, *.bmp) "
                          "(*.jpg *.jpeg *.png *.gif *.bmp)"));
     }
@@ -533,9 +538,9 @@ private slots:
     }
 
     void theOpenDialogOffersEveryFormatAfterItsOwnFilter() {
-        const QStringList filters = TTipuNustatymas::openDialogFilters().split(";;");
+        const QStringList filters = openDialogFilters().split(";;");
         QCOMPARE(filters.size(), 3);
-        QCOMPARE(filters[0], TTipuNustatymas::qtNameFilter(TTipuNustatymas::imageFilter()));
+        QCOMPARE(filters[0], qtNameFilter(imageFilter()));
         QVERIFY(filters[1].startsWith("Все поддерживаемые изображения ("));
         for (const char* pattern : {"*.jpg", "*.png", "*.heic", "*.avif", "*.webp", "*.tiff"})
             QVERIFY2(filters[1].contains(pattern), pattern);

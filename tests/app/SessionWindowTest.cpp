@@ -2,8 +2,10 @@
 // work, recovery after a crash, exports, the report and the grid's copy.
 
 #include "ResultGrid.h"
+#include "SessionFiles.h"
 #include "TrackBar.h"
 #include "WindowHarness.h"
+#include "document/Autosave.h"
 #include "report/WindowLayout.h"
 #include "session/Session.h"
 
@@ -55,15 +57,15 @@ private slots:
 
     void savingAndOpeningRestoresEveryMarkerBitForBit() {
         makeWork();
-        QVERIFY(window->isSessionModified());
+        QVERIFY(window->document()->isModified());
         QVERIFY(window->isWindowModified());
-        const Session before = window->currentSession();
+        const Session before = window->document()->session();
         fileToChoose = dir.filePath("anna"); // the suffix is added
         action("SaveAction")->trigger();
-        QCOMPARE(window->sessionFileName(), dir.filePath("anna.kalvora"));
-        QVERIFY(!window->isSessionModified());
+        QCOMPARE(window->document()->fileName(), dir.filePath("anna.kalvora"));
+        QVERIFY(!window->document()->isModified());
         QCOMPARE(window->windowTitle(), QString("anna.kalvora[*] — Программа \"Morvexa\""));
-        QCOMPARE(TTipuNustatymas::recentFiles().value(0), dir.filePath("anna.kalvora"));
+        QCOMPARE(SessionFiles::recentFiles().value(0), dir.filePath("anna.kalvora"));
 
         action("NewAction")->trigger();
         QCOMPARE(marker(3)->position(), FrontLandmarkTable[2].sample);
@@ -73,7 +75,7 @@ private slots:
         fileToChoose = dir.filePath("anna.kalvora");
         action("OpenAction")->trigger();
         QTRY_VERIFY(!window->isLoadingPhotos());
-        const Session after = window->currentSession();
+        const Session after = window->document()->session();
         QCOMPARE(after.front.landmarks, before.front.landmarks);
         QCOMPARE(after.side.landmarks, before.side.landmarks);
         QCOMPARE(marker(3)->position(), (TPointF{123.456f, 45.5f}));
@@ -82,8 +84,8 @@ private slots:
         QCOMPARE(label("Label127"), QString("-7"));
         QVERIFY(child<PhotoFrame>("Image4")->isMirrored());
         QCOMPARE(child<PhotoFrame>("Image4")->bitmapWidth(), 120);
-        QCOMPARE(window->subject().name, QString("Анна Петрова"));
-        QVERIFY(!window->isSessionModified());
+        QCOMPARE(window->document()->subject().name, QString("Анна Петрова"));
+        QVERIFY(!window->document()->isModified());
         QVERIFY(!child<LandmarkRectangle>("Rectangle1")->undoStack()->canUndo()); // fresh history
         QVERIFY(asked.isEmpty());
     }
@@ -99,17 +101,17 @@ private slots:
         answers = {1}; // Discard
         action("NewAction")->trigger();
         QCOMPARE(marker(15)->position(), FrontLandmarkTable[14].sample);
-        QVERIFY(!window->isSessionModified());
+        QVERIFY(!window->document()->isModified());
     }
 
     void aMissingPhotoIsOfferedToLocateAndTheLandmarksOpenAnyway() {
         makeWork();
         const QString session = dir.filePath("moved.kalvora");
-        QVERIFY(window->saveSessionTo(session));
+        QVERIFY(window->sessionFiles()->saveTo(session));
         QFile::remove(dir.filePath("front.png"));
         action("NewAction")->trigger();
         answers = {1}; // without the photo
-        QVERIFY(window->openSessionFile(session));
+        QVERIFY(window->sessionFiles()->open(session));
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked[0].contains("не найдено"), qPrintable(asked[0]));
         QCOMPARE(marker(3)->position(), (TPointF{123.456f, 45.5f}));
@@ -134,7 +136,7 @@ private slots:
         const QString session = sessionWithPhoto(photo, QByteArray(64, '0'), {80, 100});
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(window->openSessionFile(session));
+        QVERIFY(window->sessionFiles()->open(session));
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString("%1 ms").arg(clock.elapsed())));
         QTRY_COMPARE_WITH_TIMEOUT(child<PhotoFrame>("Image1")->bitmapWidth(), 80, 5000);
         QVERIFY(asked.isEmpty()); // the check is still reading
@@ -148,13 +150,13 @@ private slots:
     void aPhotoChangedSinceTheSessionWasSavedIsAskedAbout() {
         const QString photo = writePhoto("front.png", testPhoto(80, 100));
         QVERIFY(open("Image1", photo));
-        QTRY_VERIFY(!window->currentSession().front.photo->sha256.isEmpty());
+        QTRY_VERIFY(!window->document()->session().front.photo->sha256.isEmpty());
         const QString session = dir.filePath("changed.kalvora");
-        QVERIFY(window->saveSessionTo(session));
+        QVERIFY(window->sessionFiles()->saveTo(session));
         writePhoto("front.png", testPhoto(80, 100).mirrored(true, false));
         action("NewAction")->trigger();
         answers = {1}; // keep it
-        QVERIFY(window->openSessionFile(session));
+        QVERIFY(window->sessionFiles()->open(session));
         QTRY_COMPARE(asked.size(), 1);
         QVERIFY2(asked[0].contains("изменилось после сохранения сеанса"), qPrintable(asked[0]));
         QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 80);
@@ -162,17 +164,18 @@ private slots:
 
     void aCleanCloseRemovesTheRecoveryFile() {
         dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(window->recoveryFileName()), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(window->autosave()->recovery().fileName()),
+                                 2500);
         answers = {1}; // don't save
         QVERIFY(window->close());
-        QVERIFY(!QFileInfo::exists(window->recoveryFileName()));
+        QVERIFY(!QFileInfo::exists(window->autosave()->recovery().fileName()));
     }
 
     void aPhotoThatIsNoFileIsToldForWhatItIs() {
         const QString pipe = dir.filePath("pipe.png");
         QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
         answers = {1}; // without the photo
-        QVERIFY(window->openSessionFile(sessionWithPhoto(pipe, {}, {80, 100})));
+        QVERIFY(window->sessionFiles()->open(sessionWithPhoto(pipe, {}, {80, 100})));
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked[0].contains("нельзя открыть: это именованный канал"), qPrintable(asked[0]));
         QCOMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 0);
@@ -196,18 +199,18 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
         file.close();
-        QVERIFY(!window->openSessionFile(file.fileName()));
+        QVERIFY(!window->sessionFiles()->open(file.fileName()));
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].startsWith("Не удалось открыть сеанс"), qPrintable(warnings[0]));
         QCOMPARE(marker(15)->position(), (TPointF{150, 200}));
-        QVERIFY(window->sessionFileName().isEmpty());
-        QVERIFY(window->isSessionModified());
+        QVERIFY(window->document()->fileName().isEmpty());
+        QVERIFY(window->document()->isModified());
     }
 
     void aSessionDroppedOnTheWindowOpens() {
         makeWork();
         const QString session = dir.filePath("dropped.kalvora");
-        QVERIFY(window->saveSessionTo(session));
+        QVERIFY(window->sessionFiles()->saveTo(session));
         action("NewAction")->trigger();
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(session)});
@@ -216,23 +219,23 @@ private slots:
         QVERIFY(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(window.get(), &drop);
-        QCOMPARE(window->sessionFileName(), session);
+        QCOMPARE(window->document()->fileName(), session);
         QCOMPARE(marker(108)->position(), (TPointF{60.125f, 150.75f}));
         // Named on the command line, too.
         action("NewAction")->trigger();
         window->openPhotos({session});
-        QCOMPARE(window->sessionFileName(), session);
+        QCOMPARE(window->document()->fileName(), session);
     }
 
     void autosaveWritesAPrivateRecoveryFileThatASaveRemoves() {
         dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
-        const QString recovery = window->recoveryFileName();
+        const QString recovery = window->autosave()->recovery().fileName();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 2500);
         QVERIFY(!QFileInfo(recovery).permissions().testFlag(QFileDevice::ReadOther));
         QVERIFY(!QFileInfo(QFileInfo(recovery).absolutePath())
                      .permissions()
                      .testFlag(QFileDevice::ExeOther));
-        QVERIFY(window->saveSessionTo(dir.filePath("saved.kalvora")));
+        QVERIFY(window->sessionFiles()->saveTo(dir.filePath("saved.kalvora")));
         QVERIFY(!QFileInfo::exists(recovery));
     }
 
@@ -252,22 +255,23 @@ private slots:
         QVERIFY(QFileInfo::exists(recovery));
 
         answers = {0}; // Restore
-        window->offerRecovery();
+        window->sessionFiles()->offerRecovery();
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked[0].contains("несохранённая работа от") && asked[0].contains("«без имени»"),
                  qPrintable(asked[0]));
         QTRY_COMPARE(child<PhotoFrame>("Image1")->bitmapWidth(), 80);
-        QVERIFY(window->isSessionModified());
+        QVERIFY(window->document()->isModified());
         // Now this window's own work, kept until it is saved.
         QVERIFY(!QFileInfo::exists(recovery));
-        QVERIFY(QFileInfo::exists(window->recoveryFileName()));
+        QVERIFY(QFileInfo::exists(window->autosave()->recovery().fileName()));
     }
 
     void twoWindowsKeepTheirOwnRecoveryFiles() {
         dragMarker("Rectangle1", "SelectionPoint15", {150, 200});
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(window->recoveryFileName()), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(window->autosave()->recovery().fileName()),
+                                 2500);
         const QByteArray mine = [this] {
-            QFile f(window->recoveryFileName());
+            QFile f(window->autosave()->recovery().fileName());
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         // A second window starts while the first has unsaved work: nothing to offer, and its
@@ -275,15 +279,15 @@ private slots:
         {
             TTipuNustatymas second;
             second.setDialogs(testDialogs());
-            second.offerRecovery();
+            second.sessionFiles()->offerRecovery();
             QVERIFY(asked.isEmpty());
             second.show();
             second.findChild<SelectionPoint*>("SelectionPoint3")->setState(MarkerState::Placed);
-            second.autosave();
+            second.autosave()->writeNow();
             QVERIFY(second.close());
-            QVERIFY(!QFileInfo::exists(second.recoveryFileName()));
+            QVERIFY(!QFileInfo::exists(second.autosave()->recovery().fileName()));
         }
-        QFile f(window->recoveryFileName());
+        QFile f(window->autosave()->recovery().fileName());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), mine);
     }
@@ -291,7 +295,7 @@ private slots:
     void aSaveOnAFullDiskSaysSoAndKeepsTheOldFileAndTheModifiedMark() {
         makeWork();
         const QString file = dir.filePath("anna.kalvora");
-        QVERIFY(window->saveSessionTo(file));
+        QVERIFY(window->sessionFiles()->saveTo(file));
         const QByteArray saved = [&file] {
             QFile f(file);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -303,7 +307,7 @@ private slots:
         }
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].contains("Прежний файл не тронут"), qPrintable(warnings[0]));
-        QVERIFY(window->isSessionModified());
+        QVERIFY(window->document()->isModified());
         QVERIFY(window->windowTitle().contains("[*]"));
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -313,11 +317,11 @@ private slots:
     void notesTooLongForASessionAreRefusedWhenSaving() {
         subjectToEnter = {"A-1", "Анна", QString(5 * 1024 * 1024, 'n'), {}, {}};
         action("SubjectAction")->trigger();
-        QVERIFY(!window->saveSessionTo(dir.filePath("long.kalvora")));
+        QVERIFY(!window->sessionFiles()->saveTo(dir.filePath("long.kalvora")));
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].contains("сократите заметки"), qPrintable(warnings[0]));
         QVERIFY(!QFileInfo::exists(dir.filePath("long.kalvora")));
-        QVERIFY(window->isSessionModified());
+        QVERIFY(window->document()->isModified());
     }
 
     void exportsAndTheReportComeFromTheMenu() {
@@ -377,8 +381,8 @@ private slots:
         for (const QString& caption :
              captions(layout::FrontCaptions) + captions(layout::SideCaptions))
             QVERIFY2(page.contains(caption), qPrintable(caption));
-        const Evaluation e = evaluate(window->currentSession().frontLandmarks(),
-                                      window->currentSession().sideLandmarks(), ".");
+        const Evaluation e = evaluate(window->document()->session().frontLandmarks(),
+                                      window->document()->session().sideLandmarks(), ".");
         QVERIFY(e.ranking);
         QVERIFY(page.contains(QString::fromUtf8(e.ranking->front().genotype.data(),
                                                 qsizetype(e.ranking->front().genotype.size())) +

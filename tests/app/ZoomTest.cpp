@@ -3,9 +3,11 @@
 
 #include "Loupe.h"
 #include "ResultGrid.h"
+#include "SessionFiles.h"
 #include "TrackBar.h"
 #include "ViewTransform.h"
 #include "WindowHarness.h"
+#include "document/Autosave.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -159,6 +161,44 @@ private slots:
         QCOMPARE(marker(18)->position(), (TPointF{419, 175}));
     }
 
+    void theMarkerWhoseCentreIsNearestIsPickedUp_data() {
+        // P17 stands at (417, 175); P18, above it in the stack, is put beside it.
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<QPointF>("p18");
+        QTest::addColumn<int>("selected"); // 0: none
+        QTest::addColumn<QPointF>("press");
+        QTest::addColumn<int>("picked");
+        const QPointF near1x(419, 175), near8x(417.25, 175);
+        QTest::newRow("1x, on P17's centre") << 1.0 << near1x << 0 << QPointF(417, 175) << 17;
+        QTest::newRow("1x, on P18's centre") << 1.0 << near1x << 0 << QPointF(419, 175) << 18;
+        QTest::newRow("1x, halfway: the topmost") << 1.0 << near1x << 0 << QPointF(418, 175) << 18;
+        QTest::newRow("1x, halfway: the selected")
+            << 1.0 << near1x << 17 << QPointF(418, 175) << 17;
+        QTest::newRow("1x, within half a pixel: the selected")
+            << 1.0 << near1x << 17 << QPointF(418.2, 175) << 17;
+        QTest::newRow("1x, on P17's centre, P18 selected")
+            << 1.0 << near1x << 18 << QPointF(417, 175) << 17;
+        QTest::newRow("8x, on P17's centre") << 8.0 << near8x << 0 << QPointF(417, 175) << 17;
+        QTest::newRow("8x, halfway: the topmost")
+            << 8.0 << near8x << 0 << QPointF(417.125, 175) << 18;
+        QTest::newRow("8x, halfway: the selected")
+            << 8.0 << near8x << 17 << QPointF(417.125, 175) << 17;
+        QTest::newRow("8x, on P18's centre, P17 selected")
+            << 8.0 << near8x << 17 << QPointF(417.25, 175) << 18;
+    }
+
+    void theMarkerWhoseCentreIsNearestIsPickedUp() {
+        QFETCH(double, zoom);
+        QFETCH(QPointF, p18);
+        QFETCH(int, selected);
+        QFETCH(QPointF, press);
+        QFETCH(int, picked);
+        marker(18)->setPosition({float(p18.x()), float(p18.y())});
+        front()->zoomAt(zoom, viewPoint(front(), marker(17)->position()));
+        front()->selectMarker(selected ? marker(selected) : nullptr);
+        QCOMPARE(front()->markerAt(front()->view().toView(press)), marker(picked));
+    }
+
     void emptySpacePansAZoomedView() {
         // At 1x there is nothing to pan: a press beside the markers moves nothing.
         drag(front(), QPoint(30, 360), QPoint(130, 300));
@@ -277,21 +317,21 @@ private slots:
         run();
         QCOMPARE(resultNote(), QString("Точки обеих фото стоят на образце: результат описывает "
                                        "образец, а не фото"));
-        QVERIFY(!window->isResultStale());
+        QVERIFY(!(window->document()->resultState() == ResultState::Stale));
         const QColor shown = child<QLabel>("Label57")->palette().color(QPalette::WindowText);
         dragMarker("Rectangle2", "SelectionPoint108", {60, 150});
-        QVERIFY(window->isResultStale());
+        QVERIFY((window->document()->resultState() == ResultState::Stale));
         QCOMPARE(resultNote(), QString("Результат устарел — нажмите «Определение генотипа»"));
         QVERIFY(child<QLabel>("Label57")->palette().color(QPalette::WindowText) != shown);
         QCOMPARE(label("Label57"), QString("165")); // the texts stay
         QVERIFY(child<ResultGrid>("StringGrid1")->isStale());
         run();
-        QVERIFY(!window->isResultStale());
+        QVERIFY(!(window->document()->resultState() == ResultState::Stale));
         QVERIFY(!child<ResultGrid>("StringGrid1")->isStale());
         QCOMPARE(resultNote(), QString("Точки передней фото стоят на образце: результат "
                                        "описывает образец, а не фото"));
         child<TrackBar>("TrackBar1")->setValue(5);
-        QVERIFY(window->isResultStale());
+        QVERIFY((window->document()->resultState() == ResultState::Stale));
     }
 
     void aMarkerMovedDuringTheRunLeavesItsResultStale() {
@@ -300,7 +340,7 @@ private slots:
         QVERIFY(timer2()->isActive()); // the second-long wait for the side step
         dragMarker("Rectangle2", "SelectionPoint108", {60, 150});
         waitForRunEnd();
-        QVERIFY(window->isResultStale());
+        QVERIFY((window->document()->resultState() == ResultState::Stale));
     }
 
     void aClickWithoutAMoveDoesNotPlaceAnEstimatedMarker() {

@@ -64,96 +64,26 @@
     </message>
 </context>
 <context>
-    <name>kalvora::LandmarkRectangle</name>
+    <name>kalvora::Dialogs</name>
     <message>
-        <source>Подтверждение точки</source>
-        <translation>Confirm point</translation>
-    </message>
-    <message>
-        <source>Состояние: %1</source>
-        <translation>State: %1</translation>
-    </message>
-    <message>
-        <source>Перемещение точки</source>
-        <translation>Move point</translation>
-    </message>
-</context>
-<context>
-    <name>kalvora::LargeView</name>
-    <message>
-        <source>Обычный вид</source>
-        <translation>Normal view</translation>
-    </message>
-    <message>
-        <source>Вернуться к окну программы (Esc, F11)</source>
-        <translation>Back to the program window (Esc, F11)</translation>
-    </message>
-</context>
-<context>
-    <name>kalvora::SelectionPoint</name>
-    <message>
-        <source>образец</source>
-        <translation>sample</translation>
-    </message>
-    <message>
-        <source>оценена</source>
-        <translation>estimated</translation>
-    </message>
-    <message>
-        <source>поставлена</source>
-        <translation>placed</translation>
-    </message>
-</context>
-<context>
-    <name>kalvora::SubjectDialog</name>
-    <message>
-        <source>Данные субъекта</source>
-        <translation>Subject</translation>
-    </message>
-    <message>
-        <source>Номер:</source>
-        <translation>ID:</translation>
-    </message>
-    <message>
-        <source>Имя:</source>
-        <translation>Name:</translation>
-    </message>
-    <message>
-        <source>Заметки:</source>
-        <translation>Notes:</translation>
-    </message>
-    <message>
-        <source>Заметки не длиннее %1 знаков: лишнее не вошло.</source>
-        <translation>Notes hold at most %1 characters: the rest was left out.</translation>
-    </message>
-</context>
-<context>
-    <name>kalvora::TApie</name>
-    <message>
-        <source>О программе</source>
-        <translation>About</translation>
+        <source>Подтверждение</source>
+        <translation>Confirmation</translation>
     </message>
     <message>
         <source>Программа &quot;Morvexa&quot;</source>
         <translation>The &quot;Morvexa&quot; program</translation>
     </message>
     <message>
-        <source>Написать и спросить: </source>
-        <translation>Write and ask: </translation>
+        <source>Все поддерживаемые изображения (%1)</source>
+        <translation>All supported images (%1)</translation>
     </message>
     <message>
-        <source>Программа предназначена для выявления генетически унаследованных типов, независимо от пола или расы. </source>
-        <translation>The program finds genetically inherited types, whatever the sex or race. </translation>
-    </message>
-    <message>
-        <source>
-Автоматическая расстановка точек: модель лица MediaPipe Face Mesh (© Google LLC, лицензия Apache 2.0, @mediapipe/face_mesh 0.4.1657299874) и каскад Хаара haarcascade_frontalface_alt2 из OpenCV (лицензия BSD-3-Clause).</source>
-        <translation>
-Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Apache License 2.0, @mediapipe/face_mesh 0.4.1657299874) and the Haar cascade haarcascade_frontalface_alt2 from OpenCV (BSD-3-Clause licence).</translation>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
     </message>
 </context>
 <context>
-    <name>kalvora::TTipuNustatymas</name>
+    <name>kalvora::HelpWindow</name>
     <message>
         <source>
 &lt;h2&gt;Как определить генотип&lt;/h2&gt;
@@ -235,24 +165,411 @@ When something changes after a determination, the result greys until the next on
 </translation>
     </message>
     <message>
-        <source>Подтверждение</source>
-        <translation>Confirmation</translation>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::LandmarkRectangle</name>
+    <message>
+        <source>Подтверждение точки</source>
+        <translation>Confirm point</translation>
+    </message>
+    <message>
+        <source>Состояние: %1</source>
+        <translation>State: %1</translation>
+    </message>
+    <message>
+        <source>Перемещение точки</source>
+        <translation>Move point</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::LargeView</name>
+    <message>
+        <source>Обычный вид</source>
+        <translation>Normal view</translation>
+    </message>
+    <message>
+        <source>Вернуться к окну программы (Esc, F11)</source>
+        <translation>Back to the program window (Esc, F11)</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::PhotoOpener</name>
+    <message>
+        <source>передней стороны</source>
+        <translation>front</translation>
+    </message>
+    <message>
+        <source>профиля</source>
+        <translation>profile</translation>
+    </message>
+    <message>
+        <source>Фото %1 «%2» не найдено. Указать, где оно теперь?</source>
+        <translation>The photo of the %1 &quot;%2&quot; was not found. Show where it is now?</translation>
+    </message>
+    <message>
+        <source>Фото %1 «%2» нельзя открыть: %3. Указать другой файл?</source>
+        <translation>The photo of the %1 &quot;%2&quot; cannot be opened: %3. Choose another file?</translation>
+    </message>
+    <message>
+        <source>Указать файл…</source>
+        <translation>Choose file…</translation>
+    </message>
+    <message>
+        <source>Без фото</source>
+        <translation>Without the photo</translation>
+    </message>
+    <message>
+        <source>Где фото %1?</source>
+        <translation>Where is the photo of the %1?</translation>
+    </message>
+    <message>
+        <source>Фото %1 «%2» изменилось после сохранения сеанса. Открыть его всё равно или указать другой файл?</source>
+        <translation>The photo of the %1 &quot;%2&quot; has changed since the session was saved. Open it anyway, or choose another file?</translation>
+    </message>
+    <message>
+        <source>Открыть это</source>
+        <translation>Open this one</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::PlacementControl</name>
+    <message>
+        <source>Расставить автоматически</source>
+        <translation>Place automatically</translation>
+    </message>
+    <message>
+        <source>Отменить расстановку</source>
+        <translation>Cancel placing</translation>
+    </message>
+    <message>
+        <source>Точки не перемещены: поставьте на фото две точки сами и нажмите «Расставить остальные».</source>
+        <translation>No point was moved: place two points on the photo yourself and press &quot;Place the rest&quot;.</translation>
+    </message>
+    <message>
+        <source>Сначала откройте фото на этой вкладке</source>
+        <translation>First open a photo on this tab</translation>
+    </message>
+    <message>
+        <source>Ищу лицо на фото…</source>
+        <translation>Looking for the face on the photo…</translation>
+    </message>
+    <message>
+        <source>Ищу профиль на фото…</source>
+        <translation>Looking for the profile on the photo…</translation>
+    </message>
+    <message>
+        <source>Фото изменилось во время расстановки — точки не перемещены</source>
+        <translation>The photo changed while placing: no point was moved</translation>
+    </message>
+    <message>
+        <source>Точки расставлены. Проверьте их: перетащите неточные, Enter подтверждает точку</source>
+        <translation>Points placed. Check them: drag the ones that are off; Enter confirms a point</translation>
+    </message>
+    <message>
+        <source>Автоматическая расстановка отменена</source>
+        <translation>Automatic placing cancelled</translation>
+    </message>
+    <message>
+        <source>Модель лица не установлена, автоматическая расстановка недоступна.
+%1</source>
+        <translation>The face model is not installed: automatic placing is not available.
+%1</translation>
+    </message>
+    <message>
+        <source>Модель лица «%1» повреждена или не читается, автоматическая расстановка недоступна.
+%2</source>
+        <translation>The face model &quot;%1&quot; is damaged or cannot be read: automatic placing is not available.
+%2</translation>
+    </message>
+    <message>
+        <source>На этом фото не удалось найти лицо.
+%1</source>
+        <translation>No face could be found on this photo.
+%1</translation>
+    </message>
+    <message>
+        <source>Лицо на фото не найдено.
+%1</source>
+        <translation>No face was found on the photo.
+%1</translation>
+    </message>
+    <message>
+        <source>Голова на фото не найдена: она должна заметно отличаться от фона.
+%1</source>
+        <translation>No head was found on the photo: it must stand out from the background.
+%1</translation>
+    </message>
+    <message>
+        <source>Профиль на фото смотрит вправо, а на примере — влево. Точки лягут верно, когда фото отражено кнопкой «Поворот».</source>
+        <translation>The profile on the photo looks right, the sample&apos;s looks left. The points fall right once the photo is mirrored with &quot;Flip&quot;.</translation>
+    </message>
+    <message>
+        <source>Отразить и расставить</source>
+        <translation>Mirror and place</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Фото не удалось прочитать снова, точки не перемещены.</source>
+        <translation>The photo could not be read again; no point was moved.</translation>
+    </message>
+    <message>
+        <source>Расставить точки на фото автоматически?</source>
+        <translation>Place the points on the photo automatically?</translation>
+    </message>
+    <message>
+        <source>Расставить</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::SelectionPoint</name>
+    <message>
+        <source>образец</source>
+        <translation>sample</translation>
+    </message>
+    <message>
+        <source>оценена</source>
+        <translation>estimated</translation>
+    </message>
+    <message>
+        <source>поставлена</source>
+        <translation>placed</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::SessionFiles</name>
+    <message>
+        <source>Сеанс Kalvora (*.kalvora)</source>
+        <translation>Kalvora session (*.kalvora)</translation>
+    </message>
+    <message>
+        <source>Таблица CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>Новый</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Открыть…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Сохранить как…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <source>Измерения (CSV)…</source>
+        <translation>Measurements (CSV)…</translation>
+    </message>
+    <message>
+        <source>Точки (CSV)…</source>
+        <translation>Points (CSV)…</translation>
+    </message>
+    <message>
+        <source>Точки для морфометрии (TPS)…</source>
+        <translation>Points for morphometrics (TPS)…</translation>
+    </message>
+    <message>
+        <source>Отчёт (PDF)…</source>
+        <translation>Report (PDF)…</translation>
+    </message>
+    <message>
+        <source>Печать…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>Данные субъекта…</source>
+        <translation>Subject…</translation>
+    </message>
+    <message>
+        <source>Последние файлы</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Экспорт…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>Сохранить изменения?</source>
+        <translation>Save the changes?</translation>
+    </message>
+    <message>
+        <source>Не сохранять</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>сеанс</source>
+        <translation>session</translation>
+    </message>
+    <message>
+        <source>Сохранить сеанс</source>
+        <translation>Save session</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить сеанс «%1»: %2. Прежний файл не тронут.</source>
+        <translation>The session &quot;%1&quot; could not be saved: %2. The earlier file is untouched.</translation>
+    </message>
+    <message>
+        <source>Сеанс сохранён: %1</source>
+        <translation>Session saved: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть сеанс «%1»: %2.</source>
+        <translation>The session &quot;%1&quot; could not be opened: %2.</translation>
+    </message>
+    <message>
+        <source>Открыть сеанс</source>
+        <translation>Open session</translation>
+    </message>
+    <message>
+        <source>Найдена несохранённая работа от %1, но её не удалось прочитать: %2. Файл: %3</source>
+        <translation>Unsaved work from %1 was found, but it cannot be read: %2. File: %3</translation>
+    </message>
+    <message>
+        <source>Оставить</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>без имени</source>
+        <translation>untitled</translation>
+    </message>
+    <message>
+        <source>Найдена несохранённая работа от %1 («%2»): программа была закрыта, не сохранив её. Восстановить?</source>
+        <translation>Unsaved work from %1 (&quot;%2&quot;) was found: the program was closed without saving it. Restore it?</translation>
+    </message>
+    <message>
+        <source>Восстановить</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>Отбросить</source>
+        <translation>Discard</translation>
+    </message>
+    <message>
+        <source>Другая несохранённая работа будет предложена при следующем запуске.</source>
+        <translation>Other unsaved work will be offered at the next start.</translation>
+    </message>
+    <message>
+        <source>Экспорт измерений</source>
+        <translation>Export measurements</translation>
+    </message>
+    <message>
+        <source>измерения.csv</source>
+        <translation>measurements.csv</translation>
+    </message>
+    <message>
+        <source>Экспорт точек</source>
+        <translation>Export points</translation>
+    </message>
+    <message>
+        <source>точки.csv</source>
+        <translation>points.csv</translation>
+    </message>
+    <message>
+        <source>Экспорт в TPS</source>
+        <translation>Export to TPS</translation>
+    </message>
+    <message>
+        <source>Файлы TPS (*.tps)</source>
+        <translation>TPS files (*.tps)</translation>
+    </message>
+    <message>
+        <source>точки.tps</source>
+        <translation>points.tps</translation>
+    </message>
+    <message>
+        <source>Отчёт в PDF</source>
+        <translation>Report to PDF</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>отчёт.pdf</source>
+        <translation>report.pdf</translation>
+    </message>
+    <message>
+        <source>Не удалось записать «%1»: %2.</source>
+        <translation>&quot;%1&quot; could not be written: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::SubjectDialog</name>
+    <message>
+        <source>Данные субъекта</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Номер:</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>Имя:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Заметки:</source>
+        <translation>Notes:</translation>
+    </message>
+    <message>
+        <source>Заметки не длиннее %1 знаков: лишнее не вошло.</source>
+        <translation>Notes hold at most %1 characters: the rest was left out.</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::TApie</name>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
     </message>
     <message>
         <source>Программа &quot;Morvexa&quot;</source>
         <translation>The &quot;Morvexa&quot; program</translation>
     </message>
     <message>
-        <source>Все поддерживаемые изображения (%1)</source>
-        <translation>All supported images (%1)</translation>
+        <source>Написать и спросить: </source>
+        <translation>Write and ask: </translation>
     </message>
     <message>
-        <source>Все файлы (*)</source>
-        <translation>All files (*)</translation>
+        <source>Программа предназначена для выявления генетически унаследованных типов, независимо от пола или расы. </source>
+        <translation>The program finds genetically inherited types, whatever the sex or race. </translation>
     </message>
     <message>
-        <source>Поставлено %1 из %2, оценено %3</source>
-        <translation>Placed %1 of %2, estimated %3</translation>
+        <source>
+Автоматическая расстановка точек: модель лица MediaPipe Face Mesh (© Google LLC, лицензия Apache 2.0, @mediapipe/face_mesh 0.4.1657299874) и каскад Хаара haarcascade_frontalface_alt2 из OpenCV (лицензия BSD-3-Clause).</source>
+        <translation>
+Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Apache License 2.0, @mediapipe/face_mesh 0.4.1657299874) and the Haar cascade haarcascade_frontalface_alt2 from OpenCV (BSD-3-Clause licence).</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::TTipuNustatymas</name>
+    <message>
+        <source>Программа &quot;Morvexa&quot;</source>
+        <translation>The &quot;Morvexa&quot; program</translation>
     </message>
     <message>
         <source>Сначала переместите на фото хотя бы две точки</source>
@@ -289,26 +606,6 @@ When something changes after a determination, the result greys until the next on
     <message>
         <source>Восстановление</source>
         <translation>Reset</translation>
-    </message>
-    <message>
-        <source>Результат устарел — нажмите «Определение генотипа»</source>
-        <translation>The result is out of date: press &quot;Determine genotype&quot;</translation>
-    </message>
-    <message>
-        <source>Точки обеих фото стоят на образце: результат описывает образец, а не фото</source>
-        <translation>The points of both photos stand on the sample: the result describes the sample, not the photos</translation>
-    </message>
-    <message>
-        <source>Точки передней фото стоят на образце: результат описывает образец, а не фото</source>
-        <translation>The points of the front photo stand on the sample: the result describes the sample, not the photo</translation>
-    </message>
-    <message>
-        <source>Точки боковой фото стоят на образце: результат описывает образец, а не фото</source>
-        <translation>The points of the side photo stand on the sample: the result describes the sample, not the photo</translation>
-    </message>
-    <message>
-        <source>Масштаб %1 %</source>
-        <translation>Zoom %1 %</translation>
     </message>
     <message>
         <source>%1 — крупно. Колесо — масштаб, средняя кнопка или пробел с левой — сдвиг, F — по лицу, Esc — назад</source>
@@ -379,54 +676,6 @@ When something changes after a determination, the result greys until the next on
         <translation>Point names</translation>
     </message>
     <message>
-        <source>Новый</source>
-        <translation>New</translation>
-    </message>
-    <message>
-        <source>Открыть…</source>
-        <translation>Open…</translation>
-    </message>
-    <message>
-        <source>Сохранить</source>
-        <translation>Save</translation>
-    </message>
-    <message>
-        <source>Сохранить как…</source>
-        <translation>Save as…</translation>
-    </message>
-    <message>
-        <source>Измерения (CSV)…</source>
-        <translation>Measurements (CSV)…</translation>
-    </message>
-    <message>
-        <source>Точки (CSV)…</source>
-        <translation>Points (CSV)…</translation>
-    </message>
-    <message>
-        <source>Точки для морфометрии (TPS)…</source>
-        <translation>Points for morphometrics (TPS)…</translation>
-    </message>
-    <message>
-        <source>Отчёт (PDF)…</source>
-        <translation>Report (PDF)…</translation>
-    </message>
-    <message>
-        <source>Печать…</source>
-        <translation>Print…</translation>
-    </message>
-    <message>
-        <source>Данные субъекта…</source>
-        <translation>Subject…</translation>
-    </message>
-    <message>
-        <source>Последние файлы</source>
-        <translation>Recent files</translation>
-    </message>
-    <message>
-        <source>Экспорт…</source>
-        <translation>Export…</translation>
-    </message>
-    <message>
         <source>Открыть фото в текущую вкладку; фото можно и перетащить на прямоугольник</source>
         <translation>Open a photo into the current tab; a photo can also be dropped on the rectangle</translation>
     </message>
@@ -479,258 +728,39 @@ When something changes after a determination, the result greys until the next on
         <translation>Placing the points automatically</translation>
     </message>
     <message>
-        <source>Расставить автоматически</source>
-        <translation>Place automatically</translation>
-    </message>
-    <message>
-        <source>Отменить расстановку</source>
-        <translation>Cancel placing</translation>
-    </message>
-    <message>
-        <source>Точки не перемещены: поставьте на фото две точки сами и нажмите «Расставить остальные».</source>
-        <translation>No point was moved: place two points on the photo yourself and press &quot;Place the rest&quot;.</translation>
-    </message>
-    <message>
-        <source>Сначала откройте фото на этой вкладке</source>
-        <translation>First open a photo on this tab</translation>
-    </message>
-    <message>
-        <source>Ищу лицо на фото…</source>
-        <translation>Looking for the face on the photo…</translation>
-    </message>
-    <message>
-        <source>Ищу профиль на фото…</source>
-        <translation>Looking for the profile on the photo…</translation>
-    </message>
-    <message>
-        <source>Фото изменилось во время расстановки — точки не перемещены</source>
-        <translation>The photo changed while placing: no point was moved</translation>
-    </message>
-    <message>
-        <source>Точки расставлены. Проверьте их: перетащите неточные, Enter подтверждает точку</source>
-        <translation>Points placed. Check them: drag the ones that are off; Enter confirms a point</translation>
-    </message>
-    <message>
-        <source>Автоматическая расстановка отменена</source>
-        <translation>Automatic placing cancelled</translation>
-    </message>
-    <message>
-        <source>Модель лица не установлена, автоматическая расстановка недоступна.
-%1</source>
-        <translation>The face model is not installed: automatic placing is not available.
-%1</translation>
-    </message>
-    <message>
-        <source>Лицо на фото не найдено.
-%1</source>
-        <translation>No face was found on the photo.
-%1</translation>
-    </message>
-    <message>
-        <source>Голова на фото не найдена: она должна заметно отличаться от фона.
-%1</source>
-        <translation>No head was found on the photo: it must stand out from the background.
-%1</translation>
-    </message>
-    <message>
-        <source>Профиль на фото смотрит вправо, а на примере — влево. Точки лягут верно, когда фото отражено кнопкой «Поворот».</source>
-        <translation>The profile on the photo looks right, the sample&apos;s looks left. The points fall right once the photo is mirrored with &quot;Flip&quot;.</translation>
-    </message>
-    <message>
-        <source>Отразить и расставить</source>
-        <translation>Mirror and place</translation>
-    </message>
-    <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Фото не удалось прочитать снова, точки не перемещены.</source>
-        <translation>The photo could not be read again; no point was moved.</translation>
-    </message>
-    <message>
-        <source>Расставить точки на фото автоматически?</source>
-        <translation>Place the points on the photo automatically?</translation>
-    </message>
-    <message>
-        <source>Расставить</source>
-        <translation>Place</translation>
-    </message>
-    <message>
-        <source>Закрыть</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>Сеанс Kalvora (*.kalvora)</source>
-        <translation>Kalvora session (*.kalvora)</translation>
-    </message>
-    <message>
-        <source>Фото %1 «%2» изменилось после сохранения сеанса. Открыть его всё равно или указать другой файл?</source>
-        <translation>The photo of the %1 &quot;%2&quot; has changed since the session was saved. Open it anyway, or choose another file?</translation>
-    </message>
-    <message>
-        <source>Фото %1 «%2» не найдено. Указать, где оно теперь?</source>
-        <translation>The photo of the %1 &quot;%2&quot; was not found. Show where it is now?</translation>
-    </message>
-    <message>
-        <source>Указать файл…</source>
-        <translation>Choose file…</translation>
-    </message>
-    <message>
-        <source>Открыть это</source>
-        <translation>Open this one</translation>
-    </message>
-    <message>
-        <source>Без фото</source>
-        <translation>Without the photo</translation>
-    </message>
-    <message>
-        <source>Где фото %1?</source>
-        <translation>Where is the photo of the %1?</translation>
-    </message>
-    <message>
-        <source>передней стороны</source>
-        <translation>front</translation>
-    </message>
-    <message>
-        <source>профиля</source>
-        <translation>profile</translation>
-    </message>
-    <message>
         <source>Без имени</source>
         <translation>Untitled</translation>
-    </message>
-    <message>
-        <source>Сохранить изменения?</source>
-        <translation>Save the changes?</translation>
-    </message>
-    <message>
-        <source>Не сохранять</source>
-        <translation>Don&apos;t save</translation>
-    </message>
-    <message>
-        <source>сеанс</source>
-        <translation>session</translation>
-    </message>
-    <message>
-        <source>Сохранить сеанс</source>
-        <translation>Save session</translation>
-    </message>
-    <message>
-        <source>Не удалось сохранить сеанс «%1»: %2. Прежний файл не тронут.</source>
-        <translation>The session &quot;%1&quot; could not be saved: %2. The earlier file is untouched.</translation>
-    </message>
-    <message>
-        <source>Сеанс сохранён: %1</source>
-        <translation>Session saved: %1</translation>
-    </message>
-    <message>
-        <source>Не удалось открыть сеанс «%1»: %2.</source>
-        <translation>The session &quot;%1&quot; could not be opened: %2.</translation>
-    </message>
-    <message>
-        <source>Открыть сеанс</source>
-        <translation>Open session</translation>
-    </message>
-    <message>
-        <source>Восстановить</source>
-        <translation>Restore</translation>
-    </message>
-    <message>
-        <source>Отбросить</source>
-        <translation>Discard</translation>
-    </message>
-    <message>
-        <source>Экспорт измерений</source>
-        <translation>Export measurements</translation>
-    </message>
-    <message>
-        <source>Таблица CSV (*.csv)</source>
-        <translation>CSV table (*.csv)</translation>
-    </message>
-    <message>
-        <source>измерения.csv</source>
-        <translation>measurements.csv</translation>
-    </message>
-    <message>
-        <source>Не удалось записать «%1»: %2.</source>
-        <translation>&quot;%1&quot; could not be written: %2.</translation>
-    </message>
-    <message>
-        <source>Экспорт точек</source>
-        <translation>Export points</translation>
-    </message>
-    <message>
-        <source>точки.csv</source>
-        <translation>points.csv</translation>
-    </message>
-    <message>
-        <source>Экспорт в TPS</source>
-        <translation>Export to TPS</translation>
-    </message>
-    <message>
-        <source>Файлы TPS (*.tps)</source>
-        <translation>TPS files (*.tps)</translation>
-    </message>
-    <message>
-        <source>точки.tps</source>
-        <translation>points.tps</translation>
-    </message>
-    <message>
-        <source>Отчёт в PDF</source>
-        <translation>Report to PDF</translation>
-    </message>
-    <message>
-        <source>Документ PDF (*.pdf)</source>
-        <translation>PDF document (*.pdf)</translation>
-    </message>
-    <message>
-        <source>отчёт.pdf</source>
-        <translation>report.pdf</translation>
-    </message>
-    <message>
-        <source>Модель лица «%1» повреждена или не читается, автоматическая расстановка недоступна.
-%2</source>
-        <translation>The face model &quot;%1&quot; is damaged or cannot be read: automatic placing is not available.
-%2</translation>
-    </message>
-    <message>
-        <source>На этом фото не удалось найти лицо.
-%1</source>
-        <translation>No face could be found on this photo.
-%1</translation>
     </message>
     <message>
         <source>Не удалось записать файл восстановления: %1</source>
         <translation>The recovery file could not be written: %1</translation>
     </message>
+</context>
+<context>
+    <name>kalvora::WindowStatus</name>
     <message>
-        <source>Найдена несохранённая работа от %1, но её не удалось прочитать: %2. Файл: %3</source>
-        <translation>Unsaved work from %1 was found, but it cannot be read: %2. File: %3</translation>
+        <source>Поставлено %1 из %2, оценено %3</source>
+        <translation>Placed %1 of %2, estimated %3</translation>
     </message>
     <message>
-        <source>Оставить</source>
-        <translation>Keep</translation>
+        <source>Масштаб %1 %</source>
+        <translation>Zoom %1 %</translation>
     </message>
     <message>
-        <source>Удалить</source>
-        <translation>Delete</translation>
+        <source>Результат устарел — нажмите «Определение генотипа»</source>
+        <translation>The result is out of date: press &quot;Determine genotype&quot;</translation>
     </message>
     <message>
-        <source>без имени</source>
-        <translation>untitled</translation>
+        <source>Точки обеих фото стоят на образце: результат описывает образец, а не фото</source>
+        <translation>The points of both photos stand on the sample: the result describes the sample, not the photos</translation>
     </message>
     <message>
-        <source>Найдена несохранённая работа от %1 («%2»): программа была закрыта, не сохранив её. Восстановить?</source>
-        <translation>Unsaved work from %1 (&quot;%2&quot;) was found: the program was closed without saving it. Restore it?</translation>
+        <source>Точки передней фото стоят на образце: результат описывает образец, а не фото</source>
+        <translation>The points of the front photo stand on the sample: the result describes the sample, not the photo</translation>
     </message>
     <message>
-        <source>Другая несохранённая работа будет предложена при следующем запуске.</source>
-        <translation>Other unsaved work will be offered at the next start.</translation>
-    </message>
-    <message>
-        <source>Фото %1 «%2» нельзя открыть: %3. Указать другой файл?</source>
-        <translation>The photo of the %1 &quot;%2&quot; cannot be opened: %3. Choose another file?</translation>
+        <source>Точки боковой фото стоят на образце: результат описывает образец, а не фото</source>
+        <translation>The points of the side photo stand on the sample: the result describes the sample, not the photo</translation>
     </message>
 </context>
 <context>

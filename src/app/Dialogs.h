@@ -1,0 +1,44 @@
+#pragma once
+
+#include "session/Session.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPainter;
+class QRectF;
+class QWidget;
+
+namespace kalvora {
+
+/** The dialogs the window asks through; tests answer them. */
+struct Dialogs {
+    std::function<bool(QWidget* parent, const QString& question)> confirm;
+    std::function<QString(QWidget* parent, const QString& nameFilter)> chooseImage;
+    std::function<void(QWidget* parent, const QString& message)> warn;
+    /** A question with named answers: the index of the one chosen, -1 when closed. */
+    std::function<int(QWidget* parent, const QString& question, const QStringList& answers)> ask;
+    /** A file to open or to save to, or an empty text. */
+    std::function<QString(QWidget* parent, const QString& caption, const QString& filter, bool save,
+                          const QString& suggestion)>
+        chooseFile;
+    /** Edits the subject's id, name and notes; false when cancelled. */
+    std::function<bool(QWidget* parent, Subject& subject)> editSubject;
+    /** Prints a page drawn by `draw` after the user picked a printer; false when cancelled. */
+    std::function<bool(QWidget* parent, const std::function<void(QPainter&, const QRectF&)>& draw)>
+        print;
+};
+
+/** The program's own dialogs: Qt's message boxes, file dialogs and print dialog. */
+Dialogs standardDialogs();
+
+/** The open-file filter, as the program has always written it. */
+QString imageFilter();
+/** The same filter in the form Qt's file dialogs take. */
+QString qtNameFilter(const QString& filter);
+/** The open dialog's filters, ";;" between them: the program's own first. */
+QString openDialogFilters();
+
+} // namespace kalvora

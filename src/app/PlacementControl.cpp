@@ -1,0 +1,220 @@
+#include "PlacementControl.h"
+
+#include "LandmarkRectangle.h"
+#include "PhotoFrame.h"
+#include "SelectionPoint.h"
+#include "WindowStatus.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QFutureWatcher>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace kalvora {
+
+namespace {
+
+constexpr auto PlaceText =
+    QT_TRANSLATE_NOOP("kalvora::PlacementControl", "Расставить автоматически");
+constexpr auto CancelText = QT_TRANSLATE_NOOP("kalvora::PlacementControl", "Отменить расстановку");
+constexpr auto NothingMovedHint = QT_TRANSLATE_NOOP(
+    "kalvora::PlacementControl",
+    "Точки не перемещены: поставьте на фото две точки сами и нажмите «Расставить остальные».");
+
+bool sameGeometry(const FrameGeometry& a, const FrameGeometry& b) {
+    return a.frame == b.frame && a.picture == b.picture && a.angle == b.angle &&
+           a.mirrored == b.mirrored;
+}
+
+} // namespace
+
+PlacementControl::PlacementControl(QWidget* parentWindow, Document* doc, const Dialogs* asking,
+                                   QThreadPool* workPool, QStatusBar* bar, WindowStatus* lasting,
+                                   QTabWidget* tabWidget, std::array<ViewParts, 2> parts)
+    : QObject(parentWindow), window(parentWindow), document(doc), dialogs(asking), pool(workPool),
+      statusBar(bar), status(lasting), tabs(tabWidget), views(parts) {}
+
+void PlacementControl::showBusy() {
+    status->setBusy(!runs.isEmpty());
+    for (FaceView view : FaceViews)
+        views[std::size_t(view)].button->setText(tr(isPlacing(view) ? CancelText : PlaceText));
+}
+
+void PlacementControl::cancel(FaceView view) {
+    if (const auto run = runs.value(view))
+        run->store(true); // the run ends at its next step and changes nothing
+}
+
+void PlacementControl::place(FaceView view) {
+    if (offerBox)
+        offerBox->hide();
+    if (isPlacing(view)) {
+        cancel(view);
+        return;
+    }
+    const ViewParts& parts = views[std::size_t(view)];
+    if (parts.frame->bitmapWidth() == 0) {
+        statusBar->showMessage(tr("Сначала откройте фото на этой вкладке"), 5000);
+        return;
+    }
+    const PlacedView placed = view == FaceView::Front ? PlacedView::Front : PlacedView::Side;
+    const FrameGeometry geometry = parts.frame->geometry();
+    const QString file = parts.frame->sourceFile();
+    const QImage held = file.isEmpty() ? parts.frame->bitmap() : QImage();
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    runs.insert(view, cancelled);
+    showBusy();
+    statusBar->showMessage(view == FaceView::Front ? tr("Ищу лицо на фото…")
+                                                   : tr("Ищу профиль на фото…"));
+    auto* watcher = new QFutureWatcher<AutoPlacement>(this);
+    connect(watcher, &QFutureWatcher<AutoPlacement>::finished, this,
+            [this, watcher, view, geometry, cancelled] {
+                AutoPlacement result = watcher->result();
+                watcher->deleteLater();
+                runs.remove(view);
+                showBusy();
+                if (cancelled->load())
+                    result.outcome = AutoPlacement::Outcome::Cancelled;
+                finish(view, result, geometry);
+            });
+    watcher->setFuture(QtConcurrent::run(pool, [file, held, geometry, placed, cancelled] {
+        return file.isEmpty() ? autoPlace(held, geometry, placed, cancelled.get())
+                              : autoPlaceFile(file, geometry, placed, cancelled.get());
+    }));
+}
+
+void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
+                              const FrameGeometry& askedFor) {
+    using Outcome = AutoPlacement::Outcome;
+    const ViewParts& parts = views[std::size_t(view)];
+    statusBar->clearMessage();
+    const auto done = [&](Outcome outcome) { emit finished(parts.rectangle, int(outcome)); };
+    if (placed.outcome == Outcome::Placed && !sameGeometry(parts.frame->geometry(), askedFor)) {
+        // The photo was changed, turned or mirrored meanwhile: the points found are for another.
+        statusBar->showMessage(tr("Фото изменилось во время расстановки — точки не перемещены"),
+                               8000);
+        done(Outcome::Cancelled);
+        return;
+    }
+    const QString nothingMoved = tr(NothingMovedHint);
+    switch (placed.outcome) {
+    case Outcome::Placed: {
+        const std::vector<int> moved = document->applyPlacement(view, placed.units, tr(PlaceText));
+        if (!moved.empty()) {
+            parts.rectangle->selectMarker(parts.rectangle->markers()[std::size_t(moved.front())]);
+            parts.rectangle->setFocus();
+        }
+        statusBar->showMessage(tr("Точки расставлены. Проверьте их: перетащите неточные, "
+                                  "Enter подтверждает точку"),
+                               10000);
+        break;
+    }
+    case Outcome::Cancelled:
+        statusBar->showMessage(tr("Автоматическая расстановка отменена"), 5000);
+        break;
+    case Outcome::NoModel:
+        dialogs->warn(window, tr("Модель лица не установлена, автоматическая расстановка "
+                                 "недоступна.\n%1")
+                                  .arg(nothingMoved));
+        break;
+    case Outcome::BadModel:
+        dialogs->warn(window, tr("Модель лица «%1» повреждена или не читается, автоматическая "
+                                 "расстановка недоступна.\n%2")
+                                  .arg(QDir::toNativeSeparators(faceModelFile()), nothingMoved));
+        break;
+    case Outcome::NoFace:
+    case Outcome::NoHead:
+        if (placed.unanalysable)
+            dialogs->warn(window, tr("На этом фото не удалось найти лицо.\n%1").arg(nothingMoved));
+        else if (placed.outcome == Outcome::NoFace)
+            dialogs->warn(window, tr("Лицо на фото не найдено.\n%1").arg(nothingMoved));
+        else
+            dialogs->warn(window, tr("Голова на фото не найдена: она должна заметно отличаться "
+                                     "от фона.\n%1")
+                                      .arg(nothingMoved));
+        break;
+    case Outcome::FacesOtherWay:
+        if (dialogs->ask(window,
+                         tr("Профиль на фото смотрит вправо, а на примере — влево. Точки лягут "
+                            "верно, когда фото отражено кнопкой «Поворот»."),
+                         {tr("Отразить и расставить"), tr("Отмена")}) == 0) {
+            mirror();
+            done(placed.outcome);
+            place(view);
+            return;
+        }
+        break;
+    case Outcome::NoPicture:
+        dialogs->warn(window, tr("Фото не удалось прочитать снова, точки не перемещены."));
+        break;
+    }
+    done(placed.outcome);
+}
+
+void PlacementControl::offer(PhotoFrame* frame) {
+    const FaceView view = frame == views[0].frame ? FaceView::Front : FaceView::Side;
+    const ViewParts& parts = views[std::size_t(view)];
+    const auto& landmarks = document->view(view).landmarks;
+    const bool allPlaced = std::all_of(landmarks.begin(), landmarks.end(), [](const auto& l) {
+        return l.state == MarkerState::Placed;
+    });
+    if (allPlaced || isPlacing(view) ||
+        (view == FaceView::Front && !QFileInfo::exists(faceModelFile())))
+        return;
+    if (!offerBox) {
+        auto* box = new QFrame;
+        offerBox = box;
+        box->setObjectName("PlacementOffer");
+        box->setAutoFillBackground(true);
+        box->setFrameShape(QFrame::StyledPanel);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(6, 2, 2, 2);
+        auto* question = new QLabel;
+        question->setObjectName("PlacementOfferText");
+        row->addWidget(question);
+        auto* yes = new QPushButton;
+        yes->setObjectName("PlacementOfferYes");
+        auto* no = new QToolButton;
+        no->setObjectName("PlacementOfferNo");
+        no->setText("×");
+        row->addWidget(yes);
+        row->addWidget(no);
+        connect(yes, &QPushButton::clicked, this, [this] {
+            place(offerBox->parentWidget() == views[0].tab ? FaceView::Front : FaceView::Side);
+        });
+        connect(no, &QToolButton::clicked, box, &QWidget::hide);
+        connect(tabs, &QTabWidget::currentChanged, box, &QWidget::hide);
+        for (FaceView v : FaceViews)
+            connect(document->undoStack(v), &QUndoStack::indexChanged, box, &QWidget::hide);
+    }
+    offerBox->setParent(parts.tab);
+    retranslate();
+    // Over the top of the photo's frame, where the eye goes when the photo appears.
+    offerBox->move(parts.rectangle->geometry().topLeft() + QPoint(8, 8));
+    offerBox->show();
+    offerBox->raise();
+}
+
+void PlacementControl::retranslate() {
+    showBusy();
+    if (!offerBox)
+        return;
+    offerBox->findChild<QLabel*>("PlacementOfferText")
+        ->setText(tr("Расставить точки на фото автоматически?"));
+    offerBox->findChild<QPushButton*>("PlacementOfferYes")->setText(tr("Расставить"));
+    offerBox->findChild<QToolButton*>("PlacementOfferNo")->setToolTip(tr("Закрыть"));
+    // As wide as its words, at most the rectangle's width.
+    offerBox->adjustSize();
+    offerBox->resize(std::min(offerBox->width(), views[0].rectangle->width() - 16),
+                     offerBox->height());
+}
+
+} // namespace kalvora

@@ -1,0 +1,109 @@
+#include "WindowStatus.h"
+
+#include <QPainter>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace kalvora {
+
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void ElidedLabel::setFullText(const QString& text) {
+    setText(text);
+    setToolTip(text);
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    return {0, QLabel::minimumSizeHint().height()};
+}
+
+QSize ElidedLabel::sizeHint() const {
+    // As wide as its text where there is room; the status bar gives it no more than it has.
+    return {fontMetrics().horizontalAdvance(text()), QLabel::sizeHint().height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect box = contentsRect();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+}
+
+WindowStatus::WindowStatus(QStatusBar* bar) : QObject(bar) {
+    resultNote = new ElidedLabel(bar);
+    resultNote->setObjectName("ResultNote");
+    bar->addPermanentWidget(resultNote, 1);
+    busy = new QProgressBar(bar);
+    busy->setObjectName("PlacementBusy");
+    busy->setRange(0, 0); // busy, with no measure of how far
+    busy->setMaximumSize(80, 14);
+    busy->hide();
+    bar->addPermanentWidget(busy);
+    counts = new QLabel(bar);
+    counts->setObjectName("MovedCount");
+    bar->addPermanentWidget(counts);
+    zoom = new QLabel(bar);
+    zoom->setObjectName("ZoomText");
+    bar->addPermanentWidget(zoom);
+}
+
+QString WindowStatus::countsText(const Document& document, FaceView view) {
+    int placed = 0, estimated = 0;
+    for (const LandmarkRecord& l : document.view(view).landmarks) {
+        placed += l.state == MarkerState::Placed;
+        estimated += l.state == MarkerState::Estimated;
+    }
+    return tr("Поставлено %1 из %2, оценено %3")
+        .arg(placed)
+        .arg(document.landmarkCount(view))
+        .arg(estimated);
+}
+
+void WindowStatus::showCounts(const Document& document, FaceView view) {
+    counts->setText(countsText(document, view));
+}
+
+void WindowStatus::showZoom(double scale) {
+    zoom->setText(tr("Масштаб %1 %").arg(qRound(scale * 100)));
+}
+
+void WindowStatus::setBusy(bool on) {
+    busy->setVisible(on);
+}
+
+void WindowStatus::showResultNote(const Document& document) {
+    if (document.resultState() == ResultState::Stale) {
+        resultNote->setFullText(tr("Результат устарел — нажмите «Определение генотипа»"));
+        return;
+    }
+    if (document.resultState() == ResultState::Running)
+        return; // told when the run ends
+    if (document.resultState() == ResultState::None) {
+        resultNote->setFullText({});
+        return;
+    }
+    // A photo whose landmarks all still stand on the sample face was not measured at all.
+    const auto onSample = [&document](FaceView view) {
+        const auto& landmarks = document.view(view).landmarks;
+        return document.view(view).photo &&
+               std::all_of(landmarks.begin(), landmarks.end(),
+                           [](const LandmarkRecord& l) { return l.state == MarkerState::Sample; });
+    };
+    const bool front = onSample(FaceView::Front);
+    const bool side = onSample(FaceView::Side);
+    resultNote->setFullText(
+        front && side
+            ? tr("Точки обеих фото стоят на образце: результат описывает образец, а не фото")
+        : front ? tr("Точки передней фото стоят на образце: результат описывает образец, а "
+                     "не фото")
+        : side  ? tr("Точки боковой фото стоят на образце: результат описывает образец, а "
+                      "не фото")
+                : QString());
+}
+
+} // namespace kalvora

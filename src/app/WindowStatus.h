@@ -1,0 +1,49 @@
+#pragma once
+
+#include "document/Document.h"
+
+#include <QLabel>
+#include <QObject>
+
+class QProgressBar;
+class QStatusBar;
+
+namespace kalvora {
+
+/** A label of one line that never asks for more room than it is given: a text longer than its
+ *  width ends in "…", and the whole text is in its tooltip. */
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent);
+    void setFullText(const QString& text);
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+/** The status bar's lasting parts, views of the document and of the current tab: the note on
+ *  the result (out of date, or of the sample face), the busy bar of automatic placement, the
+ *  count of placed and estimated landmarks, and the zoom. */
+class WindowStatus : public QObject {
+    Q_OBJECT
+public:
+    explicit WindowStatus(QStatusBar* bar);
+
+    /** "Поставлено 12 из 28, оценено 14" for a view. */
+    static QString countsText(const Document& document, FaceView view);
+    void showCounts(const Document& document, FaceView view);
+    void showZoom(double scale);
+    void showResultNote(const Document& document);
+    void setBusy(bool busy);
+    QProgressBar* busyBar() const { return busy; }
+
+private:
+    ElidedLabel* resultNote;
+    QProgressBar* busy;
+    QLabel* counts;
+    QLabel* zoom;
+};
+
+} // namespace kalvora
