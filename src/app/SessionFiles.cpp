@@ -144,15 +144,12 @@ bool SessionFiles::saveTo(const QString& fileName) {
 }
 
 bool SessionFiles::open(const QString& fileName) {
-    auto session = readSessionFile(fileName);
-    if (const auto* error = std::get_if<SessionError>(&session)) {
+    if (const auto error = document->open(fileName)) {
         dialogs->warn(window, tr("Не удалось открыть сеанс «%1»: %2.")
                                   .arg(QDir::toNativeSeparators(fileName), error->shown));
         return false;
     }
-    const QString absolute = QFileInfo(fileName).absoluteFilePath();
-    document->load(std::get<Session>(session), absolute);
-    addRecentFile(absolute);
+    addRecentFile(document->fileName());
     return true;
 }
 

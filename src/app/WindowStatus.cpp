@@ -9,7 +9,8 @@
 namespace kalvora {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // As wide as its text where there is room, down to nothing where there is none.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void ElidedLabel::setFullText(const QString& text) {
@@ -37,7 +38,7 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
 WindowStatus::WindowStatus(QStatusBar* bar) : QObject(bar) {
     resultNote = new ElidedLabel(bar);
     resultNote->setObjectName("ResultNote");
-    bar->addPermanentWidget(resultNote, 1);
+    bar->addPermanentWidget(resultNote);
     busy = new QProgressBar(bar);
     busy->setObjectName("PlacementBusy");
     busy->setRange(0, 0); // busy, with no measure of how far

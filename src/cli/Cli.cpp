@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include "autoplace/AutoPlace.h"
+#include "document/Document.h"
 #include "genotype/Columns.h"
 #include "genotype/Evaluation.h"
 #include "measure/Numbers.h"
@@ -339,14 +340,15 @@ int sample(const QStringList& args, QIODevice& out, QIODevice& err) {
     return Success;
 }
 
-/** A session named on the command line, read whole or refused. */
+/** A session named on the command line, read whole into a document as the window reads it,
+ *  or refused. */
 std::optional<Session> readSessionArgument(const QString& file, QIODevice& err) {
-    auto session = readSessionFile(file);
-    if (auto* error = std::get_if<SessionError>(&session)) {
+    Document document;
+    if (const auto error = document.open(file)) {
         writeLine(err, QString("%1: %2").arg(quoted(file), error->english));
         return std::nullopt;
     }
-    return std::get<Session>(std::move(session));
+    return document.session();
 }
 
 int exportSession(const QStringList& args, QIODevice& err) {

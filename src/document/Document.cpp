@@ -2,6 +2,7 @@
 
 #include "landmarks/Similarity.h"
 
+#include <QFileInfo>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -82,14 +83,6 @@ private:
 };
 
 namespace {
-
-template <std::size_t N>
-std::vector<LandmarkRecord> sampleRecords(const std::array<LandmarkInfo, N>& table) {
-    std::vector<LandmarkRecord> records;
-    for (const LandmarkInfo& info : table)
-        records.push_back({info.sample, std::nullopt, MarkerState::Sample});
-    return records;
-}
 
 QTransform turnAbout(QPointF centre, double degrees) {
     return QTransform()
@@ -318,11 +311,6 @@ void Document::setSubject(const Subject& subject) {
 void Document::load(const Session& session, const QString& fileName) {
     loading = true;
     work = session;
-    if (work.front.landmarks.size() != FrontLandmarkCount ||
-        work.side.landmarks.size() != SideLandmarkCount) {
-        work.front.landmarks = sampleRecords(FrontLandmarkTable);
-        work.side.landmarks = sampleRecords(SideLandmarkTable);
-    }
     for (QUndoStack* stack : stacks)
         stack->clear();
     file = fileName;
@@ -339,6 +327,14 @@ void Document::load(const Session& session, const QString& fileName) {
     emit fileNameChanged();
     emit resultStateChanged();
     emit loaded();
+}
+
+std::optional<SessionError> Document::open(const QString& fileName) {
+    auto read = readSessionFile(fileName);
+    if (auto* error = std::get_if<SessionError>(&read))
+        return *error;
+    load(std::get<Session>(read), QFileInfo(fileName).absoluteFilePath());
+    return std::nullopt;
 }
 
 void Document::markUnsaved() {

@@ -111,6 +111,9 @@ public:
     // --- The document as a whole ------------------------------------------------------------
     /** Shows a session: a fresh history, unmodified, belonging to `fileName`. */
     void load(const Session& session, const QString& fileName);
+    /** Reads a session file into the document, all or nothing: on failure the document stays
+     *  as it was and the reason is returned. */
+    std::optional<SessionError> open(const QString& fileName);
     /** The work is not saved anywhere, as work brought back after a crash. */
     void markUnsaved();
     /** Writes the document to a file; on success it belongs to that file and is unmodified,

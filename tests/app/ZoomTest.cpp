@@ -312,6 +312,67 @@ private slots:
         QCOMPARE(marker(108)->position(), (TPointF{60, 150}));
     }
 
+    void theWindowKeepsItsWidthWhateverTheStatusNoteSays() {
+        const int width = window->width();
+        const auto check = [this, width](const char* when) {
+            QApplication::processEvents();
+            auto* note = child<QLabel>("ResultNote");
+            QVERIFY2(window->width() == width && window->minimumSizeHint().width() <= 700,
+                     qPrintable(QString("%1: %2 wide, at least %3")
+                                    .arg(when)
+                                    .arg(window->width())
+                                    .arg(window->minimumSizeHint().width())));
+            QCOMPARE(note->toolTip(), note->text()); // the whole note, whatever is shown
+        };
+        openBothPhotos();
+        run(); // both photos on the sample face: the longest note
+        QVERIFY(!resultNote().isEmpty());
+        check("both on the sample");
+        dragMarker("Rectangle2", "SelectionPoint108", {60, 150});
+        check("out of date");
+        run();
+        check("the front on the sample");
+        child<QTabWidget>("TabControl1")->setCurrentIndex(0);
+        marker(4)->setPosition({421, 76}); // the chin on the hairline's height
+        run();
+        check("no head length");
+    }
+
+    void theLargeViewZoomsAlongTheSameLadder() {
+        action("LargeViewAction")->trigger();
+        QTRY_VERIFY(front()->width() > 561);
+        const double fit = front()->view().scale();
+        QVERIFY(fit > 1);
+        const QPoint at(front()->width() / 2, front()->height() / 2);
+        const auto isStop = [](double scale) {
+            const double k = std::log2(scale) * 2; // half stops
+            return std::abs(k - std::round(k)) < 1e-9;
+        };
+        QStringList shown;
+        for (int notch = 0; notch < 10; ++notch) {
+            wheel(front(), at, 1);
+            QVERIFY2(isStop(front()->view().scale()),
+                     qPrintable(QString::number(front()->view().scale())));
+            shown << child<QLabel>("ZoomText")->text();
+        }
+        QVERIFY(shown.contains("Масштаб 200 %") && shown.contains("Масштаб 800 %"));
+        // Back down: the fitted scale is a stop, and 100 % one below it.
+        action("FitAction")->trigger();
+        QCOMPARE(front()->view().scale(), fit);
+        wheel(front(), at, -1);
+        QCOMPARE(front()->view().scale(), 1.0);
+        QCOMPARE(child<QLabel>("ZoomText")->text(), QString("Масштаб 100 %"));
+        wheel(front(), at, 1);
+        QCOMPARE(front()->view().scale(), fit);
+        action("ZoomInAction")->trigger(); // two stops: the next power of two above
+        QCOMPARE(front()->view().scale(), 2.0);
+        // An arrow key moves one screen pixel: half a unit at 200 %.
+        front()->selectMarker(marker(15));
+        const TPointF before = marker(15)->position();
+        QTest::keyClick(front(), Qt::Key_Right);
+        QCOMPARE(marker(15)->position().X, before.X + 0.5f);
+    }
+
     void aChangeAfterARunGreysTheResultUntilTheNext() {
         openBothPhotos();
         run();
