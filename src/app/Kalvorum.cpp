@@ -358,7 +358,11 @@ void TTipuNustatymas::connectSignals() {
 void TTipuNustatymas::connectDocument() {
     // Marker positions, states and history come to the rectangles from the document itself.
     connect(doc, &Document::photoChanged, this, &TTipuNustatymas::showPhoto);
-    connect(doc, &Document::landmarkChanged, this, &TTipuNustatymas::updateCounts);
+    // States change in steps of the history, never in a drag's moves.
+    for (FaceView view : FaceViews)
+        connect(doc->undoStack(view), &QUndoStack::indexChanged, this,
+                &TTipuNustatymas::updateCounts);
+    connect(doc, &Document::loaded, this, &TTipuNustatymas::updateCounts);
     connect(doc, &Document::resultStateChanged, this, &TTipuNustatymas::showResultState);
     connect(doc, &Document::modifiedChanged, this, &TTipuNustatymas::updateTitle);
     connect(doc, &Document::fileNameChanged, this, &TTipuNustatymas::updateTitle);

@@ -58,12 +58,21 @@ SelectionPoint::SelectionPoint(const QString& name, QWidget* rectangle, const Vi
     setObjectName(name);
     // The rectangle picks markers up by their reach, not by their widget box.
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    shown = position();
+    shownState = state();
     placeWidget();
 }
 
 void SelectionPoint::refresh() {
-    placeWidget();
-    update();
+    // A move repaints the widget where it goes; a new state repaints it where it stands.
+    if (const TPointF now = position(); now != shown) {
+        shown = now;
+        placeWidget();
+    }
+    if (const MarkerState now = state(); now != shownState) {
+        shownState = now;
+        update();
+    }
 }
 
 bool SelectionPoint::inReach(const QPointF& viewPoint) const {

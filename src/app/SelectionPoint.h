@@ -79,6 +79,8 @@ private:
     Document* document;
     FaceView face;
     int landmark;
+    TPointF shown;          // where the widget stands now
+    MarkerState shownState; // and what it shows
     QSize design;
     QString name;
     std::string_view marks;
