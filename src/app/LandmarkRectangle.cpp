@@ -106,7 +106,8 @@ void LandmarkRectangle::selectMarker(SelectionPoint* marker) {
 }
 
 void LandmarkRectangle::confirmSelected() {
-    if (!selected || !doc->confirm(face, selected->index(), tr("Подтверждение точки")))
+    if (!selected || !doc->confirm(face, selected->index(), tr("Подтверждение точки"),
+                                   placedSigma(viewTransform.scale())))
         return;
     SelectionPoint* marker = selected;
     const auto next = std::find_if(markerList.begin(), markerList.end(), [](SelectionPoint* m) {
@@ -118,9 +119,9 @@ void LandmarkRectangle::confirmSelected() {
 void LandmarkRectangle::recordMove(SelectionPoint* marker, TPointF from, MarkerState stateBefore) {
     // Only a move places: a click that leaves the marker where it was changes nothing.
     if (marker->position() != from)
-        doc->moveLandmarks(
-            face, tr("Перемещение точки"),
-            {{marker->index(), from, marker->position(), stateBefore, MarkerState::Placed}});
+        doc->moveLandmarks(face, tr("Перемещение точки"),
+                           {{marker->index(), from, marker->position(), stateBefore,
+                             MarkerState::Placed, placedSigma(viewTransform.scale())}});
 }
 
 // --- The view --------------------------------------------------------------------------------

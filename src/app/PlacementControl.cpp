@@ -107,7 +107,8 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
     const QString nothingMoved = tr(NothingMovedHint);
     switch (placed.outcome) {
     case Outcome::Placed: {
-        const std::vector<int> moved = document->applyPlacement(view, placed.units, tr(PlaceText));
+        const std::vector<int> moved =
+            document->applyPlacement(view, placed.units, placed.sigmas, tr(PlaceText));
         if (!moved.empty()) {
             parts.rectangle->selectMarker(parts.rectangle->markers()[std::size_t(moved.front())]);
             parts.rectangle->setFocus();

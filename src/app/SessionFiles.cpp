@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "report/Report.h"
 #include "session/Exports.h"
+#include "session/Result.h"
 
 #include <QAction>
 #include <QDir>
@@ -263,8 +264,11 @@ void SessionFiles::exportMeasurements() {
     const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
     const QString source =
         document->fileName().isEmpty() ? QString() : QFileInfo(document->fileName()).fileName();
+    const Certainty sure = certaintyOf(session);
     exportFiles({file}, [&] {
-        return appendMeasurementsCsv(file, measurementsCsvRow(session.subject, source, &e));
+        return appendMeasurementsCsv(file, [&](TableColumns columns) {
+            return measurementsCsvRow(session.subject, source, &e, &sure, {}, columns);
+        });
     });
 }
 

@@ -9,6 +9,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <array>
+#include <cmath>
 #include <mutex>
 #include <optional>
 
@@ -19,6 +21,22 @@ namespace {
 constexpr QSize FrontPixels(1600, 1600);
 constexpr QSize SidePixels(800, 800);
 constexpr int MinimumSide = 32; // pixels of the decoded photo: less holds no face to find
+
+// Median errors of automatic placement, by point (P1 first), in % of the distance between the
+// eye centres: the worse of the two test portraits' medians for the point's group.
+constexpr std::array<double, 28> FrontMedianError{15.6, 15.6, 15.6,      // hairline P1-P3
+                                                  4.6,                   // chin P4
+                                                  5.6,  5.6,  5.6,  5.6, // brows P5-P8
+                                                  2.9,  2.9,  2.9,  2.9, // eye corners P9-P12
+                                                  4.3,  4.3,             // cheeks P13, P14
+                                                  2.7,  2.7,  2.7,  2.7, 2.7, 2.7, // nose P15-P20
+                                                  4.6,  4.6,                       // jaw P21, P22
+                                                  1.6,  1.6,  1.6,  1.6,           // mouth P23-P26
+                                                  4.6,  4.6};                      // chin P27, P28
+// The side, in % of the head length: the contour 3 %, the hairline (S1, S2) 4 %; placement of the
+// profile was checked on drawn heads only, so these are kept wide.
+constexpr std::array<double, 17> SideMedianError{4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+constexpr double MedianPerSigma = 1.1774; // sqrt(2 ln 2): a 2-D Gaussian's median radius
 
 using Outcome = AutoPlacement::Outcome;
 
@@ -189,10 +207,32 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         result.units.push_back(held);
         result.pixels.push_back(frame.toPicture(QPointF(held.X, held.Y)));
     }
+    result.sigmas = placementSigmas(view, result.units);
     return result;
 }
 
 } // namespace
+
+std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>& units) {
+    const auto distance = [](TPointF a, TPointF b) {
+        return std::hypot(double(a.X - b.X), double(a.Y - b.Y));
+    };
+    const auto middle = [&units](int a, int b) {
+        return TPointF{(units[std::size_t(a)].X + units[std::size_t(b)].X) / 2,
+                       (units[std::size_t(a)].Y + units[std::size_t(b)].Y) / 2};
+    };
+    std::vector<double> sigmas;
+    if (view == PlacedView::Front && units.size() == FrontMedianError.size()) {
+        const double eyes = distance(middle(8, 9), middle(10, 11));
+        for (double error : FrontMedianError)
+            sigmas.push_back(error / 100 * eyes / MedianPerSigma);
+    } else if (view == PlacedView::Side && units.size() == SideMedianError.size()) {
+        const double head = distance(units[0], units[14]); // S1 to S15
+        for (double error : SideMedianError)
+            sigmas.push_back(error / 100 * head / MedianPerSigma);
+    }
+    return sigmas;
+}
 
 QSize placementPixels(PlacedView view) {
     return view == PlacedView::Front ? FrontPixels : SidePixels;

@@ -28,6 +28,7 @@ struct AutoPlacement {
     Outcome outcome = Outcome::NoPicture;
     std::vector<TPointF> units;  ///< rectangle units, held inside the rectangle like a drag
     std::vector<QPointF> pixels; ///< the same points in the photo's own pixels
+    std::vector<double> sigmas;  ///< how uncertain each point is, units (see placementSigmas)
     QString detail;              ///< what went wrong, in English, for the command line
     bool unanalysable = false;   ///< not found because the photo could not be analysed at all
 };
@@ -41,6 +42,13 @@ QString faceModelFile();
  *  Stops early, with Cancelled, once `cancelled` is set. */
 AutoPlacement autoPlace(const QImage& picture, const FrameGeometry& frame, PlacedView view,
                         const std::atomic_bool* cancelled = nullptr);
+
+/** How uncertain automatically placed points are, in units, from how far off placement was
+ *  measured to be: the median error of each point's group (front: % of the distance between
+ *  the eye centres, on the test portraits; side: % of the head length), turned into a standard
+ *  deviation on each axis (a median radial error is 1.18 sigma), and scaled by this face's own
+ *  eye distance or head length in `units`. */
+std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>& units);
 
 /** The size a photo is decoded at for placing a view: a face of a few hundred pixels for the
  *  mesh, less for the silhouette. */

@@ -2,6 +2,7 @@
 
 #include "autoplace/AutoPlace.h"
 #include "document/Document.h"
+#include "genotype/Certainty.h"
 #include "genotype/Columns.h"
 #include "genotype/Evaluation.h"
 #include "measure/Numbers.h"
@@ -34,7 +35,8 @@ namespace kalvora::cli {
 namespace {
 
 const char* const Usage =
-    "usage: kalvora-cli measure [FILE|-] [--locale NAME] | sample | export SESSION (--csv FILE | "
+    "usage: kalvora-cli measure [FILE|-] [--locale NAME] [--sigma UNITS] | sample | export SESSION "
+    "(--csv FILE | "
     "--landmarks-csv FILE | --tps DIR | --pdf FILE) | batch (FILES... | DIR | --jsonl FILE|-) "
     "[--csv OUT] | place PHOTO --view front|side\n";
 
@@ -141,11 +143,52 @@ std::array<TPointF, N> readPoints(const QJsonObject& root, const QString& key) {
     return points;
 }
 
+/** How uncertain a view's landmarks are, where a landmark document says: `front_sigma` (a
+ *  number of units for each landmark), or `front_state` (the same state for all of them, as
+ *  `place` writes it: each gets that state's usual uncertainty). */
+template <std::size_t N>
+std::optional<std::array<double, N>> readSigmas(const QJsonObject& root, const QString& view) {
+    const QString key = view + "_sigma";
+    const QString stateKey = view + "_state";
+    std::array<double, N> sigmas{};
+    if (root.contains(key)) {
+        const QJsonArray array = root.value(key).toArray();
+        const auto bad = [&key] {
+            return InputError{
+                QString("%1: expected an array of %2 numbers from 0 to 561").arg(key).arg(N)};
+        };
+        if (!root.value(key).isArray() || array.size() != qsizetype(N))
+            throw bad();
+        for (std::size_t i = 0; i < N; ++i) {
+            const QJsonValue v = array.at(qsizetype(i));
+            if (!v.isDouble() || !std::isfinite(v.toDouble()) || v.toDouble() < 0 ||
+                v.toDouble() > RectangleMaxX)
+                throw bad();
+            sigmas[i] = v.toDouble();
+        }
+        return sigmas;
+    }
+    if (root.contains(stateKey)) {
+        const QString text = root.value(stateKey).toString();
+        for (MarkerState state : {MarkerState::Sample, MarkerState::Estimated, MarkerState::Placed})
+            if (text == markerStateId(state)) {
+                sigmas.fill(defaultSigma(state));
+                return sigmas;
+            }
+        throw InputError{
+            QString("%1: expected \"sample\", \"estimated\" or \"placed\"").arg(stateKey)};
+    }
+    return std::nullopt;
+}
+
 /** The landmarks a document gives: a landmark document or a session. */
 struct Face {
     FrontLandmarks front{};
     SideLandmarks side{};
     Subject subject;
+    /** How uncertain each landmark is, where the input says so: a session, or a landmark
+     *  document with front_sigma / side_sigma or front_state / side_state. */
+    std::optional<std::pair<FrontSigmas, SideSigmas>> sigmas;
 };
 
 /** A quick reader for the common case of a batch: exactly {"front": [[x, y]…], "side": […]}
@@ -252,12 +295,25 @@ std::variant<Face, QString> readFace(const QByteArray& data, const QString& sour
         if (auto* error = std::get_if<SessionError>(&session))
             return QString("%1: %2").arg(source, error->english);
         const Session& s = std::get<Session>(session);
-        return Face{s.frontLandmarks(), s.sideLandmarks(), s.subject};
+        Face face{s.frontLandmarks(), s.sideLandmarks(), s.subject,
+                  std::pair<FrontSigmas, SideSigmas>{}};
+        for (std::size_t i = 0; i < FrontLandmarkCount; ++i)
+            face.sigmas->first[i] = s.front.landmarks[i].sigma;
+        for (std::size_t i = 0; i < SideLandmarkCount; ++i)
+            face.sigmas->second[i] = s.side.landmarks[i].sigma;
+        return face;
     }
     try {
-        return Face{readPoints<FrontLandmarkCount>(document.object(), "front"),
-                    readPoints<SideLandmarkCount>(document.object(), "side"),
-                    {}};
+        const QJsonObject root = document.object();
+        Face face{readPoints<FrontLandmarkCount>(root, "front"),
+                  readPoints<SideLandmarkCount>(root, "side"),
+                  {},
+                  {}};
+        const auto front = readSigmas<FrontLandmarkCount>(root, "front");
+        const auto side = readSigmas<SideLandmarkCount>(root, "side");
+        if (front || side)
+            face.sigmas = {front.value_or(FrontSigmas{}), side.value_or(SideSigmas{})};
+        return face;
     } catch (const InputError& e) {
         return e.message;
     }
@@ -275,9 +331,19 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
     QString file = "-";
     QString localeName = "C";
     bool fileGiven = false;
+    std::optional<double> everySigma;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == "--locale") {
+        if (a == "--sigma") {
+            bool ok = false;
+            const double sigma = i + 1 < args.size() ? args[i + 1].toDouble(&ok) : 0;
+            if (!ok || !std::isfinite(sigma) || sigma < 0 || sigma > RectangleMaxX) {
+                writeLine(err, "--sigma needs a number of units from 0 to 561, for example 0.5");
+                return BadInput;
+            }
+            everySigma = sigma;
+            ++i;
+        } else if (a == "--locale") {
             if (i + 1 >= args.size()) {
                 writeLine(err, "--locale needs a locale name, for example ru_RU");
                 return BadInput;
@@ -318,12 +384,20 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
     }
     const FrontLandmarks& front = std::get<Face>(face).front;
     const SideLandmarks& side = std::get<Face>(face).side;
+    auto sigmas = std::get<Face>(face).sigmas;
+    if (everySigma) {
+        sigmas.emplace();
+        sigmas->first.fill(*everySigma);
+        sigmas->second.fill(*everySigma);
+    }
 
     const std::string separator = locale.decimalPoint().toStdString();
     const Evaluation evaluation = evaluate(front, side, separator);
-    if (!writeAll(
-            out,
-            QJsonDocument(resultToJson(evaluation, separator)).toJson(QJsonDocument::Indented)))
+    QJsonObject result = resultToJson(evaluation, separator);
+    if (sigmas)
+        result.insert("certainty",
+                      certaintyToJson(certainty(front, side, sigmas->first, sigmas->second)));
+    if (!writeAll(out, QJsonDocument(result).toJson(QJsonDocument::Indented)))
         return outputLost(err, out);
     return evaluation.ranking ? Success : NoRanking;
 }
@@ -379,8 +453,11 @@ int exportSession(const QStringList& args, QIODevice& err) {
     std::optional<SessionError> failure;
     if (what == "--csv") {
         const Evaluation e = evaluate(session->frontLandmarks(), session->sideLandmarks(), ".");
-        failure = appendMeasurementsCsv(
-            target, measurementsCsvRow(session->subject, QFileInfo(file).fileName(), &e));
+        const Certainty sure = certaintyOf(*session);
+        failure = appendMeasurementsCsv(target, [&](TableColumns columns) {
+            return measurementsCsvRow(session->subject, QFileInfo(file).fileName(), &e, &sure, {},
+                                      columns);
+        });
     } else if (what == "--landmarks-csv") {
         failure = writePrivateFile(target, landmarksCsv(*session));
     } else if (what == "--tps") {
@@ -410,13 +487,19 @@ class BatchTable {
 public:
     explicit BatchTable(QIODevice& out) : device(&out) {}
 
-    /** Starts a table file: a new one gets the header, an existing one must have it. */
+    /** Starts a table file: a new one gets the header, an existing one must have one of this
+     *  program's, and gets its rows in its own columns. */
     std::optional<SessionError> openFile(const QString& fileName) {
         file = std::make_unique<AtomicFile>(fileName);
         if (auto failure = file->open())
             return failure;
-        return startAppending(*file, measurementsCsvHeader(), otherTable(fileName));
+        const auto started = startMeasurementsTable(*file, fileName);
+        if (const auto* error = std::get_if<SessionError>(&started))
+            return *error;
+        tableColumns = std::get<TableColumns>(started);
+        return std::nullopt;
     }
+    TableColumns columns() const { return tableColumns; }
     bool writeHeader() { return device->write(measurementsCsvHeader()) >= 0; }
     bool write(const QByteArray& row) {
         if (file) {
@@ -453,6 +536,7 @@ public:
 private:
     QIODevice* device;
     std::unique_ptr<AtomicFile> file;
+    TableColumns tableColumns;
 };
 
 int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err) {
@@ -584,13 +668,19 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
         QByteArray row;
         if (const auto* error = std::get_if<QString>(&face)) {
             ++failed;
-            row = measurementsCsvRow({}, source, nullptr, *error);
+            row = measurementsCsvRow({}, source, nullptr, nullptr, *error, table.columns());
         } else {
             const Face& f = std::get<Face>(face);
             const Evaluation e = evaluateMeasurements(f.front, f.side);
             if (!e.ranking)
                 ++failed;
-            row = measurementsCsvRow(f.subject, source, &e);
+            // How sure, where the input says how uncertain its landmarks are (a session does).
+            const std::optional<Certainty> sure =
+                f.sigmas
+                    ? std::optional(certainty(f.front, f.side, f.sigmas->first, f.sigmas->second))
+                    : std::nullopt;
+            row = measurementsCsvRow(f.subject, source, &e, sure ? &*sure : nullptr, {},
+                                     table.columns());
         }
         if (!table.write(row))
             return table.lost(err);

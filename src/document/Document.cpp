@@ -7,6 +7,8 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace kalvora {
 
@@ -147,15 +149,24 @@ Session Document::session() const {
 // ----------------------------------------------------------------------------------------
 
 void Document::moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves) {
+    for (LandmarkMove& move : moves)
+        move.sigmaBefore = view(v).landmarks[std::size_t(move.index)].sigma;
     if (!moves.empty())
         undoStack(v)->push(new LandmarksCommand(this, v, text, std::move(moves)));
 }
 
-bool Document::confirm(FaceView v, int index, const QString& text) {
+std::vector<double> Document::sigmas(FaceView v) const {
+    std::vector<double> result;
+    for (const LandmarkRecord& l : view(v).landmarks)
+        result.push_back(l.sigma);
+    return result;
+}
+
+bool Document::confirm(FaceView v, int index, const QString& text, double sigma) {
     if (state(v, index) != MarkerState::Estimated)
         return false;
     const TPointF p = position(v, index);
-    moveLandmarks(v, text, {{index, p, p, MarkerState::Estimated, MarkerState::Placed}});
+    moveLandmarks(v, text, {{index, p, p, MarkerState::Estimated, MarkerState::Placed, sigma}});
     return true;
 }
 
@@ -164,7 +175,7 @@ void Document::resetToSample(FaceView v, const QString& text) {
     const auto add = [&](int number) {
         const int i = number - 1;
         moves.push_back(
-            {i, position(v, i), samplePosition(v, i), state(v, i), MarkerState::Sample});
+            {i, position(v, i), samplePosition(v, i), state(v, i), MarkerState::Sample, 0});
     };
     if (v == FaceView::Front)
         std::for_each(FrontResetOrder.begin(), FrontResetOrder.end(), add);
@@ -184,12 +195,19 @@ std::vector<int> Document::placeRemaining(FaceView v, const QString& text) {
     const std::optional<Similarity> fit = fitSimilarity(from, to);
     if (!fit)
         return {};
+    const auto nearestPlaced = [&from](TPointF sample) {
+        double nearest = std::numeric_limits<double>::max();
+        for (const TPointF& p : from)
+            nearest = std::min(nearest, std::hypot(double(p.X - sample.X), double(p.Y - sample.Y)));
+        return nearest;
+    };
     std::vector<LandmarkMove> moves;
     std::vector<int> moved;
     for (int i = 0; i < landmarkCount(v); ++i)
         if (state(v, i) != MarkerState::Placed) {
-            moves.push_back({i, position(v, i), clampToRectangle(fit->apply(samplePosition(v, i))),
-                             state(v, i), MarkerState::Estimated});
+            const TPointF sample = samplePosition(v, i);
+            moves.push_back({i, position(v, i), clampToRectangle(fit->apply(sample)), state(v, i),
+                             MarkerState::Estimated, placedRestSigma(nearestPlaced(sample))});
             moved.push_back(i);
         }
     moveLandmarks(v, text, std::move(moves));
@@ -197,13 +215,16 @@ std::vector<int> Document::placeRemaining(FaceView v, const QString& text) {
 }
 
 std::vector<int> Document::applyPlacement(FaceView v, const std::vector<TPointF>& units,
-                                          const QString& text) {
+                                          const std::vector<double>& sigmas, const QString& text) {
     std::vector<LandmarkMove> moves;
     std::vector<int> moved;
     for (int i = 0; i < landmarkCount(v) && std::size_t(i) < units.size(); ++i)
         if (state(v, i) != MarkerState::Placed) {
-            moves.push_back(
-                {i, position(v, i), units[std::size_t(i)], state(v, i), MarkerState::Estimated});
+            const double sigma = std::size_t(i) < sigmas.size()
+                                     ? sigmas[std::size_t(i)]
+                                     : defaultSigma(MarkerState::Estimated);
+            moves.push_back({i, position(v, i), units[std::size_t(i)], state(v, i),
+                             MarkerState::Estimated, sigma});
             moved.push_back(i);
         }
     moveLandmarks(v, text, std::move(moves));
@@ -249,6 +270,8 @@ void Document::apply(FaceView v, const LandmarkMove& move, bool forward) {
     LandmarkRecord& l = edit(v).landmarks[std::size_t(move.index)];
     l.units = forward ? move.after : move.before;
     l.state = forward ? move.stateAfter : move.stateBefore;
+    if (move.sigmaAfter >= 0)
+        l.sigma = forward ? move.sigmaAfter : move.sigmaBefore;
     emit landmarkChanged(v, move.index);
 }
 

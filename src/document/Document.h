@@ -18,16 +18,26 @@ namespace kalvora {
 enum class FaceView { Front, Side };
 inline constexpr std::array<FaceView, 2> FaceViews{FaceView::Front, FaceView::Side};
 
+/** How uncertain a landmark brought over by «Расставить остальные» is, `distance` units from
+ *  the nearest landmark the user placed: 2 units where the similarity is pinned down, and 5 %
+ *  more of the distance, since a face differs from the sample more the further one goes. */
+inline double placedRestSigma(double distance) {
+    return 2 + 0.05 * distance;
+}
+
 /** Where a photo stands in its view's landmark rectangle, in units: the same frame for both. */
 inline constexpr QRectF PhotoFrameUnits{8, 8, 257, 321};
 
-/** One landmark going from one position and state to another. */
+/** One landmark going from one position and state to another, and maybe to a new placement
+ *  uncertainty. */
 struct LandmarkMove {
     int index; ///< 0 for P1 / S1
     TPointF before;
     TPointF after;
     MarkerState stateBefore;
     MarkerState stateAfter;
+    double sigmaAfter = -1;  ///< units; negative: the uncertainty stays as it is
+    double sigmaBefore = -1; ///< filled in by the document
 };
 
 /** How the shown result relates to the landmarks and photos. */
@@ -68,6 +78,8 @@ public:
     Session session() const;
     FrontLandmarks frontLandmarks() const { return work.frontLandmarks(); }
     SideLandmarks sideLandmarks() const { return work.sideLandmarks(); }
+    /** Each landmark's placement uncertainty, units. */
+    std::vector<double> sigmas(FaceView v) const;
     QString fileName() const { return file; }
     bool isModified() const { return modified; }
     ResultState resultState() const { return result; }
@@ -77,18 +89,20 @@ public:
     // --- The user's edits: one undo step each -----------------------------------------------
     /** Moves landmarks of a view as one step, named `text`. */
     void moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves);
-    /** Confirms an estimated landmark where it stands. False when it was not estimated. */
-    bool confirm(FaceView v, int index, const QString& text);
+    /** Confirms an estimated landmark where it stands, as sure as `sigma`. False when it was
+     *  not estimated. */
+    bool confirm(FaceView v, int index, const QString& text, double sigma);
     /** Puts every landmark of a view back on the sample face, in the view's reset order. */
     void resetToSample(FaceView v, const QString& text);
     /** Moves the landmarks not placed by the similarity that takes the sample positions of the
      *  placed ones (at least two) to where they stand, as estimated. The indices moved, in
-     *  order; none when fewer than two are placed. */
+     *  order; none when fewer than two are placed. Each is as uncertain as PlacedRestSigma
+     *  says for its distance from the nearest placed landmark. */
     std::vector<int> placeRemaining(FaceView v, const QString& text);
     /** Moves the landmarks not placed by the user to where automatic placement found them, as
-     *  estimated. The indices moved, in order. */
+     *  estimated with the uncertainty it gave each. The indices moved, in order. */
     std::vector<int> applyPlacement(FaceView v, const std::vector<TPointF>& units,
-                                    const QString& text);
+                                    const std::vector<double>& sigmas, const QString& text);
     /** Turns the view's photo to `degrees` (a whole number), with the landmarks on it; the turns
      *  of one slider drag are one step. */
     void turnPhoto(FaceView v, int degrees, const QString& text);

@@ -1,5 +1,6 @@
 #include "Exports.h"
 
+#include "Result.h"
 #include "genotype/Columns.h"
 
 #include <QCoreApplication>
@@ -66,24 +67,32 @@ QByteArray csvField(const QString& text) {
     return bytes;
 }
 
-QByteArray measurementsCsvHeader() {
+std::vector<TableColumns> tableLayouts() {
+    return {{true}, {false}};
+}
+
+QByteArray measurementsCsvHeader(TableColumns columns) {
     QList<QByteArray> names{"subject_id", "subject_name", "source"};
     for (std::string_view name : measurementColumnNames())
         names << QByteArray(name.data(), qsizetype(name.size()));
+    if (columns.certainty)
+        names << "winner_certainty"
+              << "uncertain_grades";
     names << "error";
     return names.join(',') + Line;
 }
 
 QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
-                              const Evaluation* evaluation, const QString& error) {
+                              const Evaluation* evaluation, const Certainty* certainty,
+                              const QString& error, TableColumns columns) {
     // Built in one buffer: a study writes a row for every face, and a row is most of its cost.
     static const std::size_t Count = measurementColumnNames().size();
     QByteArray row;
     row.reserve(1600);
     row += csvField(subject.id) + ',' + csvField(subject.name) + ',' + csvField(source);
     QString reason = error;
+    char number[32];
     if (evaluation) {
-        char number[32];
         for (const Column& column : measurementColumns(*evaluation)) {
             row += ',';
             if (const auto* value = std::get_if<std::optional<double>>(&column.value)) {
@@ -99,6 +108,16 @@ QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
             reason = QString::fromStdString(evaluation->error);
     } else {
         row += QByteArray(qsizetype(Count), ',');
+    }
+    if (columns.certainty) {
+        row += ',';
+        if (certainty && evaluation && !certainty->winner.empty())
+            row.append(number,
+                       std::to_chars(number, number + sizeof number, certainty->winnerShare).ptr -
+                           number);
+        row += ',';
+        if (certainty && evaluation)
+            row += QByteArray::fromStdString(uncertainGrades(*certainty)); // names, no quoting
     }
     return row + ',' + csvField(reason) + Line;
 }
@@ -128,8 +147,29 @@ SessionError otherTable(const QString& fileName) {
             "kalvora::session", "в этом файле таблица с другими столбцами; выберите новый файл")};
 }
 
-std::optional<SessionError> appendMeasurementsCsv(const QString& fileName, const QByteArray& rows) {
-    return appendToFile(fileName, measurementsCsvHeader(), rows, otherTable(fileName));
+std::variant<TableColumns, SessionError> startMeasurementsTable(AtomicFile& out,
+                                                                const QString& fileName) {
+    const std::vector<TableColumns> layouts = tableLayouts();
+    std::vector<QByteArray> headers;
+    for (const TableColumns& columns : layouts)
+        headers.push_back(measurementsCsvHeader(columns));
+    const auto started = startAppending(out, headers, otherTable(fileName));
+    if (const auto* error = std::get_if<SessionError>(&started))
+        return *error;
+    return layouts[std::get<std::size_t>(started)];
+}
+
+std::optional<SessionError>
+appendMeasurementsCsv(const QString& fileName,
+                      const std::function<QByteArray(TableColumns)>& rows) {
+    AtomicFile out(fileName);
+    if (auto failure = out.open())
+        return failure;
+    const auto columns = startMeasurementsTable(out, fileName);
+    if (const auto* error = std::get_if<SessionError>(&columns))
+        return *error;
+    out.write(rows(std::get<TableColumns>(columns)));
+    return out.commit();
 }
 
 QByteArray landmarksCsv(const Session& session) {

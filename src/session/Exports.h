@@ -1,28 +1,52 @@
 #pragma once
 
 #include "Session.h"
+#include "genotype/Certainty.h"
 #include "genotype/Evaluation.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <variant>
+#include <vector>
 
 namespace kalvora {
 
+/** Which of the later column groups a measurements table has. A new table has all of them;
+ *  a table begun by an earlier version keeps the columns it was begun with, and rows added to it
+ *  are written in its columns. */
+struct TableColumns {
+    bool certainty = true; ///< winner_certainty and uncertain_grades, before error
+    friend bool operator==(const TableColumns&, const TableColumns&) = default;
+};
+
+/** Every set of columns a table written by this program or an earlier one has, newest first. */
+std::vector<TableColumns> tableLayouts();
+
 /** The header of a measurements table (RFC 4180, UTF-8, '.' decimals): who, from where, every
- *  measurement column, and why a row has no values. */
-QByteArray measurementsCsvHeader();
+ *  measurement column, how sure the result is, and why a row has no values. */
+QByteArray measurementsCsvHeader(TableColumns columns = {});
 
-/** One row: the subject, the source it came from, the measurements; or the error instead. */
+/** One row: the subject, the source it came from, the measurements and how sure they are
+ *  (empty cells without a certainty); or the error instead. */
 QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
-                              const Evaluation* evaluation, const QString& error = {});
+                              const Evaluation* evaluation, const Certainty* certainty = nullptr,
+                              const QString& error = {}, TableColumns columns = {});
 
-/** Adds rows to a measurements table: a new file gets the header first; an existing one must
- *  have the same header, and gets the rows at its end (a study collects many subjects in one
- *  file). Created readable by its owner only. The error, if any, in both languages. */
-std::optional<SessionError> appendMeasurementsCsv(const QString& fileName, const QByteArray& rows);
+/** Starts the copy of a measurements table that rows are added to (see startAppending): the
+ *  columns the table has, or why it is refused. */
+std::variant<TableColumns, SessionError> startMeasurementsTable(AtomicFile& out,
+                                                                const QString& fileName);
+
+/** Adds rows to a measurements table, whole or not at all: a new file gets the header first;
+ *  an existing one must have a header of this program's, and gets the rows `rows` makes for its
+ *  columns at its end (a study collects many subjects in one file). Created readable by its
+ *  owner only. The error, if any, in both languages. */
+std::optional<SessionError>
+appendMeasurementsCsv(const QString& fileName, const std::function<QByteArray(TableColumns)>& rows);
 
 /** Every landmark of both views, one a line: view, id, description, units, photo pixels, state. */
 QByteArray landmarksCsv(const Session& session);

@@ -63,4 +63,36 @@ QJsonObject resultToJson(const Evaluation& e, std::string_view separator) {
                                       : QJsonValue(QString::fromStdString(e.error))}};
 }
 
+QJsonObject certaintyToJson(const Certainty& c) {
+    const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), s.size()); };
+    QJsonObject grades;
+    for (const GradeCertainty& g : c.grades)
+        grades.insert(text(g.name), g.share);
+    QJsonObject scores;
+    for (const ScoreRange& range : c.scores)
+        scores.insert(text(range.genotype), QJsonArray{range.low, range.high});
+    return {{"grades", grades},
+            {"winner", c.winner.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.winnerShare)},
+            {"scores", scores},
+            {"draws", c.draws}};
+}
+
+Certainty certaintyOf(const Session& session, int draws) {
+    FrontSigmas front{};
+    SideSigmas side{};
+    for (std::size_t i = 0; i < front.size() && i < session.front.landmarks.size(); ++i)
+        front[i] = session.front.landmarks[i].sigma;
+    for (std::size_t i = 0; i < side.size() && i < session.side.landmarks.size(); ++i)
+        side[i] = session.side.landmarks[i].sigma;
+    return certainty(session.frontLandmarks(), session.sideLandmarks(), front, side, draws);
+}
+
+std::string uncertainGrades(const Certainty& c) {
+    std::string names;
+    for (const GradeCertainty& g : c.grades)
+        if (g.share < UncertainBelow)
+            names += (names.empty() ? "" : " ") + std::string(g.name);
+    return names;
+}
+
 } // namespace kalvora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Session.h"
+#include "genotype/Certainty.h"
 #include "genotype/Evaluation.h"
 
 #include <QJsonObject>
@@ -12,5 +14,18 @@ namespace kalvora {
  *  the grades, the ranking and the banner, and why there is no ranking. What kalvora-cli prints
  *  and what a session file keeps as its last result. */
 QJsonObject resultToJson(const Evaluation& evaluation, std::string_view decimalSeparator);
+
+/** How sure a determination is, as kalvora-cli prints it: `grades` (each grade's share of the
+ *  draws that give its shown category, keyed as `grades` is), `winner` (the share of draws in
+ *  which the shown winner wins; null without a ranking), `scores` (each genotype's 5 % and 95 %
+ *  score) and `draws`. */
+QJsonObject certaintyToJson(const Certainty& certainty);
+
+/** How sure a session's determination is, from its landmarks' own uncertainties. */
+Certainty certaintyOf(const Session& session, int draws = CertaintyDraws);
+
+/** The grades fewer than UncertainBelow of whose draws give their shown category, space
+ *  separated ("tNP tAI"); what a table's `uncertain_grades` column holds. */
+std::string uncertainGrades(const Certainty& certainty);
 
 } // namespace kalvora

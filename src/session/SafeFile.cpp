@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -280,44 +282,40 @@ writePrivateFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
     return std::nullopt;
 }
 
-std::optional<SessionError> startAppending(AtomicFile& out, const QByteArray& header,
-                                           const SessionError& otherHeader) {
+std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
+                                                       const std::vector<QByteArray>& headers,
+                                                       const SessionError& otherHeader) {
     QFile old(out.target());
     if (!old.exists() || old.size() == 0) {
-        out.write(header);
-        return std::nullopt;
+        out.write(headers.front());
+        return std::size_t(0);
     }
-    if (!old.open(QIODevice::ReadOnly))
+    const auto unreadable = [&] {
         return SessionError{
             QString("cannot read %1: %2").arg(quoted(out.target()), old.errorString()),
             tr("файл не удалось прочитать: %1").arg(old.errorString())};
-    if (old.read(header.size()) != header)
+    };
+    if (!old.open(QIODevice::ReadOnly))
+        return unreadable();
+    qsizetype longest = 0;
+    for (const QByteArray& header : headers)
+        longest = std::max(longest, header.size());
+    const QByteArray start = old.readLine(longest + 1);
+    const auto match = std::find(headers.begin(), headers.end(), start);
+    if (match == headers.end())
         return otherHeader;
-    out.write(header);
-    char last = header.isEmpty() ? '\n' : header.back();
+    out.write(start);
+    char last = '\n';
     QByteArray chunk;
     while (!(chunk = old.read(1024 * 1024)).isEmpty()) {
         out.write(chunk);
         last = chunk.back();
     }
     if (old.error() != QFileDevice::NoError)
-        return SessionError{
-            QString("cannot read %1: %2").arg(quoted(out.target()), old.errorString()),
-            tr("файл не удалось прочитать: %1").arg(old.errorString())};
+        return unreadable();
     if (last != '\n')
         out.write("\r\n"); // a table whose last line lacks its line break gets one
-    return std::nullopt;
-}
-
-std::optional<SessionError> appendToFile(const QString& fileName, const QByteArray& header,
-                                         const QByteArray& data, const SessionError& otherHeader) {
-    AtomicFile out(fileName);
-    if (auto failure = out.open())
-        return failure;
-    if (auto failure = startAppending(out, header, otherHeader))
-        return failure;
-    out.write(data);
-    return out.commit();
+    return std::size_t(match - headers.begin());
 }
 
 bool makePrivateFolder(const QString& path) {

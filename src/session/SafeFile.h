@@ -73,16 +73,13 @@ std::optional<SessionError> writePrivateFile(const QString& fileName, const QByt
 std::optional<SessionError>
 writePrivateFiles(const std::vector<std::pair<QString, QByteArray>>& files);
 
-/** Starts a copy of a table that rows are to be added to: a missing or empty file gets `header`
- *  first; an existing one must begin with it (else `otherHeader` is the answer) and is copied
- *  whole, with a line break added when its last line lacks one. */
-std::optional<SessionError> startAppending(AtomicFile& out, const QByteArray& header,
-                                           const SessionError& otherHeader);
-
-/** Adds data at the end of a table as a whole: a copy with the data added replaces the table
- *  only when written whole, so that a full disk never leaves half a row. */
-std::optional<SessionError> appendToFile(const QString& fileName, const QByteArray& header,
-                                         const QByteArray& data, const SessionError& otherHeader);
+/** Starts a copy of a table that rows are to be added to. A missing or empty file gets
+ *  `headers[0]` first; an existing one must begin with one of `headers` (else `otherHeader` is
+ *  the answer) and is copied whole, with a line break added when its last line lacks one. The
+ *  index of the header the table has. */
+std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
+                                                       const std::vector<QByteArray>& headers,
+                                                       const SessionError& otherHeader);
 
 /** Creates a folder and the missing folders above it readable by their owner only, whatever
  *  the umask, and makes the folder itself owner-only if it was not. */

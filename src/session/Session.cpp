@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -61,6 +62,7 @@ QJsonValue landmarkToJson(const QString& id, const LandmarkRecord& l) {
         {"px", l.pixels ? number(l.pixels->x()) : QJsonValue(QJsonValue::Null)},
         {"py", l.pixels ? number(l.pixels->y()) : QJsonValue(QJsonValue::Null)},
         {"state", markerStateId(l.state)},
+        {"sigma", number(l.sigma)},
     };
 }
 
@@ -227,6 +229,15 @@ std::vector<LandmarkRecord> landmarksFromJson(const QJsonValue& value, bool fron
             l.pixels =
                 QPointF(finiteNumber(px, at + ".px", atRu), finiteNumber(py, at + ".py", atRu));
         l.state = stateFromJson(object.value("state"), at, atRu);
+        // Sessions written before uncertainties were kept have none: the state's default.
+        const QJsonValue sigma = object.value("sigma");
+        l.sigma =
+            sigma.isUndefined() ? defaultSigma(l.state) : finiteNumber(sigma, at + ".sigma", atRu);
+        if (l.sigma < 0 || l.sigma > RectangleMaxX)
+            fail(QString("%1.sigma must be a number from 0 to 561").arg(at),
+                 QCoreApplication::translate("kalvora::session",
+                                             "%1: неопределённость записана неверно")
+                     .arg(atRu));
     }
     return landmarks;
 }
@@ -275,6 +286,22 @@ std::array<TPointF, N> positions(const std::vector<LandmarkRecord>& records) {
 }
 
 } // namespace
+
+double defaultSigma(MarkerState state) {
+    switch (state) {
+    case MarkerState::Sample:
+        return 0;
+    case MarkerState::Placed:
+        return placedSigma(1);
+    case MarkerState::Estimated:
+        return 2;
+    }
+    return 0;
+}
+
+double placedSigma(double viewScale) {
+    return std::max(0.5 / viewScale, 0.1);
+}
 
 double shortestDouble(float value) {
     char text[32];

@@ -30,8 +30,19 @@ struct LandmarkRecord {
     std::optional<QPointF> pixels; ///< on the upright photo, centre of the top-left pixel at
                                    ///< (0.5, 0.5); none when the marker is off the photo
     MarkerState state = MarkerState::Sample;
+    /** How uncertain its place is: the standard deviation of its placement on x and on y, in
+     *  units; 0 on the sample face. */
+    double sigma = 0;
     friend bool operator==(const LandmarkRecord&, const LandmarkRecord&) = default;
 };
+
+/** The placement uncertainty a landmark is given when nothing better is known, as for a session
+ *  written before uncertainties were kept: none on the sample face, half a unit (half a screen
+ *  pixel at 100 %) for a placed one, 2 units for an estimated one. */
+double defaultSigma(MarkerState state);
+/** Placed by the user at a view scale (screen pixels a unit): half a screen pixel, in units, but
+ *  not below 0.1 unit. */
+double placedSigma(double viewScale);
 
 /** The photo of a view: where it is, what it was, how large it stands upright. */
 struct PhotoRecord {

@@ -1,8 +1,8 @@
 // The document without any widget: every edit and its undo and redo, the states, the stale
 // result, modified and clean, and a session through the document alone.
 
-#include "document/Autosave.h"
 #include "document/Document.h"
+#include "document/Autosave.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -25,8 +25,8 @@ std::vector<LandmarkRecord> landmarks(const Document& d, FaceView v) {
 }
 
 void place(Document& d, FaceView v, int index, TPointF at) {
-    d.moveLandmarks(v, "move", {{index, d.position(v, index), at, d.state(v, index),
-                                 MarkerState::Placed}});
+    d.moveLandmarks(v, "move",
+                    {{index, d.position(v, index), at, d.state(v, index), MarkerState::Placed}});
 }
 
 /** A photo of 200 x 300 pixels in both views, as if opened from files. */
@@ -72,15 +72,19 @@ TEST_P(EveryEdit, IsOneStepThatUndoesAndRedoesExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, EveryEdit,
     testing::Values(
-        Edit{"move", Front, [](Document& d) { place(d, Front, 0, {12.25f, 30.5f}); }, 1},
-        Edit{"confirm", Front, [](Document& d) { EXPECT_TRUE(d.confirm(Front, 2, "c")); }, 1},
+        Edit{"move", Front,
+             [](Document& d) {
+                 place(d, Front, 0, {12.25f, 30.5f});
+             },
+             1},
+        Edit{"confirm", Front, [](Document& d) { EXPECT_TRUE(d.confirm(Front, 2, "c", 0.5)); }, 1},
         Edit{"reset", Front, [](Document& d) { d.resetToSample(Front, "r"); }, 1},
         Edit{"place the rest", Front,
              [](Document& d) { EXPECT_EQ(d.placeRemaining(Front, "p").size(), 26u); }, 1},
         Edit{"automatic placement", Front,
              [](Document& d) {
                  std::vector<TPointF> found(28, TPointF{100, 100});
-                 EXPECT_EQ(d.applyPlacement(Front, found, "a").size(), 26u);
+                 EXPECT_EQ(d.applyPlacement(Front, found, {}, "a").size(), 26u);
              },
              1},
         Edit{"turn", Side, [](Document& d) { d.turnPhoto(Side, 7, "t"); }, 1},
@@ -101,12 +105,12 @@ TEST(Document, StatesFollowWhatTheUserDid) {
     EXPECT_EQ(moved.front(), 0);
     EXPECT_EQ(d.state(Front, 0), MarkerState::Estimated);
     EXPECT_EQ(d.state(Front, 4), MarkerState::Placed); // the ones that fixed it stay
-    EXPECT_TRUE(d.confirm(Front, 0, "c"));
+    EXPECT_TRUE(d.confirm(Front, 0, "c", 0.5));
     EXPECT_EQ(d.state(Front, 0), MarkerState::Placed);
-    EXPECT_FALSE(d.confirm(Front, 0, "c")); // placed already: nothing to confirm
+    EXPECT_FALSE(d.confirm(Front, 0, "c", 0.5)); // placed already: nothing to confirm
     // Automatic placement never moves what the user placed.
     const TPointF kept = d.position(Front, 4);
-    d.applyPlacement(Front, std::vector<TPointF>(28, TPointF{1, 1}), "a");
+    d.applyPlacement(Front, std::vector<TPointF>(28, TPointF{1, 1}), {}, "a");
     EXPECT_EQ(d.position(Front, 4), kept);
     EXPECT_EQ(d.state(Front, 1), MarkerState::Estimated);
     d.resetToSample(Front, "r");

@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                {"points.csv"}},
         Writer{"rows added to a study table",
                [](const QDir& d) {
-                   return appendMeasurementsCsv(d.filePath("study.csv"), QByteArray(50'000, 'r'));
+                   return appendMeasurementsCsv(d.filePath("study.csv"), [](TableColumns) {
+                       return QByteArray(50'000, 'r');
+                   });
                },
                {"study.csv"}},
         Writer{"two TPS files, the second too large",
@@ -282,6 +284,7 @@ TEST(Exports, CellsASpreadsheetWouldRunAreKeptAsText) {
         EXPECT_EQ(csvField(text), field) << text.toStdString();
     const Session session = Session::blank();
     const QByteArray row = measurementsCsvRow({"=1+1", "@me", "", {}, {}}, "-x.kalvora", nullptr);
+    EXPECT_TRUE(row.endsWith(",,,\r\n")) << row.toStdString(); // no certainty, no error
     EXPECT_TRUE(row.startsWith("\"'=1+1\",\"'@me\",\"'-x.kalvora\",")) << row.toStdString();
 }
 

@@ -1,5 +1,6 @@
 #include "session/Session.h"
 #include "session/Exports.h"
+#include "session/Result.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,8 +220,9 @@ TEST(Exports, MatchTheGoldenFiles) {
     const auto check = [](const char* name, const QByteArray& actual) {
         EXPECT_EQ(actual, golden(name, actual)) << name;
     };
+    const Certainty sure = certaintyOf(session);
     check("measurements.csv",
-          measurementsCsvHeader() + measurementsCsvRow(session.subject, "anna.kalvora", &e));
+          measurementsCsvHeader() + measurementsCsvRow(session.subject, "anna.kalvora", &e, &sure));
     check("landmarks.csv", landmarksCsv(session));
     check("front.tps", tpsText(session.front, session.subject.id));
     check("side.tps", tpsText(session.side, session.subject.id));
@@ -231,9 +233,13 @@ TEST(Exports, AStudyTableGrowsByARowPerSubjectAndRefusesAnotherTable) {
     const QString table = dir.filePath("study.csv");
     const Session session = studySession("/p");
     const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
-    const QByteArray row = measurementsCsvRow(session.subject, "a.kalvora", &e);
-    ASSERT_FALSE(appendMeasurementsCsv(table, row).has_value());
-    ASSERT_FALSE(appendMeasurementsCsv(table, row).has_value());
+    const Certainty sure = certaintyOf(session);
+    const auto rows = [&](TableColumns columns) {
+        return measurementsCsvRow(session.subject, "a.kalvora", &e, &sure, {}, columns);
+    };
+    const QByteArray row = rows({});
+    ASSERT_FALSE(appendMeasurementsCsv(table, rows).has_value());
+    ASSERT_FALSE(appendMeasurementsCsv(table, rows).has_value());
     QFile file(table);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), measurementsCsvHeader() + row + row);
@@ -244,7 +250,34 @@ TEST(Exports, AStudyTableGrowsByARowPerSubjectAndRefusesAnotherTable) {
     ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
     otherFile.write("name,age\r\nx,1\r\n");
     otherFile.close();
-    EXPECT_TRUE(appendMeasurementsCsv(other, row).has_value());
+    EXPECT_TRUE(appendMeasurementsCsv(other, rows).has_value());
+}
+
+TEST(Exports, ATableBegunBeforeTheCertaintyColumnsKeepsItsColumns) {
+    QTemporaryDir dir;
+    Session session = studySession("/p");
+    session.subject.name = "Anna"; // no comma of its own, so that commas count columns
+    const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
+    const Certainty sure = certaintyOf(session);
+    const auto rows = [&](TableColumns columns) {
+        return measurementsCsvRow(session.subject, "a.kalvora", &e, &sure, {}, columns);
+    };
+    // A table as the program wrote it before: no winner_certainty, no uncertain_grades.
+    const TableColumns older{false};
+    const QByteArray begun = measurementsCsvHeader(older) + rows(older);
+    const QString table = dir.filePath("older.csv");
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(begun);
+    file.close();
+    ASSERT_FALSE(appendMeasurementsCsv(table, rows).has_value());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray grown = file.readAll();
+    EXPECT_EQ(grown, begun + rows(older));
+    EXPECT_EQ(grown.split('\n')[1].count(','), grown.split('\n')[0].count(','));
+    // A new table has the new columns, filled.
+    EXPECT_TRUE(measurementsCsvHeader().contains(",winner_certainty,uncertain_grades,error"));
+    EXPECT_EQ(measurementsCsvHeader().count(','), rows({}).count(','));
 }
 
 TEST(Exports, FieldsAreQuotedTheRfc4180Way) {

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Evaluation.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace kalvora {
+
+/** How uncertain each landmark's place is: the standard deviation of its placement, in units,
+ *  the same on x and on y. 0 for an exact place (the sample face). */
+using FrontSigmas = std::array<double, FrontLandmarkCount>;
+using SideSigmas = std::array<double, SideLandmarkCount>;
+
+/** A grade's category as a number: a size 0 small, 1 medium, 2 large; a lean 0 left, 1 right,
+ *  2 centred; -1 where a zero head length leaves it unmade. */
+using CategoryCode = int;
+
+/** How sure one of the eight grades is. */
+struct GradeCertainty {
+    std::string_view name;       ///< "tKD" … as GradeNames
+    std::string_view label;      ///< the value label that shows its category ("Label130")
+    CategoryCode shown = -1;     ///< the category of the landmarks as they stand
+    double share = 1;            ///< of the draws, those that give the shown category
+    std::array<int, 3> counts{}; ///< draws giving each category
+};
+
+/** The 5 % and 95 % points of a genotype's score over the draws. */
+struct ScoreRange {
+    std::string_view genotype;
+    double low = 0;
+    double high = 0;
+};
+
+/** How sure a determination is, from the landmarks' placement uncertainty: every grade, the
+ *  winner and each genotype's score, over draws of the landmarks about where they stand. */
+struct Certainty {
+    std::array<GradeCertainty, 8> grades{}; ///< in GradeNames order
+    std::string_view winner;                ///< the shown winner; empty without a ranking
+    double winnerShare = 1;                 ///< of the draws, those in which it wins
+    std::string_view runnerUp;              ///< the genotype that wins most often otherwise
+    double runnerUpShare = 0;
+    std::array<ScoreRange, 7> scores{}; ///< in the genotype table's order
+    int draws = 0;
+};
+
+/** A grade is uncertain when fewer of the draws than this give its shown category. */
+inline constexpr double UncertainBelow = 0.90;
+/** The guided check ends when the winner and every grade are at least this sure. */
+inline constexpr double SureFrom = 0.95;
+inline constexpr int CertaintyDraws = 4000;
+
+/** Draws the landmarks `draws` times, each coordinate moved by Gaussian noise of its landmark's
+ *  sigma and held in the rectangle as a drag is, and evaluates each draw as a determination
+ *  does. The draws are seeded by the input itself: the same landmarks and sigmas give the same
+ *  figures every time. */
+Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
+                    const FrontSigmas& frontSigma, const SideSigmas& sideSigma,
+                    int draws = CertaintyDraws);
+
+/** A landmark whose uncertainty decides a grade or the winner. */
+struct DecisivePoint {
+    bool front = true;
+    int index = 0;   ///< 0 for P1 / S1
+    double drop = 0; ///< how much the share of draws that change the result falls when this
+                     ///< landmark alone is made exact
+};
+
+/** What decides each uncertain result: for each of the eight grades (GradeNames order) and, last,
+ *  the winner, the landmarks whose uncertainty decides it, most decisive first. Each is ranked
+ *  by how far the share of draws that change that result falls when its own noise alone is
+ *  removed (the same draws otherwise). Results that are certain get an empty list. */
+std::array<std::vector<DecisivePoint>, 9>
+decisivePoints(const FrontLandmarks& front, const SideLandmarks& side,
+               const FrontSigmas& frontSigma, const SideSigmas& sideSigma, int draws = 1000);
+
+/** The category codes of a determination's eight grades, GradeNames order. */
+std::array<CategoryCode, 8> gradeCategories(const FrontResult& front, const SideResult& side);
+
+} // namespace kalvora
