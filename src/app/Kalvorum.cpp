@@ -2,6 +2,7 @@
 
 #include "Apie1.h"
 #include "Artwork.h"
+#include "CertaintyView.h"
 #include "ClickableImage.h"
 #include "HelpWindow.h"
 #include "LandmarkRectangle.h"
@@ -177,6 +178,7 @@ void TTipuNustatymas::createWidgets() {
         {PlacementControl::ViewParts{Rectangle1, Image1, buttons[14], TabItem1},
          PlacementControl::ViewParts{Rectangle2, Image4, buttons[15], TabItem2}});
     placement->setMirror([this] { Button5Click(); });
+    certainty = new CertaintyView(this, doc, &workPool, &labels, StringGrid1, Label5);
 }
 
 QWidget* TTipuNustatymas::createTab(FaceView view) {
@@ -291,8 +293,10 @@ void TTipuNustatymas::createActions() {
             help = new HelpWindow(this);
         help->showOver(this);
     });
-    // The file actions first, «О программе» last.
+    // The file actions first, then how sure the result is, «О программе» last.
     files->addActions(PopupMenu1, MenuItem1);
+    certainty->addActions(PopupMenu1, MenuItem1, StatusBar1, {Rectangle1, Rectangle2}, TabControl1,
+                          [this] { Button2Click(); });
     PopupMenu1->removeAction(MenuItem1);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(MenuItem1);
@@ -348,6 +352,8 @@ void TTipuNustatymas::connectSignals() {
     connect(placement, &PlacementControl::finished, this,
             &TTipuNustatymas::automaticPlacementFinished);
     connect(files, &SessionFiles::message, StatusBar1, &QStatusBar::showMessage);
+    connect(certainty, &CertaintyView::noteChanged, this,
+            [this](const QString& note) { status->setCertaintyNote(note, *doc); });
     connect(keeper, &Autosave::failed, this, [this](const QString& reason) {
         StatusBar1->showMessage(tr("Не удалось записать файл восстановления: %1").arg(reason),
                                 10000);
@@ -559,6 +565,7 @@ void TTipuNustatymas::Timer2Timer() {
     NustatymasTipu();
     Timer2->stop();
     doc->finishRun(resultToJson(evaluate(P, S, "."), "."));
+    certainty->runFinished();
 }
 
 void TTipuNustatymas::Image5Click() {

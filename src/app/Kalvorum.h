@@ -23,6 +23,7 @@ class QToolButton;
 namespace kalvora {
 
 class Autosave;
+class CertaintyView;
 class ClickableImage;
 class HelpWindow;
 class LandmarkRectangle;
@@ -53,6 +54,7 @@ public:
     /** The work the window shows. */
     Document* document() const { return doc; }
     SessionFiles* sessionFiles() const { return files; }
+    CertaintyView* certaintyView() const { return certainty; }
     Autosave* autosave() const { return keeper; }
 
     /** The landmark globals, as copied from the markers at their rectangle's latest paint. */
@@ -150,6 +152,7 @@ private:
     PhotoOpener* photos = nullptr;
     PlacementControl* placement = nullptr;
     WindowStatus* status = nullptr;
+    CertaintyView* certainty = nullptr;
     MeasurementLabels labels;
     HelpWindow* help = nullptr;
 

@@ -2,6 +2,7 @@
 // changes, without a restart.
 #include "Kalvorum.h"
 
+#include "CertaintyView.h"
 #include "LandmarkRectangle.h"
 #include "Language.h"
 #include "LargeView.h"
@@ -81,6 +82,7 @@ void TTipuNustatymas::retranslateUi() {
         if (auto* action = findChild<QAction*>(name))
             action->setText(tr(text));
     files->retranslate();
+    certainty->retranslate();
 
     const std::pair<QWidget*, const char*> tips[] = {
         {Button1,

@@ -161,6 +161,14 @@ void LandmarkRectangle::panBy(QPointF pixels) {
     changeView([&](ViewTransform& view) { view.pan(pixels); });
 }
 
+void LandmarkRectangle::centreOn(TPointF units, double scale) {
+    changeView([&](ViewTransform& view) {
+        const QPointF middle(width() / 2.0, height() / 2.0);
+        view.zoomToScale(std::max(scale, view.scale()), middle);
+        view.pan(middle - view.toView(units));
+    });
+}
+
 void LandmarkRectangle::zoomToFace() {
     std::optional<QRectF> region;
     for (const SelectionPoint* m : markerList)

@@ -76,6 +76,8 @@ public:
     void zoomSteps(int steps);
     void zoomAt(double zoom, QPointF viewPoint);
     void fitView();
+    /** Centres a point of the content in the view, zoomed to at least `scale` (pixels a unit). */
+    void centreOn(TPointF units, double scale);
     /** Zooms to the markers that stand on a photo, or to the photo, or fits. */
     void zoomToFace();
     void panBy(QPointF pixels);

@@ -39,6 +39,9 @@ public:
     /** Sets every caption again in the current language. */
     void retranslate();
 
+    /** A value label by its designer name; null for another name. */
+    QLabel* value(const QString& name) const { return byName.value(name); }
+
     /** A label made at its designed place, with its design text and font. */
     static QLabel* make(QWidget* parent, const layout::LabelPlace& place);
 

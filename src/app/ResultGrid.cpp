@@ -110,6 +110,13 @@ void ResultGrid::clearRanking() {
             setCellText(column, row, QString());
 }
 
+void ResultGrid::setRowToolTip(int row, const QString& tip) {
+    for (int column = 0; column < 3; ++column) {
+        setCellText(column, row, cellText(column, row)); // makes the cell's item if it has none
+        item(row, column)->setToolTip(tip);
+    }
+}
+
 QString ResultGrid::rowsAsText() const {
     QStringList lines;
     for (int row = 0; row < 7; ++row) {

@@ -54,6 +54,8 @@ public:
     void showRanking(const Ranking& ranking, const std::string& decimalSeparator);
     /** The seven rows empty. */
     void clearRanking();
+    /** A tooltip on every cell of a row. */
+    void setRowToolTip(int row, const QString& tip);
 
     /** Decimal digits a float column shows; -1 for a string column. */
     static int columnDecimals(int column);

@@ -104,7 +104,12 @@ void WindowStatus::showResultNote(const Document& document) {
                      "не фото")
         : side  ? tr("Точки боковой фото стоят на образце: результат описывает образец, а "
                       "не фото")
-                : QString());
+                : certaintyNote);
+}
+
+void WindowStatus::setCertaintyNote(const QString& note, const Document& document) {
+    certaintyNote = note;
+    showResultNote(document);
 }
 
 } // namespace kalvora

@@ -36,6 +36,8 @@ public:
     void showCounts(const Document& document, FaceView view);
     void showZoom(double scale);
     void showResultNote(const Document& document);
+    /** How sure the result is, said when nothing more pressing is. */
+    void setCertaintyNote(const QString& note, const Document& document);
     void setBusy(bool busy);
     QProgressBar* busyBar() const { return busy; }
 
@@ -44,6 +46,7 @@ private:
     QProgressBar* busy;
     QLabel* counts;
     QLabel* zoom;
+    QString certaintyNote;
 };
 
 } // namespace kalvora

@@ -3,6 +3,7 @@
 #include "WindowLayout.h"
 #include "genotype/Columns.h"
 #include "photo/PhotoLoader.h"
+#include "session/Result.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ const QColor Ink(30, 30, 30);
 const QColor Muted(110, 110, 110);
 const QColor Rule(200, 200, 200);
 const QColor Winner(0, 128, 0);
+const QColor Unsure(192, 120, 0); // an uncertain result, as the window marks it
 const QColor PointColour(220, 40, 30);
 constexpr QSize PhotoNeed(1200, 1200); // pixels of a photo a page needs at most
 
@@ -180,6 +182,7 @@ ReportContent reportContent(const Session& session, const QString& decimalSepara
     content.printed = QDateTime::currentDateTime();
     content.evaluation =
         evaluate(session.frontLandmarks(), session.sideLandmarks(), decimalSeparator.toStdString());
+    content.certainty = certaintyOf(session);
     const auto photo = [](const ViewRecord& view) {
         ReportPhoto shown;
         for (const LandmarkRecord& l : view.landmarks)
@@ -272,12 +275,17 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
     }};
     std::vector<MeasurementRow> grades;
     const std::vector<Column> columns = measurementColumns(content.evaluation);
-    for (const auto& [name, caption] : GradeNames) {
+    for (std::size_t g = 0; g < GradeNames.size(); ++g) {
+        const auto& [name, caption] = GradeNames[g];
         QString value = "—";
         for (const Column& column : columns)
             if (column.name == std::string("grade_") + name)
                 if (const auto* v = std::get_if<std::optional<double>>(&column.value); v && *v)
                     value = QString::number(**v);
+        // An uncertain grade says how sure it is.
+        if (const double share = content.certainty.grades[g].share; share < UncertainBelow)
+            value += QCoreApplication::translate("kalvora::report", "  (надёжно %1 %)")
+                         .arg(qRound(share * 100));
         grades.push_back(
             {QString("%1 (%2)").arg(QCoreApplication::translate("kalvora::report", caption), name),
              {value}});
@@ -314,6 +322,15 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
                        Qt::AlignVCenter | Qt::AlignRight,
                        scoreText(row.score, content.decimalSeparator));
             y += 11.5;
+        }
+        if (!content.certainty.winner.empty()) {
+            p.setPen(content.certainty.winnerShare < UncertainBelow ? Unsure : Muted);
+            p.setFont(font(7.5));
+            p.drawText(QRectF(ranking.left() + 4, y + 2, ranking.width(), 11), Qt::AlignVCenter,
+                       QCoreApplication::translate("kalvora::report", "%1 — надёжно %2 %")
+                           .arg(QCoreApplication::translate(
+                               "kalvora::core", std::string(content.certainty.winner).c_str()))
+                           .arg(qRound(content.certainty.winnerShare * 100)));
         }
     }
     p.setPen(Muted);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "genotype/Certainty.h"
 #include "genotype/Evaluation.h"
 #include "session/Session.h"
 
@@ -27,6 +28,7 @@ struct ReportPhoto {
 struct ReportContent {
     Session session;
     Evaluation evaluation;
+    Certainty certainty; ///< how sure the result is, from the landmarks' uncertainties
     ReportPhoto front;
     ReportPhoto side;
     QDateTime printed;

@@ -1,7 +1,10 @@
 #include "AutoPlace.h"
+#include "CertaintyView.h"
+#include "GuidedCheck.h"
 #include "SampleFace.h"
 #include "WindowHarness.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -126,6 +129,83 @@ private slots:
         undo->undo();
         QCOMPARE(marker(108)->state(), MarkerState::Sample);
         QVERIFY(child<PhotoFrame>("Image4")->isMirrored());
+    }
+
+    void theGuidedCheckVisitsTheDecisivePointsUntilTheResultIsSure() {
+        if (!portraitInstalled())
+            QSKIP("the face model or the test portrait is not installed");
+        // Both photos placed automatically: every point estimated, none checked.
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
+        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::Placed));
+        QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QCOMPARE(placeAndWait(2), outcome(AutoPlacement::Outcome::Placed));
+        CertaintyView* certainty = window->certaintyView();
+        QSignalSpy assessed(certainty, &CertaintyView::assessed);
+        window->Button2Click();
+        waitForRunEnd();
+        QVERIFY(assessed.wait(20000));
+        QVERIFY(certainty->latest().has_value());
+        if (certainty->latest()->isSure(SureFrom))
+            QSKIP("automatic placement was sure enough here: nothing to check");
+        QVERIFY(child<QPushButton>("CheckOffer")->isVisible());
+
+        // The first point visited is the most decisive one.
+        const Assessment before = *certainty->latest();
+        const DecisivePoint first = before.decisiveBelow(SureFrom).front();
+        child<QAction>("CheckAction")->trigger();
+        GuidedCheck* check = certainty->check();
+        QTRY_VERIFY_WITH_TIMEOUT(check->current().has_value(), 20000);
+        const FaceView view = first.front ? FaceView::Front : FaceView::Side;
+        QCOMPARE(*check->current(), std::make_pair(view, first.index));
+        LandmarkRectangle* r = rectangle(first.front ? 1 : 2);
+        QVERIFY(r->view().scale() >= GuidedCheck::CheckScale);
+        QCOMPARE(r->selectedMarker(), r->markers()[std::size_t(first.index)]);
+        QVERIFY(
+            child<QStatusBar>("StatusBar1")->currentMessage().startsWith("Осталось проверить:"));
+        // What it decided most is surer once it is confirmed.
+        std::size_t target = 0;
+        double most = 0;
+        for (std::size_t t = 0; t < before.decisive.size(); ++t)
+            for (const DecisivePoint& p : before.decisive[t])
+                if (p.front == first.front && p.index == first.index && p.drop > most) {
+                    most = p.drop;
+                    target = t;
+                }
+        const auto share = [](const Assessment& a, std::size_t t) {
+            return t < 8 ? a.certainty.grades[t].share : a.certainty.winnerShare;
+        };
+        QTest::keyClick(r, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !check->isActive() ||
+                (check->current() && *check->current() != std::make_pair(view, first.index)),
+            20000);
+        QVERIFY2(share(*certainty->latest(), target) > share(before, target),
+                 qPrintable(QString("%1 then %2")
+                                .arg(share(before, target))
+                                .arg(share(*certainty->latest(), target))));
+        // On to the end: each point confirmed as it comes; then the determination runs.
+        for (int step = 0; step < 45 && check->isActive(); ++step) {
+            QTRY_VERIFY_WITH_TIMEOUT(!check->isActive() || check->current().has_value(), 20000);
+            if (!check->isActive())
+                break;
+            const auto [v, index] = *check->current();
+            LandmarkRectangle* on = rectangle(v == FaceView::Front ? 1 : 2);
+            QTest::keyClick(on, Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !check->isActive() || check->current() != std::make_pair(v, index), 20000);
+        }
+        QVERIFY(!check->isActive());
+        waitForRunEnd();
+        QTRY_VERIFY_WITH_TIMEOUT(assessed.size() >= 3, 20000);
+        const Assessment after = *certainty->latest();
+        QVERIFY(after.isSure(SureFrom) ||
+                std::all_of(after.decisiveBelow(SureFrom).begin(),
+                            after.decisiveBelow(SureFrom).end(), [this](const DecisivePoint& p) {
+                                return window->document()->state(p.front ? FaceView::Front
+                                                                         : FaceView::Side,
+                                                                 p.index) == MarkerState::Placed;
+                            }));
     }
 
     void withoutAPhotoItAsksForOne() {

@@ -636,5 +636,57 @@ TEST(Cli, APlacedProfileTurnsWithItsPhoto) {
     EXPECT_LT(worst, 2.0) << "units";
 }
 
+TEST(Cli, MeasureTellsHowSureWhenTheInputSaysHowUncertain) {
+    const QJsonObject plain = runWith({"measure"}, sampleInput()).json();
+    EXPECT_FALSE(plain.contains("certainty")); // nothing said of uncertainty: nothing told
+
+    const Outcome exact = runWith({"measure", "--sigma", "0"}, sampleInput());
+    ASSERT_EQ(exact.exitCode, Success) << exact.err.toStdString();
+    const QJsonObject sure = exact.json()["certainty"].toObject();
+    EXPECT_EQ(sure["draws"].toInt(), 4000);
+    EXPECT_EQ(sure["winner"].toDouble(), 1.0);
+    EXPECT_EQ(sure["grades"].toObject().keys(), exact.json()["grades"].toObject().keys());
+    for (const QJsonValue share : sure["grades"].toObject())
+        EXPECT_EQ(share.toDouble(), 1.0);
+    EXPECT_EQ(sure["scores"].toObject()["Кестора"].toArray(), (QJsonArray{93.75, 93.75}));
+
+    // Per landmark: a quarter unit everywhere, one landmark far less sure.
+    QJsonObject root = QJsonDocument::fromJson(sampleInput()).object();
+    QJsonArray frontSigma, sideSigma;
+    for (int i = 0; i < 28; ++i)
+        frontSigma.append(0.25);
+    for (int i = 0; i < 17; ++i)
+        sideSigma.append(i == 6 ? 3.0 : 0.25); // S7, the nose bone
+    root["front_sigma"] = frontSigma;
+    root["side_sigma"] = sideSigma;
+    const QJsonObject unsure = runWith({"measure"}, QJsonDocument(root).toJson()).json();
+    const QJsonObject grades = unsure["certainty"].toObject()["grades"].toObject();
+    EXPECT_LT(grades["tND"].toDouble(), 0.9);
+    EXPECT_EQ(grades["tVS"].toDouble(), 1.0);
+
+    root["side_sigma"] = QJsonArray{1, 2};
+    const Outcome bad = runWith({"measure"}, QJsonDocument(root).toJson());
+    EXPECT_EQ(bad.exitCode, ExitCode::BadInput);
+    EXPECT_TRUE(bad.err.contains("side_sigma: expected an array of 17 numbers"))
+        << bad.err.toStdString();
+    EXPECT_EQ(runWith({"measure", "--sigma", "-1"}, sampleInput()).exitCode, ExitCode::BadInput);
+}
+
+TEST(Cli, BatchTellsHowSureEachSessionIs) {
+    QTemporaryDir dir;
+    writeSession(dir, "a.kalvora", "A");
+    QFile landmarks(dir.filePath("b.json"));
+    ASSERT_TRUE(landmarks.open(QIODevice::WriteOnly));
+    landmarks.write(sampleInput());
+    landmarks.close();
+    const Outcome o = runWith({"batch", dir.path()});
+    ASSERT_EQ(o.exitCode, Success) << o.err.toStdString();
+    const QList<QByteArray> rows = o.out.trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].endsWith("winner_certainty,uncertain_grades,error\r"));
+    EXPECT_TRUE(rows[1].endsWith(",Kestora,1,,\r")) << rows[1].right(60).toStdString(); // a session
+    EXPECT_TRUE(rows[2].endsWith(",Kestora,,,")) << rows[2].right(60).toStdString();    // no sigma
+}
+
 } // namespace
 } // namespace kalvora::cli

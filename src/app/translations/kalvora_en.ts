@@ -64,6 +64,77 @@
     </message>
 </context>
 <context>
+    <name>kalvora::CertaintyView</name>
+    <message>
+        <source>Надёжность…</source>
+        <translation>Certainty…</translation>
+    </message>
+    <message>
+        <source>Проверить важные точки</source>
+        <translation>Check the points that matter</translation>
+    </message>
+    <message>
+        <source>Результат ненадёжен: программа покажет точки, от которых он зависит (Ctrl+K)</source>
+        <translation>The result is uncertain: the program shows the points it depends on (Ctrl+K)</translation>
+    </message>
+    <message>
+        <source>«%1» %2 %</source>
+        <translation>&quot;%1&quot; %2 %</translation>
+    </message>
+    <message>
+        <source>%1: «%2» — надёжно %3 %; может быть и %4</source>
+        <translation>%1: &quot;%2&quot;, %3 % sure; it may also be %4</translation>
+    </message>
+    <message>
+        <source>%1: от %2 до %3 (5–95 % розыгрышей)</source>
+        <translation>%1: from %2 to %3 (5–95 % of the draws)</translation>
+    </message>
+    <message>
+        <source>%1 — надёжно %2 %</source>
+        <translation>%1, %2 % sure</translation>
+    </message>
+    <message>
+        <source>Надёжность результата</source>
+        <translation>How sure the result is</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;Надёжность считается после определения генотипа.&lt;/p&gt;</source>
+        <translation>&lt;p&gt;Certainty is worked out after a determination.&lt;/p&gt;</translation>
+    </message>
+    <message>
+        <source>Признаки</source>
+        <translation>Features</translation>
+    </message>
+    <message>
+        <source>Генотипы</source>
+        <translation>Genotypes</translation>
+    </message>
+    <message>
+        <source>чаще других побеждает также %1 (%2 %)</source>
+        <translation>the next most frequent winner is %1 (%2 %)</translation>
+    </message>
+    <message>
+        <source>Баллы генотипов в 90 % из %1 розыгрышей положения точек по их неопределённости.</source>
+        <translation>Genotype scores in 90 % of %1 draws of the points about their places, by their uncertainty.</translation>
+    </message>
+    <message>
+        <source>Точки, от которых зависит результат</source>
+        <translation>The points the result depends on</translation>
+    </message>
+    <message>
+        <source>Нет: результат надёжен.</source>
+        <translation>None: the result is sure.</translation>
+    </message>
+    <message>
+        <source>без её неопределённости результат менялся бы на %1 % реже</source>
+        <translation>without its uncertainty the result would change in %1 % fewer draws</translation>
+    </message>
+    <message>
+        <source>Точки, оставшиеся на образце, не измерялись: их положение принято точным.</source>
+        <translation>Points still on the sample face were not measured: their places are taken as exact.</translation>
+    </message>
+</context>
+<context>
     <name>kalvora::Dialogs</name>
     <message>
         <source>Подтверждение</source>
@@ -80,6 +151,37 @@
     <message>
         <source>Все файлы (*)</source>
         <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::GuidedCheck</name>
+    <message>
+        <source>точка</source>
+        <translation>point</translation>
+    </message>
+    <message>
+        <source>точки</source>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>точек</source>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>Ищу точки, от которых зависит результат…</source>
+        <translation>Looking for the points the result depends on…</translation>
+    </message>
+    <message>
+        <source>Проверка важных точек прервана</source>
+        <translation>Checking the points that matter was left</translation>
+    </message>
+    <message>
+        <source>Осталось проверить: %1 (Enter — верно, Esc — выход)</source>
+        <translation>Left to check: %1 (Enter: right, Esc: leave)</translation>
+    </message>
+    <message>
+        <source>Важные точки проверены</source>
+        <translation>The points that matter are checked</translation>
     </message>
 </context>
 <context>
@@ -1400,6 +1502,14 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <source>отчёт не удалось нарисовать</source>
         <translation>the report could not be drawn</translation>
     </message>
+    <message>
+        <source>  (надёжно %1 %)</source>
+        <translation>  (%1 % sure)</translation>
+    </message>
+    <message>
+        <source>%1 — надёжно %2 %</source>
+        <translation>%1, %2 % sure</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::session</name>
@@ -1534,6 +1644,10 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>сеанс получился бы больше 4 МиБ, допустимых для сеанса: сократите заметки о субъекте</source>
         <translation>the session would be larger than the 4 MiB a session may hold: shorten the notes about the subject</translation>
+    </message>
+    <message>
+        <source>%1: неопределённость записана неверно</source>
+        <translation>%1: the uncertainty is written wrongly</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "document/Document.h"
+#include "genotype/Certainty.h"
+
+#include <QObject>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QThreadPool;
+class QWidget;
+
+namespace kalvora {
+
+class GuidedCheck;
+class LandmarkRectangle;
+class MeasurementLabels;
+class ResultGrid;
+
+/** How sure the landmarks as they stand make the result, and what decides it. */
+struct Assessment {
+    Certainty certainty;
+    std::array<std::vector<DecisivePoint>, 9> decisive; ///< eight grades, then the winner
+    bool someOnSample = false; ///< landmarks on the sample face, which nothing measured
+
+    /** Whether every grade and the winner are at least `sure`. */
+    bool isSure(double sure) const;
+    /** Landmarks that decide what is less sure than `sure`, most decisive first, each once. */
+    std::vector<DecisivePoint> decisiveBelow(double sure) const;
+};
+
+/** The certainty of the result in the window: worked out off the interface thread from the
+ *  document's landmarks and their uncertainties, shown after a run on the value labels of
+ *  uncertain grades (a thin amber line under the text, the reasons in its tooltip), in the
+ *  grid's tooltips (each genotype's score range) and the banner's («Кестора — надёжно 96 %»),
+ *  and in full in the «Надёжность» window. The result itself is shown as it always was. */
+class CertaintyView : public QObject {
+    Q_OBJECT
+public:
+    CertaintyView(QWidget* window, Document* document, QThreadPool* pool,
+                  const MeasurementLabels* labels, ResultGrid* grid, QLabel* banner);
+
+    /** Adds «Надёжность…» and «Проверить важные точки» (Ctrl+K; Esc leaves the check) to the
+     *  menu before `before`, and the check's offer to the status bar. `determine` runs a
+     *  determination, as its button does. */
+    void addActions(QMenu* menu, QAction* before, QStatusBar* statusBar,
+                    std::array<LandmarkRectangle*, 2> rectangles, QTabWidget* tabs,
+                    std::function<void()> determine);
+    void retranslate();
+    /** A determination ended: its certainty is worked out and shown when ready. */
+    void runFinished();
+    GuidedCheck* check() const { return guide; }
+
+    /** Works out how sure the landmarks as they stand make the result; assessed() when done.
+     *  A later request supersedes one still running. */
+    void assess();
+    const std::optional<Assessment>& latest() const { return assessment; }
+    /** Shows the latest assessment on the labels, the grid and the banner. */
+    void show();
+    /** Nothing shown: no result. */
+    void clear();
+    /** «Кестора — надёжно 96 %», or empty. */
+    QString winnerText() const;
+    /** The «Надёжность» window, at the latest assessment. */
+    void openWindow();
+
+    /** A landmark's name for the user: "P16 — переносица между глазами". */
+    static QString landmarkName(bool front, int index);
+    /** A grade's name for the user, from its caption: "Наклон носовой кости". */
+    static QString gradeName(std::size_t grade);
+    /** A grade's category word for the user. */
+    static QString categoryWord(std::size_t grade, CategoryCode code);
+
+signals:
+    void assessed();
+    /** What the status bar says of the result's certainty; empty for nothing. */
+    void noteChanged(const QString& note);
+
+private:
+    void mark(std::size_t grade, bool uncertain);
+    QString gradeTip(const GradeCertainty& g) const;
+
+    QWidget* window;
+    Document* document;
+    QThreadPool* pool;
+    const MeasurementLabels* labels;
+    ResultGrid* grid;
+    QLabel* banner;
+    std::optional<Assessment> assessment;
+    quint64 generation = 0;
+    std::array<QWidget*, 8> marks{};
+    std::array<QLabel*, 8> markedLabels{};
+    QDialog* details = nullptr;
+    GuidedCheck* guide = nullptr;
+    QPushButton* offer = nullptr;
+    bool showWhenAssessed = false;
+};
+
+} // namespace kalvora
