@@ -120,6 +120,47 @@ TEST(Document, StatesFollowWhatTheUserDid) {
     }
 }
 
+TEST(Document, EachLandmarkKeepsHowUncertainItsPlaceIs) {
+    Document d;
+    EXPECT_EQ(d.view(Front).landmarks[0].sigma, 0); // the sample face: exact
+    // Placed at 800 %: half a screen pixel; at 100 %: half a unit; never below 0.1 unit.
+    EXPECT_EQ(placedSigma(8), 0.1); // 1/16 unit would be finer than anyone places
+    EXPECT_EQ(placedSigma(1), 0.5);
+    EXPECT_EQ(placedSigma(4), 0.125);
+    d.moveLandmarks(Front, "m",
+                    {{4,
+                      d.position(Front, 4),
+                      {50, 50},
+                      MarkerState::Sample,
+                      MarkerState::Placed,
+                      placedSigma(4)},
+                     {7,
+                      d.position(Front, 7),
+                      {120, 52},
+                      MarkerState::Sample,
+                      MarkerState::Placed,
+                      placedSigma(4)}});
+    EXPECT_EQ(d.view(Front).landmarks[4].sigma, 0.125);
+    // Brought over by two placed points: less sure the further from them.
+    d.placeRemaining(Front, "p");
+    const auto& l = d.view(Front).landmarks;
+    const double near = l[5].sigma, far = l[3].sigma; // P6 beside P5, the chin P4 far below
+    EXPECT_GT(near, 2.0);
+    EXPECT_GT(far, near);
+    // Confirmed: as sure as the zoom it was confirmed at; undone, as before.
+    EXPECT_TRUE(d.confirm(Front, 3, "c", placedSigma(8)));
+    EXPECT_EQ(d.view(Front).landmarks[3].sigma, 0.1);
+    d.undoStack(Front)->undo();
+    EXPECT_EQ(d.view(Front).landmarks[3].sigma, far);
+    // Automatic placement gives its own; a reset makes them exact again.
+    d.applyPlacement(Front, std::vector<TPointF>(28, TPointF{100, 100}),
+                     std::vector<double>(28, 3.5), "a");
+    EXPECT_EQ(d.view(Front).landmarks[0].sigma, 3.5);
+    EXPECT_EQ(d.view(Front).landmarks[4].sigma, 0.125); // placed: untouched
+    d.resetToSample(Front, "r");
+    EXPECT_EQ(d.sigmas(Front), std::vector<double>(28, 0.0));
+}
+
 TEST(Document, TurnsOfOneDragAreOneStepAndLandmarksOnThePhotoFollowIt) {
     Document d;
     openPhotos(d);

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,22 @@ TEST(SessionFile, ReadsBackWhatItWroteBitForBit) {
                                             QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(file).permissions() & others, QFileDevice::Permissions());
     EXPECT_TRUE(QFileInfo(file).permissions().testFlag(QFileDevice::ReadOwner));
+}
+
+TEST(SessionFile, ASessionWrittenBeforeUncertaintiesOpensWithTheStatesDefaults) {
+    Session written = studySession("/photos");
+    written.front.landmarks[1].sigma = 0.125;
+    const QByteArray json = sessionToJson(written, "/study/s.kalvora");
+    const Session read = std::get<Session>(sessionFromJson(json, "/study/s.kalvora"));
+    EXPECT_EQ(read.front.landmarks[1].sigma, 0.125); // kept as written
+    // Without "sigma" keys, as earlier versions wrote it.
+    const QByteArray withoutSigma =
+        QString::fromUtf8(json).remove(QRegularExpression(",\\s*\"sigma\": [0-9.e-]+")).toUtf8();
+    ASSERT_FALSE(withoutSigma.contains("sigma"));
+    const Session older = std::get<Session>(sessionFromJson(withoutSigma, "/study/s.kalvora"));
+    for (const auto* view : {&older.front, &older.side})
+        for (const LandmarkRecord& l : view->landmarks)
+            EXPECT_EQ(l.sigma, defaultSigma(l.state));
 }
 
 TEST(SessionFile, PhotoPathsAreRelativeBesideOrBelowAndAbsoluteElsewhere) {
