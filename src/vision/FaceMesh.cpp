@@ -21,8 +21,13 @@ constexpr int EyeOuterRight = 263;
 constexpr int ForeheadTop = 10;
 constexpr int NoseRoot = 168;
 constexpr int Chin = 152;
-constexpr double CascadeSide = 400;
-constexpr int RefiningPasses = 3; // the long side of the copy the cascade looks at
+constexpr double CascadeSide = 400; // the long side of the copy the cascade looks at
+constexpr int RefiningPasses = 5;
+// How far the photo is turned for the face search: the cascade alone finds faces within about
+// 20 degrees of upright, so these reach 45 either way.
+constexpr std::array<double, 7> SearchAngles{0, 15, -15, 30, -30, 45, -45};
+// A face the cascade's windows agree on this often is clear; fewer may be a chin or a pattern.
+constexpr int SureHits = 15;
 
 /** A square crop of a photo around a centre, turned by `angle` degrees, as a 192 x 192 picture;
  *  and the transform that takes crop pixels back to photo pixels. */
@@ -111,36 +116,96 @@ Mesh FaceMesh::runCrop(const cv::Mat& rgb192) {
     return mesh;
 }
 
+std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
+    std::vector<FaceBox> found;
+    // Searched first as the photo stands, on a copy of about 400 pixels. Where that finds no
+    // clear face, again on copies padded by a quarter of their size on every side (the edge
+    // colour carried out), so that a face cropped close to the photo's edges has the margin the
+    // cascade needs, and turned, since the cascade finds faces only within about 20 degrees of
+    // upright; a small copy first, a larger one where the face is smaller than that shows.
+    struct Search {
+        double side;
+        bool padded;
+        bool turned;
+    };
+    for (const Search search : {Search{CascadeSide, false, false}, Search{CascadeSide, true, true},
+                                Search{CascadeSide * 2.5, true, true}}) {
+        const double shrink = std::min(search.side / double(std::max(rgb.cols, rgb.rows)), 1.0);
+        cv::Mat small, grey, padded;
+        cv::resize(rgb, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
+        cv::cvtColor(small, grey, cv::COLOR_RGB2GRAY);
+        cv::equalizeHist(grey, grey);
+        const int pad = search.padded ? std::max(grey.cols, grey.rows) / 4 : 0;
+        cv::copyMakeBorder(grey, padded, pad, pad, pad, pad, cv::BORDER_REPLICATE);
+        const cv::Point2f middle(padded.cols / 2.0f, padded.rows / 2.0f);
+        for (const double angle : SearchAngles) {
+            if (angle != 0 && !search.turned)
+                break;
+            const cv::Mat forward = cv::getRotationMatrix2D(middle, angle, 1);
+            cv::Mat back, turned;
+            cv::invertAffineTransform(forward, back);
+            if (angle == 0)
+                turned = padded;
+            else // into a buffer of its own: the padded copy is turned again for the next angle
+                cv::warpAffine(padded, turned, forward, padded.size(), cv::INTER_LINEAR,
+                               cv::BORDER_REPLICATE);
+            std::vector<cv::Rect> faces;
+            std::vector<int> hits;
+            cascade.detectMultiScale(turned, faces, hits, 1.1, 3, 0, cv::Size(24, 24));
+            for (std::size_t i = 0; i < faces.size(); ++i) {
+                const cv::Rect& f = faces[i];
+                const cv::Point2f inTurned(f.x + f.width / 2.0f, f.y + f.height / 2.0f);
+                const cv::Point2f centre =
+                    (apply(back, inTurned) - cv::Point2f(float(pad), float(pad))) / float(shrink);
+                found.push_back({centre, float(f.width / shrink), angle, hits[i]});
+            }
+            if (angle == 0 && std::any_of(found.begin(), found.end(),
+                                          [](const FaceBox& box) { return box.hits >= SureHits; }))
+                break; // a clear upright face needs no turned search
+        }
+        if (std::any_of(found.begin(), found.end(),
+                        [](const FaceBox& box) { return box.hits >= SureHits; }))
+            break;
+    }
+    // One box a face: of boxes on the same face (found at several turns), the surest.
+    std::vector<FaceBox> faces;
+    std::sort(found.begin(), found.end(),
+              [](const FaceBox& a, const FaceBox& b) { return a.hits > b.hits; });
+    for (const FaceBox& box : found)
+        if (std::none_of(faces.begin(), faces.end(), [&box](const FaceBox& other) {
+                return cv::norm(box.centre - other.centre) < 0.5 * std::max(box.size, other.size);
+            }))
+            faces.push_back(box);
+    return faces;
+}
+
 std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
     if (rgb.empty())
         return std::nullopt;
-    // The face box on a small copy: a quarter of a large photo, and no less than what keeps a
-    // face of a small one above the cascade's smallest window.
-    const double shrink = std::clamp(CascadeSide / double(std::max(rgb.cols, rgb.rows)), 0.25, 1.0);
-    cv::Mat small, grey;
-    cv::resize(rgb, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
-    cv::cvtColor(small, grey, cv::COLOR_RGB2GRAY);
-    cv::equalizeHist(grey, grey);
-    std::vector<cv::Rect> faces;
-    cascade.detectMultiScale(grey, faces, 1.1, 3, 0, cv::Size(24, 24));
+    const std::vector<FaceBox> faces = detect(rgb);
     if (faces.empty())
         return std::nullopt;
-    const cv::Rect face = *std::max_element(faces.begin(), faces.end(),
-                                            [](auto& a, auto& b) { return a.area() < b.area(); });
-    const float grow = float(1 / shrink);
-    const cv::Point2f centre((face.x + face.width / 2.0f) * grow,
-                             (face.y + face.height / 2.0f) * grow);
+    // The largest face, the more central of two alike.
+    const cv::Point2f photoCentre(rgb.cols / 2.0f, rgb.rows / 2.0f);
+    const float reach = float(std::hypot(rgb.cols, rgb.rows) / 2);
+    const auto weight = [&](const FaceBox& box) {
+        return box.size * (1 - 0.5f * float(cv::norm(box.centre - photoCentre)) / reach);
+    };
+    const FaceBox face = *std::max_element(
+        faces.begin(), faces.end(),
+        [&weight](const FaceBox& a, const FaceBox& b) { return weight(a) < weight(b); });
     cv::Mat back;
-    Mesh first = runCrop(turnedCrop(rgb, centre, face.width * grow * float(Room), 0, back));
+    Mesh first = runCrop(turnedCrop(rgb, face.centre, face.size * float(Room), face.angle, back));
     for (cv::Point2f& p : first.points)
         p = apply(back, p);
     if (!(first.presence >= 0.5)) // a number that is none is no face either
         return std::nullopt;
     // Again, square to the eye line and sized by the mesh before, a few times: the points move
     // by a pixel or so with the crop, and their mean no longer shows where the cascade's box
-    // happened to lie.
+    // happened to lie. How far each point moves between the passes tells how sure it is.
     Mesh mesh = first, sum;
     sum.points.fill(cv::Point2f(0, 0));
+    std::array<std::array<cv::Point2f, MeshPoints>, RefiningPasses> passes;
     for (int pass = 0; pass < RefiningPasses; ++pass) {
         const cv::Point2f left = mesh.points[EyeOuterLeft], right = mesh.points[EyeOuterRight];
         const double angle = std::atan2(right.y - left.y, right.x - left.x) * 180 / CV_PI;
@@ -153,15 +218,22 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
             p = apply(back, p);
         if (!(mesh.presence >= 0.5))
             return std::nullopt;
+        passes[std::size_t(pass)] = mesh.points;
         for (std::size_t i = 0; i < mesh.points.size(); ++i)
             sum.points[i] += mesh.points[i] / float(RefiningPasses);
         sum.presence += mesh.presence / RefiningPasses;
     }
-    for (cv::Point2f& p : sum.points) {
+    for (std::size_t i = 0; i < sum.points.size(); ++i) {
+        cv::Point2f& p = sum.points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return std::nullopt;
+        double spread = 0;
+        for (const auto& pass : passes)
+            spread += cv::norm(pass[i] - p) / RefiningPasses;
+        sum.spread[i] = float(spread);
         p += cv::Point2f(0.5f, 0.5f); // pixel centres, as the session keeps them
     }
+    sum.faces = int(faces.size());
     return sum;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace kalvora::vision {
 
@@ -19,6 +20,19 @@ inline constexpr int MeshPoints = 468;
 struct Mesh {
     std::array<cv::Point2f, MeshPoints> points;
     double presence = 0;
+    /** How far each point lay from its place between the refining passes, pixels: a point the
+     *  model cannot see well (behind a beard, a frame, a hand) moves the most. */
+    std::array<float, MeshPoints> spread{};
+    int faces = 1; ///< faces found in the photo; the mesh is of the largest, most central one
+};
+
+/** A face the cascade found: its centre and size in the photo's pixels, and how far the photo was
+ *  turned to find it (degrees, the turn that stands the face upright). */
+struct FaceBox {
+    cv::Point2f centre;
+    float size = 0;
+    double angle = 0;
+    int hits = 0; ///< how many of the cascade's windows agreed: how sure it is
 };
 
 /** Finds a face in a photo and its mesh: a Haar cascade on a small copy for the face box,
@@ -30,8 +44,14 @@ public:
     static std::variant<FaceMesh, std::string> load(const std::string& modelFile,
                                                     const std::string& cascadeFile);
 
-    /** The mesh of the largest face in an RGB photo, or none when no face is there. */
+    /** The mesh of the largest, most central face in an RGB photo, whichever way it is turned
+     *  in the picture (to 45 degrees), however close to the edges it is cropped; or none when
+     *  no face is there. */
     std::optional<Mesh> find(const cv::Mat& rgb);
+
+    /** Every face the cascade finds, each once: upright first, turned when none is upright, on
+     *  a small copy first and a larger one when none is found there. */
+    std::vector<FaceBox> detect(const cv::Mat& rgb);
 
     /** One pass of the model on a 192 x 192 RGB crop: points in crop pixels, and the presence. */
     Mesh runCrop(const cv::Mat& rgb192);

@@ -103,6 +103,95 @@ TEST_P(PlacementAccuracy, TheFrontLandmarksLieWhereTheyWerePlacedByHand) {
             << "P" << left << " and P" << right;
 }
 
+/** A portrait as users' photos stand: turned in the picture (about its centre, the photo's
+ *  size kept and its corners filled from its edges), or cropped close around the face. */
+struct Variant {
+    const char* photo;
+    double angle; ///< degrees, counter-clockwise as shown
+    bool cropped; ///< to the brows and the chin, with 3 % of the face around them
+};
+void PrintTo(const Variant& v, std::ostream* os) {
+    *os << v.photo << (v.cropped ? " cropped" : "") << " turned " << v.angle;
+}
+
+class TurnedOrCropped : public testing::TestWithParam<Variant> {};
+
+TEST_P(TurnedOrCropped, TheFaceIsFoundAndItsInnerPointsAreAsGoodAsUpright) {
+    const Variant& v = GetParam();
+    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE);
+    cv::Mat photo = cv::imread(std::string(KALVORA_TEST_PHOTOS "/") + v.photo);
+    if (std::holds_alternative<std::string>(loaded) || photo.empty())
+        GTEST_SKIP() << "the face model or the test portrait is not installed";
+    cv::cvtColor(photo, photo, cv::COLOR_BGR2RGB);
+    const std::string name = v.photo;
+    std::vector<cv::Point2f> hand = handPlaced(name.substr(0, name.find('.')) + ".json");
+    ASSERT_EQ(hand.size(), 28u);
+    if (v.cropped) {
+        // From the brows (P5-P8) to the chin (P4) and the face's sides (P13, P14).
+        const cv::Rect2f face =
+            cv::boundingRect(std::vector<cv::Point2f>(hand.begin() + 3, hand.end()));
+        const float margin = 0.03f * face.width;
+        const cv::Rect crop =
+            cv::Rect(cv::Point(int(face.x - margin), int(face.y - margin)),
+                     cv::Point(int(face.br().x + margin), int(face.br().y + margin))) &
+            cv::Rect(0, 0, photo.cols, photo.rows);
+        photo = photo(crop).clone();
+        for (cv::Point2f& p : hand)
+            p -= cv::Point2f(float(crop.x), float(crop.y));
+    }
+    if (v.angle != 0) {
+        const cv::Point2f centre(photo.cols / 2.0f, photo.rows / 2.0f);
+        const cv::Mat turn = cv::getRotationMatrix2D(centre, v.angle, 1);
+        cv::warpAffine(photo, photo, turn, photo.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        for (cv::Point2f& p : hand) { // pixel centres at +0.5 turn about the same point
+            const cv::Point2f q = p - cv::Point2f(0.5f, 0.5f);
+            p = cv::Point2f(float(turn.at<double>(0, 0) * q.x + turn.at<double>(0, 1) * q.y +
+                                  turn.at<double>(0, 2)),
+                            float(turn.at<double>(1, 0) * q.x + turn.at<double>(1, 1) * q.y +
+                                  turn.at<double>(1, 2))) +
+                cv::Point2f(0.5f, 0.5f);
+        }
+    }
+    const std::optional<Mesh> mesh = std::get<FaceMesh>(loaded).find(photo);
+    ASSERT_TRUE(mesh.has_value()) << "no face found";
+    const auto found = frontLandmarksFromMesh(*mesh, photo);
+    const auto eyeCentre = [&hand](int outer, int inner) {
+        return (hand[std::size_t(outer - 1)] + hand[std::size_t(inner - 1)]) / 2;
+    };
+    const double eyes = cv::norm(eyeCentre(9, 10) - eyeCentre(12, 11));
+    for (const Group& group : Groups) {
+        if (group.goal != 3)
+            continue; // the eyes, the nose and the mouth
+        std::vector<double> errors;
+        for (int n : group.landmarks)
+            errors.push_back(100 * cv::norm(found[std::size_t(n - 1)] - hand[std::size_t(n - 1)]) /
+                             eyes);
+        std::printf("  %-13s median %5.2f %%\n", group.name, median(errors));
+        // The upright goal is 3 %; a turned or cropped photo is resampled or loses the context
+        // around the face, which on the astronaut's small face (43 px between the eyes, 1 % is
+        // 0.4 px) costs up to 2 % more.
+        EXPECT_LE(median(errors), group.goal + 2) << group.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Portraits, TurnedOrCropped,
+    testing::Values(Variant{"grace_hopper.jpg", 15, false}, Variant{"grace_hopper.jpg", -15, false},
+                    Variant{"grace_hopper.jpg", 30, false}, Variant{"grace_hopper.jpg", -30, false},
+                    Variant{"grace_hopper.jpg", 45, false}, Variant{"grace_hopper.jpg", -45, false},
+                    Variant{"grace_hopper.jpg", 0, true}, Variant{"grace_hopper.jpg", 30, true},
+                    Variant{"astronaut.png", 15, false}, Variant{"astronaut.png", -15, false},
+                    Variant{"astronaut.png", 30, false}, Variant{"astronaut.png", -30, false},
+                    Variant{"astronaut.png", 45, false}, Variant{"astronaut.png", -45, false},
+                    Variant{"astronaut.png", 0, true}, Variant{"astronaut.png", -30, true}),
+    [](const auto& info) {
+        std::string name = std::string(info.param.photo);
+        name = name.substr(0, name.find('.')) + (info.param.cropped ? "_cropped" : "") +
+               "_turned_" + (info.param.angle < 0 ? "minus" : "") +
+               std::to_string(int(std::abs(info.param.angle)));
+        return name;
+    });
+
 INSTANTIATE_TEST_SUITE_P(Portraits, PlacementAccuracy,
                          testing::Values("grace_hopper.jpg", "astronaut.png"),
                          [](const auto& info) {
