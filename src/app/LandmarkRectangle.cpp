@@ -109,11 +109,9 @@ void LandmarkRectangle::confirmSelected() {
     if (!selected || !doc->confirm(face, selected->index(), tr("Подтверждение точки"),
                                    placedSigma(viewTransform.scale())))
         return;
-    SelectionPoint* marker = selected;
-    const auto next = std::find_if(markerList.begin(), markerList.end(), [](SelectionPoint* m) {
-        return m->state() == MarkerState::Estimated;
-    });
-    selectMarker(next != markerList.end() ? *next : marker);
+    // On to the next one waiting for the user, in Tab's order.
+    const std::vector<SelectionPoint*> order = tabOrder();
+    selectMarker(awaitsCheck(order.front()->state()) ? order.front() : selected);
 }
 
 void LandmarkRectangle::recordMove(SelectionPoint* marker, TPointF from, MarkerState stateBefore) {
@@ -463,14 +461,17 @@ void LandmarkRectangle::keyPressEvent(QKeyEvent* event) {
 }
 
 std::vector<SelectionPoint*> LandmarkRectangle::tabOrder() const {
-    // Estimated markers first: they are the ones waiting for the user.
-    std::vector<SelectionPoint*> order;
-    for (SelectionPoint* m : markerList)
-        if (m->state() == MarkerState::Estimated)
-            order.push_back(m);
-    for (SelectionPoint* m : markerList)
-        if (m->state() != MarkerState::Estimated)
-            order.push_back(m);
+    // The markers waiting for the user first, those the program could not see well before the
+    // rest it put; each group in its landmarks' order.
+    const auto rank = [](const SelectionPoint* m) {
+        return m->state() == MarkerState::ToCheck     ? 0
+               : m->state() == MarkerState::Estimated ? 1
+                                                      : 2;
+    };
+    std::vector<SelectionPoint*> order = markerList;
+    std::stable_sort(
+        order.begin(), order.end(),
+        [&rank](const SelectionPoint* a, const SelectionPoint* b) { return rank(a) < rank(b); });
     return order;
 }
 

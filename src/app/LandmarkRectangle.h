@@ -63,8 +63,11 @@ public:
 
     SelectionPoint* selectedMarker() const { return selected; }
     void selectMarker(SelectionPoint* marker);
-    /** Confirms the selected marker where it stands; then selects the next estimated one. */
+    /** Confirms the selected marker where it stands; then selects the next one waiting. */
     void confirmSelected();
+    /** The order Tab goes through the markers: those to check, then the estimated ones, then
+     *  the rest. */
+    std::vector<SelectionPoint*> tabOrder() const;
 
     /** The view's history, in the document. */
     QUndoStack* undoStack() const { return doc->undoStack(face); }
@@ -131,7 +134,6 @@ private:
     /** Applies a change to the view; markers, loupe and listeners follow only if it moved. */
     template <typename Change> void changeView(Change change);
     void ensureVisible(const SelectionPoint* marker);
-    std::vector<SelectionPoint*> tabOrder() const;
     static std::optional<QString> droppedFile(const QDropEvent* event);
 
     /** The marker in hand moved to where it was dropped (or let go by a key), as one step. */

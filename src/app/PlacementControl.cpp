@@ -6,6 +6,7 @@
 #include "WindowStatus.h"
 
 #include <QDir>
+
 #include <QFileInfo>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -17,6 +18,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 namespace kalvora {
 
@@ -107,17 +109,28 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
     const QString nothingMoved = tr(NothingMovedHint);
     switch (placed.outcome) {
     case Outcome::Placed: {
-        const std::vector<int> moved =
-            document->applyPlacement(view, placed.units, placed.sigmas, tr(PlaceText));
+        const std::vector<int> moved = document->applyPlacement(view, placed.units, placed.sigmas,
+                                                                tr(PlaceText), placed.toCheck);
+        // The whole face in view, and the first point waiting for the user (one to check
+        // first) chosen, so that Tab and Enter go through them.
+        parts.rectangle->zoomToFace();
         if (!moved.empty()) {
-            parts.rectangle->selectMarker(parts.rectangle->markers()[std::size_t(moved.front())]);
+            parts.rectangle->selectMarker(parts.rectangle->tabOrder().front());
             parts.rectangle->setFocus();
         }
-        statusBar->showMessage(tr("Точки расставлены. Проверьте их: перетащите неточные, "
-                                  "Enter подтверждает точку"),
-                               10000);
+        statusBar->showMessage(placedMessage(placed, moved), 15000);
         break;
     }
+    case Outcome::NotFront:
+        dialogs->warn(window, tr("На фото лицо в профиль, а не спереди. Откройте его на вкладке "
+                                 "«Боковое фото».\n%1")
+                                  .arg(nothingMoved));
+        break;
+    case Outcome::NotProfile:
+        dialogs->warn(window, tr("На фото не видно профиля: лицо спереди, затылок или нет "
+                                 "человека. Для этой вкладки нужно фото головы сбоку.\n%1")
+                                  .arg(nothingMoved));
+        break;
     case Outcome::Cancelled:
         statusBar->showMessage(tr("Автоматическая расстановка отменена"), 5000);
         break;
@@ -158,6 +171,20 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
         break;
     }
     done(placed.outcome);
+}
+
+QString PlacementControl::placedMessage(const AutoPlacement& placed,
+                                        const std::vector<int>& moved) {
+    // Short enough to be read whole beside the counts; the help tells the rest.
+    const auto toCheck = std::count_if(moved.begin(), moved.end(), [&placed](int i) {
+        return std::size_t(i) < placed.toCheck.size() && placed.toCheck[std::size_t(i)];
+    });
+    QString text = toCheck > 0
+                       ? tr("Точки расставлены, под вопросом: %1. Проверьте их (F1)").arg(toCheck)
+                       : tr("Точки расставлены. Проверьте их (F1)");
+    if (placed.faces > 1)
+        text = tr("Лиц на фото: %1, точки — на самом крупном. ").arg(placed.faces) + text;
+    return text;
 }
 
 void PlacementControl::offer(PhotoFrame* frame) {

@@ -59,6 +59,7 @@ signals:
 
 private:
     void finish(FaceView view, const AutoPlacement& placed, const FrameGeometry& askedFor);
+    static QString placedMessage(const AutoPlacement& placed, const std::vector<int>& moved);
     void showBusy();
 
     QWidget* window;

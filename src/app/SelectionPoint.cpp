@@ -26,6 +26,8 @@ QColor stateColour(MarkerState state) {
         return {245, 170, 0};
     case MarkerState::Placed:
         return {20, 170, 70};
+    case MarkerState::ToCheck:
+        return {190, 40, 210};
     }
     return Qt::black;
 }
@@ -39,6 +41,8 @@ QString markerStateName(MarkerState state) {
         return QCoreApplication::translate("kalvora::SelectionPoint", "оценена");
     case MarkerState::Placed:
         return QCoreApplication::translate("kalvora::SelectionPoint", "поставлена");
+    case MarkerState::ToCheck:
+        return QCoreApplication::translate("kalvora::SelectionPoint", "проверить");
     }
     return {};
 }
@@ -124,7 +128,7 @@ void SelectionPoint::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(QColor(255, 255, 255, 200), selected ? 4.0 : 3.5));
     painter.drawEllipse(centre, r, r);
     QPen ring(colour, selected ? 2.0 : 1.8);
-    if (markerState == MarkerState::Estimated && !selected)
+    if (awaitsCheck(markerState) && !selected)
         ring.setDashPattern({2.0, 1.2});
     painter.setPen(ring);
     painter.drawEllipse(centre, r, r);

@@ -54,15 +54,17 @@ WindowStatus::WindowStatus(QStatusBar* bar) : QObject(bar) {
 }
 
 QString WindowStatus::countsText(const Document& document, FaceView view) {
-    int placed = 0, estimated = 0;
+    int placed = 0, estimated = 0, toCheck = 0;
     for (const LandmarkRecord& l : document.view(view).landmarks) {
         placed += l.state == MarkerState::Placed;
         estimated += l.state == MarkerState::Estimated;
+        toCheck += l.state == MarkerState::ToCheck;
     }
-    return tr("Поставлено %1 из %2, оценено %3")
-        .arg(placed)
-        .arg(document.landmarkCount(view))
-        .arg(estimated);
+    const QString counts = tr("Поставлено %1 из %2, оценено %3")
+                               .arg(placed)
+                               .arg(document.landmarkCount(view))
+                               .arg(estimated);
+    return toCheck == 0 ? counts : counts + tr(", проверить %1").arg(toCheck);
 }
 
 void WindowStatus::showCounts(const Document& document, FaceView view) {

@@ -167,6 +167,8 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
     const QImage shown = shownPicture(decoded, analysed, toPhoto);
     const cv::Mat picture = asMat(shown);
     std::vector<cv::Point2f> found;
+    std::vector<bool> toCheck;
+    int faces = 0;
     if (view == PlacedView::Front) {
         KeptModel& model = keptModel();
         const std::lock_guard<std::mutex> hold(model.lock);
@@ -184,18 +186,30 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
             return failed(Outcome::Cancelled, "cancelled");
         const std::optional<vision::Mesh> mesh = model.mesh->find(picture);
         if (!mesh)
-            return failed(Outcome::NoFace, "no face found");
-        const auto points = vision::frontLandmarksFromMesh(*mesh, picture);
+            return std::holds_alternative<vision::Profile>(vision::findProfile(picture))
+                       ? failed(Outcome::NotFront, "the photo shows a profile, not a front view")
+                       : failed(Outcome::NoFace, "no face found");
+        std::array<float, 28> confidence{};
+        const auto points = vision::frontLandmarksFromMesh(*mesh, picture, &confidence);
         found.assign(points.begin(), points.end());
+        for (float c : confidence)
+            toCheck.push_back(c < vision::SureEnough);
+        faces = mesh->faces;
     } else {
-        const std::optional<vision::Profile> profile = vision::findProfile(picture);
-        if (!profile)
-            return failed(Outcome::NoHead, "no head found");
+        const auto search = vision::findProfile(picture);
+        if (const auto* none = std::get_if<vision::NoProfile>(&search))
+            return *none == vision::NoProfile::NoHead
+                       ? failed(Outcome::NoHead, "no head found")
+                       : failed(Outcome::NotProfile, "the photo shows no head in profile (a face "
+                                                     "from the front, the back of a head?)");
+        const vision::Profile* profile = &std::get<vision::Profile>(search);
         if (profile->facesRight != frame.mirrored)
             return failed(Outcome::FacesOtherWay,
                           frame.mirrored ? "the mirrored profile faces right, the sample left"
                                          : "the profile faces right, the sample left");
         found.assign(profile->points.begin(), profile->points.end());
+        for (float c : profile->confidence)
+            toCheck.push_back(c < vision::SureEnough);
     }
     if (stopped(cancelled))
         return failed(Outcome::Cancelled, "cancelled");
@@ -207,13 +221,16 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         result.units.push_back(held);
         result.pixels.push_back(frame.toPicture(QPointF(held.X, held.Y)));
     }
-    result.sigmas = placementSigmas(view, result.units);
+    result.toCheck = std::move(toCheck);
+    result.faces = faces;
+    result.sigmas = placementSigmas(view, result.units, result.toCheck);
     return result;
 }
 
 } // namespace
 
-std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>& units) {
+std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>& units,
+                                    const std::vector<bool>& toCheck) {
     const auto distance = [](TPointF a, TPointF b) {
         return std::hypot(double(a.X - b.X), double(a.Y - b.Y));
     };
@@ -231,6 +248,9 @@ std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>&
         for (double error : SideMedianError)
             sigmas.push_back(error / 100 * head / MedianPerSigma);
     }
+    for (std::size_t i = 0; i < sigmas.size() && i < toCheck.size(); ++i)
+        if (toCheck[i])
+            sigmas[i] *= 2;
     return sigmas;
 }
 

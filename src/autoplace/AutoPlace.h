@@ -23,12 +23,16 @@ struct AutoPlacement {
         NoFace,        ///< no face was found on a front photo
         NoHead,        ///< no head stands out of the background of a side photo
         FacesOtherWay, ///< the profile looks the other way than the sample's
+        NotFront,      ///< a front photo shows a profile
+        NotProfile,    ///< a side photo shows a face from the front, the back of a head, or no one
         Cancelled,
     };
     Outcome outcome = Outcome::NoPicture;
     std::vector<TPointF> units;  ///< rectangle units, held inside the rectangle like a drag
     std::vector<QPointF> pixels; ///< the same points in the photo's own pixels
     std::vector<double> sigmas;  ///< how uncertain each point is, units (see placementSigmas)
+    std::vector<bool> toCheck;   ///< the points placement could not see well: the user's first
+    int faces = 0;               ///< faces on a front photo; the points are on the largest
     QString detail;              ///< what went wrong, in English, for the command line
     bool unanalysable = false;   ///< not found because the photo could not be analysed at all
 };
@@ -45,10 +49,12 @@ AutoPlacement autoPlace(const QImage& picture, const FrameGeometry& frame, Place
 
 /** How uncertain automatically placed points are, in units, from how far off placement was
  *  measured to be: the median error of each point's group (front: % of the distance between
- *  the eye centres, on the test portraits; side: % of the head length), turned into a standard
- *  deviation on each axis (a median radial error is 1.18 sigma), and scaled by this face's own
- *  eye distance or head length in `units`. */
-std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>& units);
+ *  the eye centres, on the test portraits; side: % of the head length, on the drawn heads),
+ *  turned into a standard deviation on each axis (a median radial error is 1.18 sigma), and
+ *  scaled by this face's own eye distance or head length in `units`. A point to check is
+ *  twice as uncertain. */
+std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>& units,
+                                    const std::vector<bool>& toCheck = {});
 
 /** The size a photo is decoded at for placing a view: a face of a few hundred pixels for the
  *  mesh, less for the silhouette. */

@@ -169,14 +169,13 @@ std::optional<std::array<double, N>> readSigmas(const QJsonObject& root, const Q
         return sigmas;
     }
     if (root.contains(stateKey)) {
-        const QString text = root.value(stateKey).toString();
-        for (MarkerState state : {MarkerState::Sample, MarkerState::Estimated, MarkerState::Placed})
-            if (text == markerStateId(state)) {
-                sigmas.fill(defaultSigma(state));
-                return sigmas;
-            }
+        if (const auto state = markerStateFromId(root.value(stateKey).toString())) {
+            sigmas.fill(defaultSigma(*state));
+            return sigmas;
+        }
         throw InputError{
-            QString("%1: expected \"sample\", \"estimated\" or \"placed\"").arg(stateKey)};
+            QString("%1: expected \"sample\", \"estimated\", \"tocheck\" or \"placed\"")
+                .arg(stateKey)};
     }
     return std::nullopt;
 }
@@ -732,21 +731,32 @@ int place(const QStringList& args, QIODevice& out, QIODevice& err) {
         break;
     case Outcome::NoFace:
     case Outcome::NoHead:
+    case Outcome::NotFront:
+    case Outcome::NotProfile:
         writeLine(err, QString("%1: %2").arg(quoted(args[0]), placed.detail));
         return NoRanking;
     default:
         writeLine(err, placed.detail);
         return BadInput;
     }
-    QJsonArray pixels;
+    QJsonArray pixels, sigmas, toCheck;
     for (const QPointF& p : placed.pixels)
         pixels.append(QJsonArray{p.x(), p.y()});
+    for (double sigma : placed.sigmas)
+        sigmas.append(sigma);
+    for (std::size_t i = 0; i < placed.toCheck.size(); ++i)
+        if (placed.toCheck[i])
+            toCheck.append(int(i) + 1);
     const QString name = front ? "front" : "side";
     QJsonObject document{{name, pointsToJson(placed.units)},
                          {front ? "side" : "front", front ? pointsToJson(sideSamplePositions())
                                                           : pointsToJson(frontSamplePositions())},
                          {name + "_pixels", pixels},
-                         {name + "_state", "estimated"}};
+                         {name + "_state", "estimated"},
+                         {name + "_sigma", sigmas},
+                         {name + "_tocheck", toCheck}};
+    if (placed.faces > 1)
+        document.insert("faces", placed.faces);
     if (frame.mirrored)
         document.insert(name + "_mirrored", true);
     if (!writeAll(out, QJsonDocument(document).toJson(QJsonDocument::Indented)))

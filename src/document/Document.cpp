@@ -163,10 +163,11 @@ std::vector<double> Document::sigmas(FaceView v) const {
 }
 
 bool Document::confirm(FaceView v, int index, const QString& text, double sigma) {
-    if (state(v, index) != MarkerState::Estimated)
+    const MarkerState before = state(v, index);
+    if (!awaitsCheck(before))
         return false;
     const TPointF p = position(v, index);
-    moveLandmarks(v, text, {{index, p, p, MarkerState::Estimated, MarkerState::Placed, sigma}});
+    moveLandmarks(v, text, {{index, p, p, before, MarkerState::Placed, sigma}});
     return true;
 }
 
@@ -215,16 +216,17 @@ std::vector<int> Document::placeRemaining(FaceView v, const QString& text) {
 }
 
 std::vector<int> Document::applyPlacement(FaceView v, const std::vector<TPointF>& units,
-                                          const std::vector<double>& sigmas, const QString& text) {
+                                          const std::vector<double>& sigmas, const QString& text,
+                                          const std::vector<bool>& toCheck) {
     std::vector<LandmarkMove> moves;
     std::vector<int> moved;
     for (int i = 0; i < landmarkCount(v) && std::size_t(i) < units.size(); ++i)
         if (state(v, i) != MarkerState::Placed) {
-            const double sigma = std::size_t(i) < sigmas.size()
-                                     ? sigmas[std::size_t(i)]
-                                     : defaultSigma(MarkerState::Estimated);
-            moves.push_back({i, position(v, i), units[std::size_t(i)], state(v, i),
-                             MarkerState::Estimated, sigma});
+            const std::size_t n = std::size_t(i);
+            const MarkerState now =
+                n < toCheck.size() && toCheck[n] ? MarkerState::ToCheck : MarkerState::Estimated;
+            const double sigma = n < sigmas.size() ? sigmas[n] : defaultSigma(now);
+            moves.push_back({i, position(v, i), units[n], state(v, i), now, sigma});
             moved.push_back(i);
         }
     moveLandmarks(v, text, std::move(moves));

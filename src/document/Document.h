@@ -89,8 +89,8 @@ public:
     // --- The user's edits: one undo step each -----------------------------------------------
     /** Moves landmarks of a view as one step, named `text`. */
     void moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves);
-    /** Confirms an estimated landmark where it stands, as sure as `sigma`. False when it was
-     *  not estimated. */
+    /** Confirms a landmark the program put (estimated or to check) where it stands, as sure as
+     *  `sigma`. False when it was not put by the program. */
     bool confirm(FaceView v, int index, const QString& text, double sigma);
     /** Puts every landmark of a view back on the sample face, in the view's reset order. */
     void resetToSample(FaceView v, const QString& text);
@@ -100,9 +100,11 @@ public:
      *  says for its distance from the nearest placed landmark. */
     std::vector<int> placeRemaining(FaceView v, const QString& text);
     /** Moves the landmarks not placed by the user to where automatic placement found them, as
-     *  estimated with the uncertainty it gave each. The indices moved, in order. */
+     *  estimated with the uncertainty it gave each, or as to check where `toCheck` says so.
+     *  The indices moved, in order. */
     std::vector<int> applyPlacement(FaceView v, const std::vector<TPointF>& units,
-                                    const std::vector<double>& sigmas, const QString& text);
+                                    const std::vector<double>& sigmas, const QString& text,
+                                    const std::vector<bool>& toCheck = {});
     /** Turns the view's photo to `degrees` (a whole number), with the landmarks on it; the turns
      *  of one slider drag are one step. */
     void turnPhoto(FaceView v, int degrees, const QString& text);

@@ -30,8 +30,18 @@ const char* markerStateId(MarkerState state) {
         return "estimated";
     case MarkerState::Placed:
         return "placed";
+    case MarkerState::ToCheck:
+        return "tocheck";
     }
     return "sample";
+}
+
+std::optional<MarkerState> markerStateFromId(const QString& id) {
+    for (MarkerState state :
+         {MarkerState::Sample, MarkerState::Estimated, MarkerState::Placed, MarkerState::ToCheck})
+        if (id == markerStateId(state))
+            return state;
+    return std::nullopt;
 }
 
 namespace {
@@ -136,11 +146,9 @@ QDateTime optionalTime(const QJsonObject& object, const char* key) {
 }
 
 MarkerState stateFromJson(const QJsonValue& value, const QString& where, const QString& whereRu) {
-    const QString text = value.toString();
-    for (MarkerState state : {MarkerState::Sample, MarkerState::Estimated, MarkerState::Placed})
-        if (text == markerStateId(state))
-            return state;
-    fail(QString("%1: state must be sample, estimated or placed").arg(where),
+    if (const std::optional<MarkerState> state = markerStateFromId(value.toString()))
+        return *state;
+    fail(QString("%1: state must be sample, estimated, tocheck or placed").arg(where),
          QCoreApplication::translate("kalvora::session", "%1: неизвестное состояние точки")
              .arg(whereRu));
 }
@@ -295,6 +303,8 @@ double defaultSigma(MarkerState state) {
         return placedSigma(1);
     case MarkerState::Estimated:
         return 2;
+    case MarkerState::ToCheck:
+        return 4;
     }
     return 0;
 }

@@ -22,6 +22,7 @@ enum class MarkerState {
     Sample,    ///< never moved: it stands on the sample face
     Estimated, ///< put on the photo by the program, for the user to check
     Placed,    ///< moved or confirmed by the user
+    ToCheck,   ///< put on the photo by the program where it could not see well: checked first
 };
 
 /** One landmark as a session keeps it. */
@@ -38,8 +39,12 @@ struct LandmarkRecord {
 
 /** The placement uncertainty a landmark is given when nothing better is known, as for a session
  *  written before uncertainties were kept: none on the sample face, half a unit (half a screen
- *  pixel at 100 %) for a placed one, 2 units for an estimated one. */
+ *  pixel at 100 %) for a placed one, 2 units for an estimated one, 4 for one to check. */
 double defaultSigma(MarkerState state);
+/** Put on the photo by the program and not yet confirmed by the user. */
+inline bool awaitsCheck(MarkerState state) {
+    return state == MarkerState::Estimated || state == MarkerState::ToCheck;
+}
 /** Placed by the user at a view scale (screen pixels a unit): half a screen pixel, in units, but
  *  not below 0.1 unit. */
 double placedSigma(double viewScale);
@@ -115,6 +120,8 @@ std::optional<SessionError> writeSessionFile(const Session& session, const QStri
 
 /** "sample", "estimated", "placed": a state as files write it. */
 const char* markerStateId(MarkerState state);
+/** The state a session names by its id; none for a name it does not know. */
+std::optional<MarkerState> markerStateFromId(const QString& id);
 
 /** The SHA-256 of a file, in hex; empty when it cannot be read (or is no regular file), or
  *  once `cancelled` is set: a photo of gigabytes takes seconds. */

@@ -116,6 +116,15 @@ Mesh FaceMesh::runCrop(const cv::Mat& rgb192) {
     return mesh;
 }
 
+namespace {
+/** The mean grey of a picture's outermost rows and columns. */
+double edgeGrey(const cv::Mat& grey) {
+    const double sum = cv::sum(grey.row(0))[0] + cv::sum(grey.row(grey.rows - 1))[0] +
+                       cv::sum(grey.col(0))[0] + cv::sum(grey.col(grey.cols - 1))[0];
+    return sum / (2.0 * (grey.rows + grey.cols));
+}
+} // namespace
+
 std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
     std::vector<FaceBox> found;
     // Searched first as the photo stands, on a copy of about 400 pixels. Where that finds no
@@ -136,7 +145,8 @@ std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
         cv::cvtColor(small, grey, cv::COLOR_RGB2GRAY);
         cv::equalizeHist(grey, grey);
         const int pad = search.padded ? std::max(grey.cols, grey.rows) / 4 : 0;
-        cv::copyMakeBorder(grey, padded, pad, pad, pad, pad, cv::BORDER_REPLICATE);
+        cv::copyMakeBorder(grey, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT,
+                           cv::Scalar(edgeGrey(grey)));
         const cv::Point2f middle(padded.cols / 2.0f, padded.rows / 2.0f);
         for (const double angle : SearchAngles) {
             if (angle != 0 && !search.turned)
@@ -183,23 +193,39 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
     if (rgb.empty())
         return std::nullopt;
     const std::vector<FaceBox> faces = detect(rgb);
-    if (faces.empty())
-        return std::nullopt;
-    // The largest face, the more central of two alike.
+    // The largest face, the more central of two alike. A face cropped so close that the cascade
+    // sees none (the brows and the chin at the edges) fills the photo: the mesh is asked of the
+    // whole of it, as it stands and turned, and its presence decides.
+    std::vector<FaceBox> candidates;
     const cv::Point2f photoCentre(rgb.cols / 2.0f, rgb.rows / 2.0f);
-    const float reach = float(std::hypot(rgb.cols, rgb.rows) / 2);
-    const auto weight = [&](const FaceBox& box) {
-        return box.size * (1 - 0.5f * float(cv::norm(box.centre - photoCentre)) / reach);
-    };
-    const FaceBox face = *std::max_element(
-        faces.begin(), faces.end(),
-        [&weight](const FaceBox& a, const FaceBox& b) { return weight(a) < weight(b); });
+    if (faces.empty()) {
+        for (const double angle : SearchAngles)
+            candidates.push_back(
+                {photoCentre, float(std::max(rgb.cols, rgb.rows) * 1.1 / Room), angle, 0});
+    } else {
+        const float reach = float(std::hypot(rgb.cols, rgb.rows) / 2);
+        const auto weight = [&](const FaceBox& box) {
+            return box.size * (1 - 0.5f * float(cv::norm(box.centre - photoCentre)) / reach);
+        };
+        candidates.push_back(*std::max_element(
+            faces.begin(), faces.end(),
+            [&weight](const FaceBox& a, const FaceBox& b) { return weight(a) < weight(b); }));
+    }
     cv::Mat back;
-    Mesh first = runCrop(turnedCrop(rgb, face.centre, face.size * float(Room), face.angle, back));
-    for (cv::Point2f& p : first.points)
-        p = apply(back, p);
-    if (!(first.presence >= 0.5)) // a number that is none is no face either
+    std::optional<Mesh> seen;
+    for (const FaceBox& face : candidates) {
+        Mesh first =
+            runCrop(turnedCrop(rgb, face.centre, face.size * float(Room), face.angle, back));
+        if (first.presence >= 0.5) { // a number that is none is no face either
+            for (cv::Point2f& p : first.points)
+                p = apply(back, p);
+            seen = first;
+            break;
+        }
+    }
+    if (!seen)
         return std::nullopt;
+    const Mesh& first = *seen;
     // Again, square to the eye line and sized by the mesh before, a few times: the points move
     // by a pixel or so with the crop, and their mean no longer shows where the cascade's box
     // happened to lie. How far each point moves between the passes tells how sure it is.
@@ -233,7 +259,7 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
         sum.spread[i] = float(spread);
         p += cv::Point2f(0.5f, 0.5f); // pixel centres, as the session keeps them
     }
-    sum.faces = int(faces.size());
+    sum.faces = std::max(1, int(faces.size()));
     return sum;
 }
 
@@ -242,6 +268,24 @@ namespace {
 cv::Vec3f colourAt(const cv::Mat& rgb, cv::Point2f q) {
     const int x = std::clamp(int(q.x), 0, rgb.cols - 1), y = std::clamp(int(q.y), 0, rgb.rows - 1);
     return cv::Vec3f(rgb.at<cv::Vec3b>(y, x));
+}
+
+/** How rough the picture is about a point: the spread of its fine detail (brightness less its
+ *  blur: hair, stubble, grain, not a shadow's gradient) over a square patch `half` pixels each
+ *  way. */
+float roughnessAt(const cv::Mat& rgb, cv::Point2f at, float half) {
+    const int r = std::max(2, int(half));
+    const cv::Rect patch = cv::Rect(int(at.x) - r, int(at.y) - r, 2 * r + 1, 2 * r + 1) &
+                           cv::Rect(0, 0, rgb.cols, rgb.rows);
+    if (patch.area() < 9)
+        return 0;
+    cv::Mat grey, smooth, detail;
+    cv::cvtColor(rgb(patch), grey, cv::COLOR_RGB2GRAY);
+    grey.convertTo(grey, CV_32F);
+    cv::GaussianBlur(grey, smooth, cv::Size(0, 0), 1.5);
+    cv::Scalar mean, spread;
+    cv::meanStdDev(grey - smooth, mean, spread);
+    return float(spread[0]);
 }
 
 /** The forehead's skin colour about a point: the mean of it and three neighbours. */
@@ -269,9 +313,56 @@ std::optional<float> hairlineAbove(const cv::Mat& rgb, cv::Point2f from, cv::Poi
     return std::nullopt;
 }
 
+/** The mesh points each front landmark is taken from (P1-P3, the hairline, from none). */
+constexpr std::array<std::array<int, 2>, 28> MeshSources{
+    {{-1, -1},  {-1, -1},  {-1, -1},   {152, -1},  {70, -1},  {107, -1}, {336, -1},
+     {300, -1}, {33, -1},  {133, -1},  {362, -1},  {263, -1}, {234, -1}, {454, -1},
+     {2, -1},   {168, -1}, {122, 196}, {351, 419}, {129, -1}, {358, -1}, {172, -1},
+     {397, -1}, {61, -1},  {291, -1},  {0, -1},    {17, -1},  {148, -1}, {377, -1}}};
+
+/** How sure each front landmark is, 0 to 1. A mesh point that moved more between the refining
+ *  passes than 6 % of the eye distance is not sure at all (a clear face's points move 0.2 to
+ *  2 %). The hairline is never more than 0.3: it is often hidden (a cap, a fringe), and even
+ *  seen it is found 13 to 16 % of the eye distance off. The chin's points under a beard are not
+ *  sure either. */
+std::array<float, 28> pointConfidence(const Mesh& m, const cv::Mat& rgb,
+                                      const std::array<cv::Point2f, 28>& points,
+                                      const cv::Vec3f& skin) {
+    const auto at = [&m](int i) { return m.points[std::size_t(i)]; };
+    const float eyes =
+        std::max(1.0f, float(cv::norm((at(33) + at(133)) / 2 - (at(362) + at(263)) / 2)));
+    std::array<float, 28> confidence{};
+    for (std::size_t i = 0; i < confidence.size(); ++i) {
+        const auto [a, b] = MeshSources[i];
+        if (a < 0) {
+            confidence[i] = 0.3f;
+            continue;
+        }
+        const float spread = b < 0 ? m.spread[std::size_t(a)]
+                                   : (m.spread[std::size_t(a)] + m.spread[std::size_t(b)]) / 2;
+        confidence[i] = std::clamp(1 - spread / (0.06f * eyes), 0.0f, 1.0f) * float(m.presence);
+    }
+    // A beard: the chin a little inside its outline (on the outline itself lies the collar or
+    // the wall) far from the forehead's colour and rough as hair is, where a shadow is smooth.
+    const cv::Point2f mouth = at(14), brows = (at(107) + at(336)) / 2;
+    const float patch = std::max(2.0f, 0.08f * eyes);
+    const float foreheadRoughness = roughnessAt(rgb, brows + (brows - mouth) * 0.12f, patch);
+    for (std::size_t chin : {3, 26, 27}) { // P4, P27, P28
+        const cv::Point2f inside =
+            points[chin] +
+            (mouth - points[chin]) *
+                (0.18f * eyes / std::max(1.0f, float(cv::norm(mouth - points[chin]))));
+        if (cv::norm(colourAt(rgb, inside) - skin) > 90 &&
+            roughnessAt(rgb, inside, patch) > std::max(4.0f, 2.5f * foreheadRoughness))
+            confidence[chin] = std::min(confidence[chin], 0.4f);
+    }
+    return confidence;
+}
+
 } // namespace
 
-std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& m, const cv::Mat& rgb) {
+std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& m, const cv::Mat& rgb,
+                                                   std::array<float, 28>* confidence) {
     std::array<cv::Point2f, 28> p;
     const auto at = [&m](int i) { return m.points[std::size_t(i)]; };
     // The hairline, above the mesh: up from the middle of the forehead along the face's midline
@@ -321,6 +412,8 @@ std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& m, const cv::Mat&
     p[25] = at(17);
     p[26] = at(148); // P27, P28 the sides of the chin
     p[27] = at(377);
+    if (confidence)
+        *confidence = pointConfidence(m, rgb, p, skin);
     return p;
 }
 

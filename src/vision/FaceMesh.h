@@ -62,10 +62,15 @@ private:
     cv::CascadeClassifier cascade;
 };
 
-/** The 28 front landmarks from a mesh, in photo pixels, P1 first: each from the mesh point (or
+/** The 28 front landmarks from a mesh, in photo pixels, P1 first, and how sure each is (0 to
+ *  1; see the source for how): each from the mesh point (or
  *  points) that marks the same place; the hairline, which the mesh does not reach, by looking
  *  up from the top of its forehead for where skin turns to hair, else by the proportions of the
  *  sample face. */
-std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& mesh, const cv::Mat& rgb);
+std::array<cv::Point2f, 28> frontLandmarksFromMesh(const Mesh& mesh, const cv::Mat& rgb,
+                                                   std::array<float, 28>* confidence = nullptr);
+
+/** Below this a placed point is marked for the user to check. */
+inline constexpr float SureEnough = 0.5f;
 
 } // namespace kalvora::vision

@@ -3,18 +3,23 @@
 #include "landmarks/Landmarks.h"
 
 #include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kalvora::vision {
 
 namespace {
 
-constexpr int WorkSide = 400; // the long side of the copy the silhouette is found on
+constexpr int WorkSide = 400;     // the long side of the copy the silhouette is found on
+constexpr int FrontalHits = 15;   // the frontal cascade's windows that agree on a clear face
+constexpr double Uneven = 0.006;  // a face's side bends more (see unevenness)
+constexpr double OffShape = 0.06; // of the head length: farther from the sample's outline is none
 
 /** The sample's side landmark n (S1 = 1), in rectangle units. */
 cv::Point2f sample(int n) {
@@ -25,6 +30,64 @@ cv::Point2f sample(int n) {
 /** Where the sample puts landmark `n` between landmarks `a` and `b`, as a fraction of the way. */
 float sampleShare(int n, int a, int b) {
     return (sample(n).y - sample(a).y) / (sample(b).y - sample(a).y);
+}
+
+/** Where a head may be in a busy picture, from its face's skin: the largest patch of skin
+ *  colours (in YCbCr, which holds for light and dark skin alike) that does not reach the
+ *  picture's edge, and round it the room a head in profile takes (the crown above, the back of
+ *  the head and the hair behind, the nose in front, either way). `core` gets the patch's inside.
+ *  Nothing when there is no such patch. */
+std::optional<cv::Rect> headBox(const cv::Mat& rgb, cv::Mat& core) {
+    cv::Mat ycrcb, skin;
+    cv::cvtColor(rgb, ycrcb, cv::COLOR_RGB2YCrCb);
+    cv::inRange(ycrcb, cv::Scalar(50, 136, 80), cv::Scalar(255, 180, 130), skin);
+    cv::morphologyEx(skin, skin, cv::MORPH_OPEN,
+                     cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
+    cv::Mat labels, stats, centres;
+    const int count = cv::connectedComponentsWithStats(skin, labels, stats, centres, 8);
+    // The face and the neck below it may run out at the bottom, not at the other edges. Of the
+    // patches left, the largest, but a face has holes (an eye, the lips, a nostril) where a
+    // thing of skin's colour mostly has none, does not fill its box, and is high in the picture.
+    std::vector<std::vector<cv::Point>> contours;
+    std::vector<cv::Vec4i> hierarchy;
+    cv::findContours(labels > 0, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+    std::vector<int> holes(std::size_t(count), 0);
+    for (std::size_t c = 0; c < contours.size(); ++c)
+        if (hierarchy[c][3] >= 0 && cv::contourArea(contours[c]) >= 4) {
+            const cv::Point at = contours[std::size_t(hierarchy[c][3])].front();
+            ++holes[std::size_t(labels.at<int>(at))];
+        }
+    int best = 0;
+    double bestScore = 0;
+    for (int i = 1; i < count; ++i) {
+        const cv::Rect r(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                         stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+        const int area = stats.at<int>(i, cv::CC_STAT_AREA);
+        const bool atEdge = r.x == 0 || r.y == 0 || r.br().x == rgb.cols;
+        const double score = area * std::min(1.0, 2 * (1 - area / double(r.area()))) *
+                             (holes[std::size_t(i)] > 0 ? 1 : 0.2) *
+                             (1 - 0.5 * centres.at<double>(i, 1) / rgb.rows);
+        if (!atEdge && area > int(rgb.total() / 500) && score > bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    if (best == 0)
+        return std::nullopt;
+    const int x = stats.at<int>(best, cv::CC_STAT_LEFT), y = stats.at<int>(best, cv::CC_STAT_TOP);
+    const int w = stats.at<int>(best, cv::CC_STAT_WIDTH),
+              h = stats.at<int>(best, cv::CC_STAT_HEIGHT);
+    const int room = h * 2 / 5;
+    // The head's for certain: the patch's middle, not what of it may reach out to a thing of
+    // skin's colour beside the head.
+    cv::Mat middle = cv::Mat::zeros(rgb.size(), CV_8UC1);
+    cv::circle(middle, cv::Point(x + w / 2, y + h / 3), std::min(w, h) / 3, cv::Scalar(255),
+               cv::FILLED);
+    cv::erode(labels == best, core, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7)));
+    core &= middle;
+    const cv::Rect box = cv::Rect(x - room, y - room, w + 2 * room, h + room) &
+                         cv::Rect(1, 1, rgb.cols - 2, rgb.rows - 2);
+    return box.area() > 0 ? std::optional(box) : std::nullopt;
 }
 
 /** The head as a mask: GrabCut from the picture less a thin border, which is background; then
@@ -62,13 +125,20 @@ cv::Mat silhouette(const cv::Mat& rgb) {
     // GrabCut starts its colour models from random draws: seeded, the same photo gives the same
     // silhouette every time, and so the same answer to which way it looks.
     cv::theRNG().state = 0x4b616c766f7261;
+    // In a busy picture the head's box is known from its face's skin: what lies outside it is
+    // background for certain, whatever its colour, and the skin is the head's.
+    cv::Mat skin;
+    const std::optional<cv::Rect> box = headBox(rgb, skin);
+    const cv::Rect within = box ? *box & inner : inner;
     if (plain) {
-        labels(inner).setTo(cv::GC_PR_BGD);
-        labels(inner).setTo(cv::GC_PR_FGD, apart(inner));
-        cv::grabCut(bgr, labels, inner, bgd, fgd, 2, cv::GC_INIT_WITH_MASK);
+        labels(within).setTo(cv::GC_PR_BGD);
+        labels(within).setTo(cv::GC_PR_FGD, apart(within));
     } else {
-        cv::grabCut(bgr, labels, inner, bgd, fgd, 4, cv::GC_INIT_WITH_RECT);
+        labels(within).setTo(cv::GC_PR_FGD);
     }
+    if (box && !plain)
+        labels.setTo(cv::GC_FGD, skin);
+    cv::grabCut(bgr, labels, within, bgd, fgd, plain ? 2 : 4, cv::GC_INIT_WITH_MASK);
     cv::Mat mask = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
     cv::morphologyEx(mask, mask, cv::MORPH_OPEN,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
@@ -111,18 +181,22 @@ Rows rowsOf(const cv::Mat& mask) {
     return r;
 }
 
-/** How far the most forward bump of one side stands out of that side's run, over the rows of
- *  the face: a nose stands out, the back of a skull is smooth. */
-double bump(const std::vector<int>& edge, int from, int to, int sign) {
-    const int half = std::max(2, (to - from) / 8);
-    double most = 0;
-    for (int y = from + half; y < to - half; ++y) {
-        double sum = 0;
-        for (int k = -half; k <= half; ++k)
-            sum += sign * edge[std::size_t(y + k)];
-        most = std::max(most, sign * edge[std::size_t(y)] - sum / (2 * half + 1));
+/** How uneven one side's outline is over the rows of the face: the mean size of its bends (the
+ *  second difference over a fortieth of the head's height), in head heights. The face's side
+ *  bends at the brow, the nose, the lips and the chin; the back of a head is smooth. */
+double unevenness(const std::vector<int>& edge, int from, int to, int height) {
+    const int k = std::max(1, height / 40);
+    double sum = 0;
+    int count = 0;
+    for (int y = from + k; y < to - k; ++y) {
+        const int a = edge[std::size_t(y - k)], b = edge[std::size_t(y)],
+                  c = edge[std::size_t(y + k)];
+        if (a < 0 || b < 0 || c < 0)
+            continue;
+        sum += std::abs(a - 2 * b + c);
+        ++count;
     }
-    return most;
+    return count == 0 ? 0 : sum / count / height;
 }
 
 /** The row in [from, to] where `key` is least; where it stays within `flat` of that least over
@@ -162,7 +236,8 @@ cv::Matx23d similarity(const std::vector<cv::Point2f>& from, const std::vector<c
 }
 
 /** The landmarks of a silhouette that looks left, in the work copy's pixels. */
-std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const cv::Mat& rgb) {
+std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const cv::Mat& rgb,
+                                                       std::array<float, 17>& confidence) {
     const int top = rows.top, height = rows.bottom - rows.top;
     // The front contour, a little smoothed; rows the mask misses count as far back.
     std::vector<double> front(rows.first.size());
@@ -228,18 +303,31 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     };
     const double inset = std::max(2.0, 0.015 * u);
     const cv::Vec3f skin = colourAt(f(brow) + inset, brow);
-    int hairline = clampRow(brow + sampleShare(1, 3, 8) * (nose - brow));
+    const int expected = clampRow(brow + sampleShare(1, 3, 8) * (nose - brow));
+    int hairline = expected;
+    bool seen = false;
     const int sustained = std::max(2, int(0.03 * u));
     for (int y = brow, away = 0; y > top; --y) {
         if (cv::norm(colourAt(f(y) + inset, y) - skin) > 60) {
             if (++away == sustained) {
                 hairline = y + away;
+                seen = true;
                 break;
             }
         } else {
             away = 0;
         }
     }
+    // How sure: the hairline only where it was seen, and about where a forehead ends (a
+    // fringe ends low, a receding hairline or a bald head high); the chin's points only where
+    // skin is seen under the lips (not a beard); the points inside the head follow the rest.
+    confidence.fill(1);
+    const double share = double(brow - hairline) / std::max(1, brow - expected);
+    confidence[0] = confidence[1] = seen && share > 0.6 && share < 1.5 ? 0.7f : 0.2f;
+    for (std::size_t n : {4, 8, 12})
+        confidence[n] = 0.6f;
+    if (cv::norm(colourAt(f(chinFront) + 2 * inset, chinFront) - skin) > 60)
+        confidence[13] = confidence[14] = confidence[15] = 0.3f;
     const auto onFront = [&](int y) { return cv::Point2f(float(f(y)), float(y) + 0.5f); };
     std::array<cv::Point2f, 17> s;
     s[0] = onFront(hairline);
@@ -275,29 +363,154 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
 
 } // namespace
 
-std::optional<Profile> findProfile(const cv::Mat& rgb) {
-    if (rgb.empty())
-        return std::nullopt;
-    const double shrink = std::min(1.0, WorkSide / double(std::max(rgb.cols, rgb.rows)));
-    cv::Mat work;
-    cv::resize(rgb, work, cv::Size(), shrink, shrink, cv::INTER_AREA);
+namespace {
+
+/** The mask's rows below the neck cleared: once the silhouette has narrowed from the head to
+ *  a neck, where it grows wider than the head (shoulders, a shirt), the narrowest row between. */
+void cutAtNeck(cv::Mat& mask, const Rows& rows) {
+    const auto widthAt = [&rows](int y) {
+        return rows.first[std::size_t(y)] < 0
+                   ? 0
+                   : rows.last[std::size_t(y)] - rows.first[std::size_t(y)];
+    };
+    int head = 0, neck = -1;
+    for (int y = rows.top; y <= rows.bottom; ++y) {
+        const int width = widthAt(y);
+        if (neck < 0) {
+            head = std::max(head, width);
+            if (width < head * 3 / 4)
+                neck = y;
+        } else if (width < widthAt(neck)) {
+            neck = y;
+        } else if (width > head * 23 / 20) {
+            mask.rowRange(neck + 1, mask.rows).setTo(0);
+            return;
+        }
+    }
+}
+
+/** The head's silhouette on a copy of `rgb` at most WorkSide pixels long, and that copy. */
+struct Head {
+    cv::Mat work, mask;
+    Rows rows;
+    double shrink = 1;
+};
+
+std::optional<Head> headIn(const cv::Mat& rgb) {
+    Head h;
+    h.shrink = std::min(1.0, WorkSide / double(std::max(rgb.cols, rgb.rows)));
+    cv::resize(rgb, h.work, cv::Size(), h.shrink, h.shrink, cv::INTER_AREA);
     // A picture of one colour, or nearly, holds no head (and would leave GrabCut nothing to
     // tell apart).
     cv::Scalar mean, spread;
-    cv::meanStdDev(work, mean, spread);
+    cv::meanStdDev(h.work, mean, spread);
     if (std::max({spread[0], spread[1], spread[2]}) < 4)
         return std::nullopt;
-    const cv::Mat mask = silhouette(work);
-    const Rows rows = rowsOf(mask);
+    h.mask = silhouette(h.work);
+    const Rows all = rowsOf(h.mask);
+    if (all.top < 0)
+        return std::nullopt;
+    cutAtNeck(h.mask, all);
+    h.rows = rowsOf(h.mask);
+    return h;
+}
+
+} // namespace
+
+namespace {
+
+/** Whether a frontal face stands clearly in the picture (the cascade's windows agree on it as
+ *  they do on a face seen from the front, and it is as large as a head in a portrait). A
+ *  profile does not set the frontal cascade off. Without the cascade, nothing is known. */
+bool frontalFaceIn(const cv::Mat& work) {
+    thread_local cv::CascadeClassifier cascade(KALVORA_FACE_CASCADE);
+    if (cascade.empty())
+        return false;
+    cv::Mat grey;
+    cv::cvtColor(work, grey, cv::COLOR_RGB2GRAY);
+    cv::equalizeHist(grey, grey);
+    std::vector<cv::Rect> faces;
+    std::vector<int> hits;
+    const int least = std::min(work.cols, work.rows) / 6;
+    cascade.detectMultiScale(grey, faces, hits, 1.1, 3, 0, cv::Size(least, least));
+    return std::any_of(hits.begin(), hits.end(), [](int n) { return n >= FrontalHits; });
+}
+
+/** How far the landmarks on the face's outline are from the sample's, after the turn, scale
+ *  and shift that bring them nearest: the root mean square, in head lengths (S1 to S15). A
+ *  face in profile, whatever its nose or chin, stays near; an outline of something else does
+ *  not. (The hairline and the back of the head go with the hair, and are left out.) */
+double offShape(const std::array<cv::Point2f, 17>& points) {
+    std::vector<cv::Point2f> from, to;
+    for (int n : {3, 4, 7, 8, 10, 11, 12, 14, 15, 16, 17}) {
+        from.push_back(sample(n));
+        to.push_back(points[std::size_t(n - 1)]);
+    }
+    const cv::Matx23d fit = similarity(from, to);
+    double sum = 0;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const cv::Point2d p(fit(0, 0) * from[i].x + fit(0, 1) * from[i].y + fit(0, 2),
+                            fit(1, 0) * from[i].x + fit(1, 1) * from[i].y + fit(1, 2));
+        sum += std::pow(cv::norm(p - cv::Point2d(to[i])), 2);
+    }
+    const double head = std::max(1.0, double(cv::norm(points[14] - points[0])));
+    return std::sqrt(sum / double(from.size())) / head;
+}
+
+} // namespace
+
+std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb) {
+    if (rgb.empty())
+        return NoProfile::NoHead;
+    std::optional<Head> head = headIn(rgb);
+    if (!head)
+        return NoProfile::NoHead;
+    if (frontalFaceIn(head->work))
+        return NoProfile::NotAProfile;
+    // A head small in a large photo is looked at again on a crop about it, as large as the
+    // first look saw the whole photo.
+    cv::Point2f offset(0, 0);
+    {
+        const Rows& r = head->rows;
+        const int height = r.bottom - r.top;
+        int left = head->work.cols, right = 0;
+        for (int y = r.top; y <= r.bottom; ++y)
+            if (r.first[std::size_t(y)] >= 0) {
+                left = std::min(left, r.first[std::size_t(y)]);
+                right = std::max(right, r.last[std::size_t(y)]);
+            }
+        if (height > 8 && height < head->work.rows / 2) {
+            const double margin = 0.4 * height;
+            cv::Rect crop(cv::Point(int((left - margin) / head->shrink),
+                                    int((r.top - margin) / head->shrink)),
+                          cv::Point(int((right + margin) / head->shrink),
+                                    int((r.bottom + margin) / head->shrink)));
+            crop &= cv::Rect(0, 0, rgb.cols, rgb.rows);
+            if (std::optional<Head> closer = headIn(rgb(crop))) {
+                head = std::move(closer);
+                offset = cv::Point2f(float(crop.x), float(crop.y));
+            }
+        }
+    }
+    const cv::Mat& work = head->work;
+    const cv::Mat& mask = head->mask;
+    const Rows& rows = head->rows;
     // A head fills a good part of a profile photo; less is no head.
     if (rows.top < 0 || rows.bottom - rows.top < work.rows / 4 ||
         std::size_t(cv::countNonZero(mask)) < work.total() / 20)
-        return std::nullopt;
-    const int faceFrom = rows.top + (rows.bottom - rows.top) / 5;
-    const int faceTo = rows.top + (rows.bottom - rows.top) * 4 / 5;
+        return NoProfile::NoHead;
+    const int height = rows.bottom - rows.top;
+    const int faceFrom = rows.top + height / 5;
+    const int faceTo = rows.top + height * 4 / 5;
+    const double unevenLeft = unevenness(rows.first, faceFrom, faceTo, height);
+    const double unevenRight = unevenness(rows.last, faceFrom, faceTo, height);
+    // A face in profile bends on one side, the back of a head is smooth: smooth both ways (the
+    // back of a head, a thing), or as uneven one way as the other, is no profile.
+    if (std::max(unevenLeft, unevenRight) < Uneven ||
+        std::max(unevenLeft, unevenRight) < 1.2 * std::min(unevenLeft, unevenRight))
+        return NoProfile::NotAProfile;
     Profile profile;
-    profile.facesRight =
-        bump(rows.last, faceFrom, faceTo, 1) > bump(rows.first, faceFrom, faceTo, -1);
+    profile.facesRight = unevenRight > unevenLeft;
     cv::Mat looking = work;
     Rows looked = rows;
     if (profile.facesRight) {
@@ -310,14 +523,16 @@ std::optional<Profile> findProfile(const cv::Mat& rgb) {
                 looked.last[y] = work.cols - rows.first[y];
             }
     }
-    const auto found = landmarksOf(looked, looking);
+    const auto found = landmarksOf(looked, looking, profile.confidence);
     if (!found)
-        return std::nullopt;
+        return NoProfile::NoHead;
+    if (offShape(*found) > OffShape)
+        return NoProfile::NotAProfile;
     for (std::size_t i = 0; i < found->size(); ++i) {
         cv::Point2f p = (*found)[i];
         if (profile.facesRight)
             p.x = float(work.cols) - p.x;
-        profile.points[i] = p / float(shrink);
+        profile.points[i] = p / float(head->shrink) + offset;
     }
     return profile;
 }

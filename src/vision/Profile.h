@@ -3,7 +3,7 @@
 #include <opencv2/core.hpp>
 
 #include <array>
-#include <optional>
+#include <variant>
 
 namespace kalvora::vision {
 
@@ -12,13 +12,22 @@ namespace kalvora::vision {
 struct Profile {
     std::array<cv::Point2f, 17> points;
     bool facesRight = false; ///< the nose points to the right, away from the sample's way
+    std::array<float, 17> confidence{}; ///< how sure each point is, 0 to 1
+};
+
+/** Why a side photo gave no profile. */
+enum class NoProfile {
+    NoHead,      ///< nothing stands out of the background as a head
+    NotAProfile, ///< a face seen from the front, the back of a head, or a shape that is no head
 };
 
 /** Finds the head's silhouette in an RGB photo of a profile (GrabCut from the middle of the
  *  picture), which way it looks, and the landmarks on its front contour: the nose tip, the
  *  deepest point between forehead and nose, the lips, the chin, the forehead, the back of the
  *  head. The landmarks that do not lie on the contour follow the contour ones as on the sample
- *  face. Nothing when no head stands out from the background. */
-std::optional<Profile> findProfile(const cv::Mat& rgb);
+ *  face. A head small in a large photo is looked at again, closer; one in a busy room is
+ *  told from it by its face's skin. Refused, not made into a profile: a face from the front,
+ *  the back of a head, a shape that is no head. */
+std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb);
 
 } // namespace kalvora::vision

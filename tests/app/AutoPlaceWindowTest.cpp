@@ -63,12 +63,40 @@ private slots:
             autoPlaceFile(KALVORA_TEST_PHOTOS "/grace_hopper.jpg",
                           child<PhotoFrame>("Image1")->geometry(), PlacedView::Front);
         for (int n : {1, 9, 12, 15, 16, 23, 26, 28}) {
-            QCOMPARE(marker(n)->state(), MarkerState::Estimated);
             QCOMPARE(marker(n)->position(), expected.units[std::size_t(n - 1)]);
             QVERIFY(marker(n)->position().X > 8 && marker(n)->position().X < 265);
         }
-        QVERIFY(child<QLabel>("MovedCount")->text().contains("оценено 27"));
+        // The hairline (under her cap) is to check, the rest estimated; the counts say so.
+        for (int n : {1, 2, 3})
+            QCOMPARE(marker(n)->state(), MarkerState::ToCheck);
+        for (int n : {9, 12, 15, 16, 23, 26, 28})
+            QCOMPARE(marker(n)->state(), MarkerState::Estimated);
+        QCOMPARE(child<QLabel>("MovedCount")->text(),
+                 QString("Поставлено 1 из 28, оценено 24, проверить 3"));
+        QCOMPARE(child<QStatusBar>("StatusBar1")->currentMessage(),
+                 QString("Точки расставлены, под вопросом: 3. Проверьте их (F1)"));
         QVERIFY(!child<QWidget>("PlacementOffer")->isVisible());
+        // The view shows the face close, every point in it, the first point to check chosen.
+        LandmarkRectangle* r = rectangle(1);
+        QVERIFY(r->view().scale() > 1.2);
+        for (SelectionPoint* m : r->markers())
+            if (m->index() < 28)
+                QVERIFY(r->rect().contains(r->view().toView(m->position()).toPoint()));
+        QCOMPARE(r->selectedMarker(), marker(1));
+        // Tab goes through the points to check first, Enter confirms and goes on to the next.
+        QTest::keyClick(r, Qt::Key_Tab);
+        QCOMPARE(r->selectedMarker(), marker(2));
+        QTest::keyClick(r, Qt::Key_Return);
+        QCOMPARE(marker(2)->state(), MarkerState::Placed);
+        QCOMPARE(r->selectedMarker(), marker(1));
+        QTest::keyClick(r, Qt::Key_Return);
+        QTest::keyClick(r, Qt::Key_Return);
+        QCOMPARE(r->selectedMarker(), marker(5)); // the estimated ones after them
+        QCOMPARE(undo->count(), steps + 4);
+        undo->undo();
+        undo->undo();
+        undo->undo();
+        QCOMPARE(marker(2)->state(), MarkerState::ToCheck);
 
         undo->undo();
         QCOMPARE(marker(16)->position(), FrontLandmarkTable[15].sample);
@@ -105,6 +133,36 @@ private slots:
         QVERIFY(warnings[0].startsWith("Лицо на фото не найдено."));
         QVERIFY(warnings[0].contains("«Расставить остальные»"));
         QCOMPARE(marker(16)->position(), FrontLandmarkTable[15].sample);
+    }
+
+    void aPhotoOfTheWrongViewIsRefusedAndMovesNothing_data() {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<bool>("profilePhoto");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("a profile on the front")
+            << "Image1" << true << outcome(AutoPlacement::Outcome::NotFront)
+            << "На фото лицо в профиль, а не спереди.";
+        QTest::newRow("a portrait on the side")
+            << "Image4" << false << outcome(AutoPlacement::Outcome::NotProfile)
+            << "На фото не видно профиля";
+    }
+    void aPhotoOfTheWrongViewIsRefusedAndMovesNothing() {
+        QFETCH(QString, frame);
+        QFETCH(bool, profilePhoto);
+        QFETCH(int, refusal);
+        QFETCH(QString, warning);
+        if (!portraitInstalled())
+            QSKIP("the face model or the test portrait is not installed");
+        const QString photo = profilePhoto
+                                  ? writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))
+                                  : QString(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
+        QVERIFY(open(qPrintable(frame), photo));
+        const int tab = frame == "Image1" ? 1 : 2;
+        QCOMPARE(placeAndWait(tab), refusal);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].startsWith(warning), qPrintable(warnings[0]));
+        QCOMPARE(rectangle(tab)->undoStack()->count(), 0);
     }
 
     void aProfileLookingRightIsMirroredWhenTheUserAgrees() {

@@ -312,8 +312,16 @@ TEST(Cli, PlacesTheFrontOfAPortraitAsEstimatedLandmarks) {
         EXPECT_LT(p.toArray()[1].toDouble(), 329);
     }
     EXPECT_EQ(json["front_pixels"].toArray().size(), 28);
-    // What it prints is a landmark document.
-    EXPECT_EQ(runWith({"measure"}, placed.out).exitCode, Success);
+    // How uncertain each point is, and which to check: the hairline under her cap, twice as
+    // uncertain as it would be seen.
+    EXPECT_EQ(json["front_tocheck"].toArray(), (QJsonArray{1, 2, 3}));
+    const QJsonArray sigma = json["front_sigma"].toArray();
+    ASSERT_EQ(sigma.size(), 28);
+    EXPECT_GT(sigma[0].toDouble(), 4 * sigma[8].toDouble()); // P1 against the eye corner P9
+    // What it prints is a landmark document, and the measurement says how sure it is.
+    const Outcome measured = runWith({"measure"}, placed.out);
+    EXPECT_EQ(measured.exitCode, Success);
+    EXPECT_TRUE(measured.json().contains("certainty"));
 
     QTemporaryDir dir;
     QImage grey(300, 300, QImage::Format_RGB32);
@@ -350,6 +358,26 @@ TEST(Cli, PlacesTheSideOfAProfileLookingEitherWay) {
     const Outcome none = runWith({"place", dir.filePath("wall.png"), "--view", "side"});
     EXPECT_EQ(none.exitCode, NoRanking);
     EXPECT_TRUE(none.err.contains("no head found")) << none.err.toStdString();
+}
+
+TEST(Cli, PlaceRefusesAPhotoOfTheOtherView) {
+    if (!QFileInfo::exists(KALVORA_FACE_MODEL) ||
+        !QFileInfo::exists(KALVORA_TEST_PHOTOS "/grace_hopper.jpg"))
+        GTEST_SKIP() << "the face model or the test portrait is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(sampleface::sidePicture(QSize(530, 642)).save(dir.filePath("profile.png")));
+    const struct {
+        QString photo, view, says;
+    } cases[] = {
+        {dir.filePath("profile.png"), "front", "the photo shows a profile, not a front view"},
+        {KALVORA_TEST_PHOTOS "/grace_hopper.jpg", "side", "the photo shows no head in profile"},
+    };
+    for (const auto& c : cases) {
+        const Outcome refused = runWith({"place", c.photo, "--view", c.view});
+        EXPECT_EQ(refused.exitCode, NoRanking) << c.view.toStdString();
+        EXPECT_TRUE(refused.err.contains(c.says.toUtf8())) << refused.err.toStdString();
+        EXPECT_TRUE(refused.out.isEmpty());
+    }
 }
 
 TEST(Cli, SamplePrintsTheTemplate) {
@@ -513,7 +541,8 @@ TEST(Cli, PlacementOnAThinStripOrWithABrokenModelSaysSoAndNeverCrashes) {
 
 TEST(Cli, AProfileIsMirroredAtMostOnce) {
     // Whatever the photo, a frame that mirrors it turns the answer round: exactly one of the
-    // two ways asks for mirroring, so that mirroring never has to be asked for again.
+    // two ways asks for mirroring, so that mirroring never has to be asked for again. A photo
+    // refused (the portraits: faces from the front) is refused both ways.
     std::vector<QImage> photos{sampleface::sidePicture(QSize(530, 642)),
                                sampleface::sidePicture(QSize(530, 642)).mirrored(true, false)};
     for (const char* name : {"grace_hopper.jpg", "astronaut.png"})
@@ -526,8 +555,10 @@ TEST(Cli, AProfileIsMirroredAtMostOnce) {
         frame.mirrored = true;
         const AutoPlacement mirrored = autoPlace(photo, frame, PlacedView::Side);
         using O = AutoPlacement::Outcome;
-        if (asItStands.outcome == O::NoHead)
+        if (asItStands.outcome == O::NoHead || asItStands.outcome == O::NotProfile) {
+            EXPECT_EQ(mirrored.outcome, asItStands.outcome) << "photo " << i; // either way
             continue;
+        }
         EXPECT_TRUE((asItStands.outcome == O::FacesOtherWay) !=
                     (mirrored.outcome == O::FacesOtherWay))
             << "photo " << i;

@@ -153,10 +153,20 @@ TEST(Document, EachLandmarkKeepsHowUncertainItsPlaceIs) {
     d.undoStack(Front)->undo();
     EXPECT_EQ(d.view(Front).landmarks[3].sigma, far);
     // Automatic placement gives its own; a reset makes them exact again.
+    std::vector<bool> toCheck(28, false);
+    toCheck[0] = true;
     d.applyPlacement(Front, std::vector<TPointF>(28, TPointF{100, 100}),
-                     std::vector<double>(28, 3.5), "a");
+                     std::vector<double>(28, 3.5), "a", toCheck);
     EXPECT_EQ(d.view(Front).landmarks[0].sigma, 3.5);
     EXPECT_EQ(d.view(Front).landmarks[4].sigma, 0.125); // placed: untouched
+    // The points placement could not see well are to check; confirmed, they are placed.
+    EXPECT_EQ(d.state(Front, 0), MarkerState::ToCheck);
+    EXPECT_EQ(d.state(Front, 1), MarkerState::Estimated);
+    EXPECT_TRUE(d.confirm(Front, 0, "c", placedSigma(1)));
+    EXPECT_EQ(d.state(Front, 0), MarkerState::Placed);
+    d.undoStack(Front)->undo();
+    EXPECT_EQ(d.state(Front, 0), MarkerState::ToCheck);
+    EXPECT_EQ(d.view(Front).landmarks[0].sigma, 3.5);
     d.resetToSample(Front, "r");
     EXPECT_EQ(d.sigmas(Front), std::vector<double>(28, 0.0));
 }

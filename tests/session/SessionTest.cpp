@@ -33,7 +33,9 @@ Session studySession(const QString& photoFolder) {
             continue; // stays on the sample face
         l.units = {10.1f + float(i) * 7.37f, 20.3f + float(i) * 5.11f};
         l.pixels = QPointF(12.5 + double(i) * 13.25, 30.75 + double(i) * 9.5);
-        l.state = i % 3 == 1 ? MarkerState::Placed : MarkerState::Estimated;
+        l.state = i % 3 == 1   ? MarkerState::Placed
+                  : i % 6 == 5 ? MarkerState::ToCheck
+                               : MarkerState::Estimated;
     }
     for (std::size_t i = 0; i < session.side.landmarks.size(); ++i) {
         LandmarkRecord& l = session.side.landmarks[i];

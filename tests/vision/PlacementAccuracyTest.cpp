@@ -192,6 +192,61 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+/** Points the model cannot see are marked to check: the hairline under the portrait's cap, the
+ *  chin under a beard painted on it (dark, rough as hair is); the eyes, nose and mouth are not. */
+TEST(PointsToCheck, AreThoseThatCannotBeSeen) {
+    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE);
+    cv::Mat photo = cv::imread(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
+    if (std::holds_alternative<std::string>(loaded) || photo.empty())
+        GTEST_SKIP() << "the face model or the test portrait is not installed";
+    cv::cvtColor(photo, photo, cv::COLOR_BGR2RGB);
+    FaceMesh& faces = std::get<FaceMesh>(loaded);
+    const auto toCheck = [&faces](const cv::Mat& rgb) {
+        const std::optional<Mesh> mesh = faces.find(rgb);
+        std::vector<int> numbers;
+        if (!mesh) {
+            ADD_FAILURE() << "no face found";
+            return numbers;
+        }
+        std::array<float, 28> confidence{};
+        frontLandmarksFromMesh(*mesh, rgb, &confidence);
+        for (std::size_t i = 0; i < confidence.size(); ++i)
+            if (confidence[i] < SureEnough)
+                numbers.push_back(int(i) + 1);
+        return numbers;
+    };
+    EXPECT_EQ(toCheck(photo), (std::vector<int>{1, 2, 3}));
+
+    // A beard: dark brown hairs over the chin and the jaw, from under the mouth down.
+    const std::vector<cv::Point2f> hand = handPlaced("grace_hopper.json");
+    cv::Mat mask = cv::Mat::zeros(photo.size(), CV_8UC1);
+    const std::vector<cv::Point> beard{hand[20],
+                                       hand[22] + (hand[3] - hand[22]) * 0.3f,
+                                       hand[23] + (hand[3] - hand[23]) * 0.3f,
+                                       hand[21],
+                                       hand[27] + cv::Point2f(0, 6),
+                                       hand[3] + cv::Point2f(0, 8),
+                                       hand[26] + cv::Point2f(0, 6)};
+    cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{beard}, cv::Scalar(255));
+    cv::Mat hairs(photo.size(), CV_8UC3, cv::Scalar(70, 50, 35));
+    cv::RNG random(7);
+    for (int strand = 0; strand < int(hairs.total() / 20); ++strand) {
+        const cv::Point from(random.uniform(0, hairs.cols), random.uniform(0, hairs.rows));
+        const cv::Point along(random.uniform(-2, 3), random.uniform(3, 7));
+        cv::line(hairs, from, from + along,
+                 random.uniform(0, 2) ? cv::Scalar(25, 18, 12) : cv::Scalar(140, 105, 80));
+    }
+    cv::Mat bearded = photo.clone();
+    hairs.copyTo(bearded, mask);
+    const std::vector<int> beardCheck = toCheck(bearded);
+    for (int chin : {4, 27, 28})
+        EXPECT_NE(std::find(beardCheck.begin(), beardCheck.end(), chin), beardCheck.end())
+            << "P" << chin;
+    for (int seen : {9, 10, 11, 12, 15, 16, 23, 24})
+        EXPECT_EQ(std::find(beardCheck.begin(), beardCheck.end(), seen), beardCheck.end())
+            << "P" << seen;
+}
+
 INSTANTIATE_TEST_SUITE_P(Portraits, PlacementAccuracy,
                          testing::Values("grace_hopper.jpg", "astronaut.png"),
                          [](const auto& info) {

@@ -1,16 +1,21 @@
 #include "vision/Profile.h"
 
+#include "DrawnHeads.h"
 #include "SampleFace.h"
 #include "landmarks/Landmarks.h"
+#include "vision/FaceMesh.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QRandomGenerator>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 namespace kalvora::vision {
 namespace {
@@ -60,8 +65,9 @@ class SampleProfile : public testing::TestWithParam<Case> {};
 
 TEST_P(SampleProfile, ContourLandmarksLieOnTheDrawnProfile) {
     const DrawnProfile drawn = drawnProfile(GetParam().noisy, GetParam().mirrored);
-    const std::optional<Profile> found = findProfile(drawn.rgb);
-    ASSERT_TRUE(found.has_value());
+    const auto search = findProfile(drawn.rgb);
+    ASSERT_TRUE(std::holds_alternative<Profile>(search));
+    const Profile* found = &std::get<Profile>(search);
     EXPECT_EQ(found->facesRight, GetParam().mirrored);
     std::printf("%s (error, %% of head length):", GetParam().name);
     for (int n = 1; n <= 17; ++n) {
@@ -89,9 +95,180 @@ INSTANTIATE_TEST_SUITE_P(Backgrounds, SampleProfile,
                                          Case{"mirrored", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Profile, NoHeadInAPictureOfNothing) {
-    EXPECT_FALSE(findProfile(cv::Mat()).has_value());
-    EXPECT_FALSE(findProfile(cv::Mat(300, 240, CV_8UC3, cv::Scalar(200, 200, 200))).has_value());
+/** The median of some errors. */
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+/** Each varied head is placed, looking the right way, with its points near where they were
+ *  drawn; a point that cannot be seen (the hairline of a bald head or under a fringe, the chin
+ *  under a beard) is marked to check. Only a head in a busy room may be refused instead, never
+ *  placed wrong. Prints the accuracy by group. */
+void placeTheVariedSet(bool heldOut) {
+    std::map<std::string, std::vector<double>> byGroup;
+    std::map<std::string, int> heads, refused;
+    for (const drawnheads::Look& look : drawnheads::variedSet(heldOut)) {
+        SCOPED_TRACE(look.name);
+        const drawnheads::Drawn d = drawnheads::draw(look);
+        const auto search = findProfile(d.rgb);
+        ++heads[look.group];
+        const Profile* found = std::get_if<Profile>(&search);
+        if (!found) {
+            ++refused[look.group];
+            EXPECT_TRUE(look.clutter) << "not placed";
+            continue;
+        }
+        EXPECT_EQ(found->facesRight, look.facesRight);
+        std::vector<double> errors;
+        for (std::size_t i = 0; i < 17; ++i) {
+            const double error = 100 * cv::norm(found->points[i] - d.truth[i]) / d.headLength;
+            if (d.hidden[i]) {
+                EXPECT_LT(found->confidence[i], SureEnough) << "S" << i + 1 << " hidden";
+                continue;
+            }
+            // S5, S9, S13 lie inside the head and follow the others; S1 and S2 go with the hair;
+            // S16, the corner under the jaw, is where the neck meets what is behind it.
+            const bool loose = i == 4 || i == 8 || i == 12 || i < 2 || i == 15;
+            EXPECT_LE(error, loose ? 7.0 : 4.0) << "S" << i + 1;
+            errors.push_back(error);
+            byGroup[look.group].push_back(error);
+        }
+        EXPECT_LE(median(errors), 2.0);
+    }
+    std::printf("%s heads: median error by group, %% of the head length (S1 to S15)\n",
+                heldOut ? "Held-out" : "Tuning");
+    for (const auto& [group, count] : heads) {
+        const auto& errors = byGroup[group];
+        std::printf("  %-24s %d/%d placed  median %.1f  worst %.1f\n", group.c_str(),
+                    count - refused[group], count, median(errors),
+                    errors.empty() ? 0.0 : *std::max_element(errors.begin(), errors.end()));
+    }
+}
+
+TEST(VariedHeads, TheHeadsTunedOnArePlaced) {
+    placeTheVariedSet(false);
+}
+
+TEST(VariedHeads, TheHeldOutHeadsArePlaced) {
+    placeTheVariedSet(true);
+}
+
+/** What is no profile is refused, not made into one. */
+TEST(VariedHeads, WhatIsNoProfileIsRefused) {
+    const cv::Mat portrait = cv::imread(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
+    const cv::Mat astronaut = cv::imread(KALVORA_TEST_PHOTOS "/astronaut.png");
+    const struct {
+        const char* name;
+        cv::Mat picture;
+        std::vector<NoProfile> refusals;
+    } cases[] = {
+        {"a face from the front", portrait, {NoProfile::NotAProfile}},
+        {"another face from the front", astronaut, {NoProfile::NotAProfile}},
+        {"the back of a head", drawnheads::backOfHead(), {NoProfile::NotAProfile}},
+        {"a room with no one",
+         drawnheads::emptyRoom(),
+         {NoProfile::NotAProfile, NoProfile::NoHead}},
+        {"a grey wall", cv::Mat(300, 240, CV_8UC3, cv::Scalar(200, 200, 200)), {NoProfile::NoHead}},
+        {"nothing", cv::Mat(), {NoProfile::NoHead}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.picture.empty() && std::string(c.name) != "nothing") {
+            ADD_FAILURE() << "the test portrait is not installed";
+            continue;
+        }
+        const auto search = findProfile(c.picture);
+        ASSERT_TRUE(std::holds_alternative<NoProfile>(search));
+        EXPECT_NE(std::find(c.refusals.begin(), c.refusals.end(), std::get<NoProfile>(search)),
+                  c.refusals.end());
+    }
+}
+
+/** The front sample face, drawn large, is a face the front placement was never tuned on, with
+ *  every landmark known. Turned up to 30 degrees either way, and cropped close, its eyes, nose
+ *  and mouth are found within 5 % of the eye distance upright, 8 % turned (the drawing's brows,
+ * cheeks and jaw lie where a drawing puts them, not where the mesh does). The table is printed for
+ * the README. */
+TEST(DrawnFront, TheSampleFaceIsPlacedHoweverItStands) {
+    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE);
+    if (std::holds_alternative<std::string>(loaded))
+        GTEST_SKIP() << "the face model is not installed";
+    const QSize size(1136, 1354);
+    const QImage picture = sampleface::frontPicture(size).convertToFormat(QImage::Format_RGB888);
+    const cv::Mat drawn =
+        cv::Mat(picture.height(), picture.width(), CV_8UC3, const_cast<uchar*>(picture.constBits()),
+                std::size_t(picture.bytesPerLine()))
+            .clone();
+    const QTransform toPicture = sampleface::rectangleToPicture(size, sampleface::FrontFrame);
+    std::vector<cv::Point2f> truth;
+    for (const LandmarkInfo& l : FrontLandmarkTable) {
+        const QPointF p = toPicture.map(QPointF(l.sample.X, l.sample.Y));
+        truth.emplace_back(float(p.x()), float(p.y()));
+    }
+    const struct {
+        const char* name;
+        std::vector<int> landmarks;
+    } groups[] = {{"eye corners", {9, 10, 11, 12}},      {"nose", {15, 16, 17, 18, 19, 20}},
+                  {"mouth", {23, 24, 25, 26}},           {"brows", {5, 6, 7, 8}},
+                  {"chin and jaw", {4, 21, 22, 27, 28}}, {"cheeks", {13, 14}}};
+    const double eyes = cv::norm((truth[8] + truth[9]) / 2 - (truth[10] + truth[11]) / 2);
+    for (const double angle : {0.0, 15.0, -15.0, 30.0, -30.0, 45.0, -45.0}) {
+        for (const bool cropped : {false, true}) {
+            cv::Mat photo = drawn.clone();
+            std::vector<cv::Point2f> where = truth;
+            if (cropped) { // the brows to the chin and the cheeks, a small margin round them
+                const cv::Rect2f face =
+                    cv::boundingRect(std::vector<cv::Point2f>(where.begin() + 3, where.end()));
+                const cv::Rect crop =
+                    cv::Rect(cv::Point(int(face.x - 10), int(face.y - 10)),
+                             cv::Point(int(face.br().x + 10), int(face.br().y + 10)));
+                photo = photo(crop).clone();
+                for (cv::Point2f& p : where)
+                    p -= cv::Point2f(float(crop.x), float(crop.y));
+            }
+            const cv::Mat turn = cv::getRotationMatrix2D(
+                cv::Point2f(photo.cols / 2.0f - 0.5f, photo.rows / 2.0f - 0.5f), angle, 1);
+            cv::Mat turned;
+            cv::warpAffine(photo, turned, turn, photo.size(), cv::INTER_LINEAR,
+                           cv::BORDER_REPLICATE);
+            photo = turned;
+            for (cv::Point2f& p : where) {
+                const cv::Point2f q = p - cv::Point2f(0.5f, 0.5f);
+                p = cv::Point2f(float(turn.at<double>(0, 0) * q.x + turn.at<double>(0, 1) * q.y +
+                                      turn.at<double>(0, 2)),
+                                float(turn.at<double>(1, 0) * q.x + turn.at<double>(1, 1) * q.y +
+                                      turn.at<double>(1, 2))) +
+                    cv::Point2f(0.5f, 0.5f);
+            }
+            SCOPED_TRACE(std::to_string(angle) + (cropped ? " cropped" : ""));
+            const std::optional<Mesh> mesh = std::get<FaceMesh>(loaded).find(photo);
+            std::printf("turned %+3.0f%s:", angle, cropped ? ", cropped" : "");
+            if (!mesh) {
+                std::printf(" no face found\n");
+                EXPECT_GT(std::abs(angle), 30) << "no face found";
+                continue;
+            }
+            const auto found = frontLandmarksFromMesh(*mesh, photo);
+            for (const auto& group : groups) {
+                std::vector<double> errors;
+                for (int n : group.landmarks)
+                    errors.push_back(
+                        100 * cv::norm(found[std::size_t(n - 1)] - where[std::size_t(n - 1)]) /
+                        eyes);
+                std::printf("  %s %.1f", group.name, median(errors));
+                const bool inner = group.landmarks[0] == 9 || group.landmarks[0] == 15 ||
+                                   group.landmarks[0] == 23; // the eyes, the nose, the mouth
+                if (std::abs(angle) <= 30 && inner) {
+                    EXPECT_LE(median(errors), angle == 0 ? 5.0 : 8.0) << group.name;
+                }
+            }
+            std::printf("\n");
+        }
+    }
 }
 
 } // namespace

@@ -187,14 +187,24 @@
 <context>
     <name>kalvora::HelpWindow</name>
     <message>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
         <source>
 &lt;h2&gt;Как определить генотип&lt;/h2&gt;
 &lt;ol&gt;
 &lt;li&gt;На вкладке «Передняя фото» нажмите «Открыть изображение» и выберите фото лица спереди;
 на вкладке «Боковое фото» — фото в профиль. Фото можно и перетащить на серый прямоугольник.&lt;/li&gt;
 &lt;li&gt;«Расставить автоматически» находит лицо (или профиль) на фото и ставит по нему точки,
-которые вы ещё не ставили; повторное нажатие отменяет. Профиль, смотрящий вправо, сначала
-отразите кнопкой «Поворот» — программа предложит это сама.&lt;/li&gt;
+которые вы ещё не ставили; повторное нажатие отменяет. Лицо находится и на повёрнутом или
+тесно обрезанном фото; из нескольких лиц берётся самое крупное. Профиль, смотрящий вправо,
+сначала отразите кнопкой «Поворот» — программа предложит это сама. Фото профиля на передней
+вкладке и фото лица спереди (или затылка) на боковой программа не размечает, а говорит об этом.&lt;/li&gt;
+&lt;li&gt;После расстановки вид приближается к лицу, выбрана первая точка. Точки, которые программа
+видела плохо (линия волос под шапкой или чёлкой, подбородок под бородой), отмечены
+&lt;span style=&quot;color:#be28d2&quot;&gt;фиолетовым&lt;/span&gt; — «проверить»: &lt;b&gt;Tab&lt;/b&gt; ведёт сначала к ним, затем к
+оценённым. Перетащите неточную точку или подтвердите её клавишей &lt;b&gt;Enter&lt;/b&gt;.&lt;/li&gt;
 &lt;li&gt;Проверьте каждую точку: перетащите её на ту же точку своего лица слева (с образца справа
 или оттуда, куда её поставила программа). «Расставить остальные» переносит остальные точки,
 когда две и более уже стоят на фото.&lt;/li&gt;
@@ -212,8 +222,10 @@
 &lt;h3&gt;Клавиши&lt;/h3&gt;
 &lt;ul&gt;
 &lt;li&gt;Щелчок по точке выбирает её; &lt;b&gt;стрелки&lt;/b&gt; двигают на один пиксель экрана, с &lt;b&gt;Shift&lt;/b&gt; — на десять.&lt;/li&gt;
-&lt;li&gt;&lt;b&gt;Tab&lt;/b&gt; / &lt;b&gt;Shift+Tab&lt;/b&gt; — следующая / предыдущая точка (сначала оценённые);
-&lt;b&gt;Enter&lt;/b&gt; подтверждает оценённую точку; &lt;b&gt;Esc&lt;/b&gt; снимает выбор.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Tab&lt;/b&gt; / &lt;b&gt;Shift+Tab&lt;/b&gt; — следующая / предыдущая точка (сначала те, что проверить,
+затем оценённые); &lt;b&gt;Enter&lt;/b&gt; подтверждает точку, поставленную программой; &lt;b&gt;Esc&lt;/b&gt; снимает выбор.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Ctrl+K&lt;/b&gt; — «Проверить важные точки»: по очереди к точкам, от которых зависит
+неуверенный результат.&lt;/li&gt;
 &lt;li&gt;&lt;b&gt;Ctrl+Z&lt;/b&gt; / &lt;b&gt;Ctrl+Shift+Z&lt;/b&gt; — отменить / повторить, для каждой вкладки отдельно.&lt;/li&gt;
 &lt;li&gt;&lt;b&gt;N&lt;/b&gt; — номера точек; &lt;b&gt;F1&lt;/b&gt; — эта справка.&lt;/li&gt;
 &lt;/ul&gt;
@@ -221,6 +233,7 @@
 &lt;ul&gt;
 &lt;li&gt;&lt;span style=&quot;color:#1e6edc&quot;&gt;синее кольцо&lt;/span&gt; — образец: точка ещё не перемещалась;&lt;/li&gt;
 &lt;li&gt;&lt;span style=&quot;color:#f5aa00&quot;&gt;пунктирное жёлтое кольцо&lt;/span&gt; — оценена программой, проверьте её;&lt;/li&gt;
+&lt;li&gt;&lt;span style=&quot;color:#be28d2&quot;&gt;пунктирное фиолетовое кольцо&lt;/span&gt; — проверить: программа плохо видела это место;&lt;/li&gt;
 &lt;li&gt;&lt;span style=&quot;color:#14aa46&quot;&gt;зелёное кольцо&lt;/span&gt; — поставлена или подтверждена вами.&lt;/li&gt;
 &lt;/ul&gt;
 &lt;p&gt;Точки на фото поворачиваются и отражаются вместе с ним («Коррекция лица», «Поворот»).
@@ -232,8 +245,14 @@
 &lt;li&gt;On the &quot;Front photo&quot; tab press &quot;Open image&quot; and choose a photo of the face from the front;
 on the &quot;Side photo&quot; tab, a photo in profile. A photo can also be dropped on the grey rectangle.&lt;/li&gt;
 &lt;li&gt;&quot;Place automatically&quot; finds the face (or the profile) on the photo and places on it the points
-you have not placed yet; pressing it again cancels. Mirror a profile that looks right with
-&quot;Flip&quot; first: the program offers to.&lt;/li&gt;
+you have not placed yet; pressing it again cancels. The face is found on a turned or closely
+cropped photo too; of several faces the largest is taken. Mirror a profile that looks right
+with &quot;Flip&quot; first: the program offers to. A profile on the front tab, or a face from the front
+(or the back of a head) on the side tab, is not marked up: the program says so.&lt;/li&gt;
+&lt;li&gt;After placement the view zooms to the face and the first point is selected. Points the
+program could not see well (the hairline under a cap or a fringe, the chin under a beard) are
+marked &lt;span style=&quot;color:#be28d2&quot;&gt;purple&lt;/span&gt;, &quot;to check&quot;: &lt;b&gt;Tab&lt;/b&gt; goes to them first, then to
+the estimated ones. Drag a point that is off, or confirm it with &lt;b&gt;Enter&lt;/b&gt;.&lt;/li&gt;
 &lt;li&gt;Check every point: drag it onto the same point of your face on the left (from the sample on
 the right, or from where the program put it). &quot;Place the rest&quot; brings the other points over
 once two or more stand on the photo.&lt;/li&gt;
@@ -251,8 +270,10 @@ once two or more stand on the photo.&lt;/li&gt;
 &lt;h3&gt;Keys&lt;/h3&gt;
 &lt;ul&gt;
 &lt;li&gt;A click on a point selects it; the &lt;b&gt;arrows&lt;/b&gt; move it one screen pixel, with &lt;b&gt;Shift&lt;/b&gt; ten.&lt;/li&gt;
-&lt;li&gt;&lt;b&gt;Tab&lt;/b&gt; / &lt;b&gt;Shift+Tab&lt;/b&gt;: next / previous point (estimated ones first);
-&lt;b&gt;Enter&lt;/b&gt; confirms an estimated point; &lt;b&gt;Esc&lt;/b&gt; lets go.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Tab&lt;/b&gt; / &lt;b&gt;Shift+Tab&lt;/b&gt;: next / previous point (those to check first, then the
+estimated ones); &lt;b&gt;Enter&lt;/b&gt; confirms a point the program put; &lt;b&gt;Esc&lt;/b&gt; lets go.&lt;/li&gt;
+&lt;li&gt;&lt;b&gt;Ctrl+K&lt;/b&gt;: &quot;Check the points that matter&quot;: one by one to the points an uncertain result
+depends on.&lt;/li&gt;
 &lt;li&gt;&lt;b&gt;Ctrl+Z&lt;/b&gt; / &lt;b&gt;Ctrl+Shift+Z&lt;/b&gt;: undo / redo, each tab on its own.&lt;/li&gt;
 &lt;li&gt;&lt;b&gt;N&lt;/b&gt;: point numbers; &lt;b&gt;F1&lt;/b&gt;: this help.&lt;/li&gt;
 &lt;/ul&gt;
@@ -260,15 +281,12 @@ once two or more stand on the photo.&lt;/li&gt;
 &lt;ul&gt;
 &lt;li&gt;&lt;span style=&quot;color:#1e6edc&quot;&gt;blue ring&lt;/span&gt;: sample, the point has not moved yet;&lt;/li&gt;
 &lt;li&gt;&lt;span style=&quot;color:#f5aa00&quot;&gt;dashed amber ring&lt;/span&gt;: estimated by the program, check it;&lt;/li&gt;
+&lt;li&gt;&lt;span style=&quot;color:#be28d2&quot;&gt;dashed purple ring&lt;/span&gt;: to check, the program could not see the place well;&lt;/li&gt;
 &lt;li&gt;&lt;span style=&quot;color:#14aa46&quot;&gt;green ring&lt;/span&gt;: placed or confirmed by you.&lt;/li&gt;
 &lt;/ul&gt;
 &lt;p&gt;The points on a photo turn and mirror with it (&quot;Face correction&quot;, &quot;Flip&quot;).
 When something changes after a determination, the result greys until the next one.&lt;/p&gt;
 </translation>
-    </message>
-    <message>
-        <source>Справка</source>
-        <translation>Help</translation>
     </message>
 </context>
 <context>
@@ -367,10 +385,6 @@ When something changes after a determination, the result greys until the next on
         <translation>The photo changed while placing: no point was moved</translation>
     </message>
     <message>
-        <source>Точки расставлены. Проверьте их: перетащите неточные, Enter подтверждает точку</source>
-        <translation>Points placed. Check them: drag the ones that are off; Enter confirms a point</translation>
-    </message>
-    <message>
         <source>Автоматическая расстановка отменена</source>
         <translation>Automatic placing cancelled</translation>
     </message>
@@ -432,6 +446,30 @@ When something changes after a determination, the result greys until the next on
         <source>Закрыть</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>На фото лицо в профиль, а не спереди. Откройте его на вкладке «Боковое фото».
+%1</source>
+        <translation>The photo shows a face in profile, not from the front. Open it on the &quot;Side photo&quot; tab.
+%1</translation>
+    </message>
+    <message>
+        <source>На фото не видно профиля: лицо спереди, затылок или нет человека. Для этой вкладки нужно фото головы сбоку.
+%1</source>
+        <translation>The photo shows no profile: a face from the front, the back of a head, or no one. This tab needs a photo of the head from the side.
+%1</translation>
+    </message>
+    <message>
+        <source>Точки расставлены, под вопросом: %1. Проверьте их (F1)</source>
+        <translation>Points placed, %1 to check. Check them (F1)</translation>
+    </message>
+    <message>
+        <source>Точки расставлены. Проверьте их (F1)</source>
+        <translation>Points placed. Check them (F1)</translation>
+    </message>
+    <message>
+        <source>Лиц на фото: %1, точки — на самом крупном. </source>
+        <translation>%1 faces in the photo, the points on the largest. </translation>
+    </message>
 </context>
 <context>
     <name>kalvora::SelectionPoint</name>
@@ -446,6 +484,10 @@ When something changes after a determination, the result greys until the next on
     <message>
         <source>поставлена</source>
         <translation>placed</translation>
+    </message>
+    <message>
+        <source>проверить</source>
+        <translation>to check</translation>
     </message>
 </context>
 <context>
@@ -863,6 +905,10 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>Точки боковой фото стоят на образце: результат описывает образец, а не фото</source>
         <translation>The points of the side photo stand on the sample: the result describes the sample, not the photo</translation>
+    </message>
+    <message>
+        <source>, проверить %1</source>
+        <translation>, to check %1</translation>
     </message>
 </context>
 <context>
