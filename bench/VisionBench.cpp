@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -88,6 +89,36 @@ void BM_AutoPlace12MP(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoPlace12MP)
     ->Name("BM_AutoPlace/12MP")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same portrait turned by 30 degrees in the picture, as a selfie taken askew: the face is
+// found only on a turned copy.
+void BM_AutoPlace12MPTurned30(benchmark::State& state) {
+    const QString turned = QDir::temp().filePath("kalvora-bench-portrait-12mp-turned30.jpg");
+    if (!QFile::exists(turned)) {
+        const QImage portrait(Portrait);
+        if (portrait.isNull()) {
+            state.SkipWithError("the test portrait is not installed");
+            return;
+        }
+        const QImage large =
+            portrait.scaled(3464, 4060, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage picture(large.size(), QImage::Format_RGB32);
+        picture.fill(large.pixel(0, 0));
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(large.width() / 2.0, large.height() / 2.0);
+        painter.rotate(30);
+        painter.translate(-large.width() / 2.0, -large.height() / 2.0);
+        painter.drawImage(0, 0, large);
+        painter.end();
+        QImageWriter(turned, "jpeg").write(picture);
+    }
+    placeFromFile(state, turned, PlacedView::Front);
+}
+BENCHMARK(BM_AutoPlace12MPTurned30)
+    ->Name("BM_AutoPlace/12MP/turned30")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -128,29 +128,34 @@ double edgeGrey(const cv::Mat& grey) {
 std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
     std::vector<FaceBox> found;
     // Searched first as the photo stands, on a copy of about 400 pixels. Where that finds no
-    // clear face, again on copies padded by a quarter of their size on every side (the edge
-    // colour carried out), so that a face cropped close to the photo's edges has the margin the
-    // cascade needs, and turned, since the cascade finds faces only within about 20 degrees of
-    // upright; a small copy first, a larger one where the face is smaller than that shows.
+    // clear face, again on a copy padded by a quarter of its size on every side (the edge's
+    // mean grey), so that a face cropped close to the photo's edges has the margin the cascade
+    // needs, and turned, since the cascade finds faces only within about 20 degrees of upright;
+    // that look is for faces that fill a good part of the photo, from a larger window in
+    // coarser steps, which is most of its cost. Last, a larger copy for a face smaller than
+    // the first looks can see, turned less finely (the cascade's own reach covers between).
     struct Search {
         double side;
-        bool padded;
-        bool turned;
+        int padShare; // the copy padded by 1 / padShare of its size; 0, not padded
+        std::vector<double> angles;
+        int smallest; // the least face the cascade looks for, pixels of the copy
+        int largest;  // and the largest; 0 for any
+        double step;  // the cascade's scale step
     };
-    for (const Search search : {Search{CascadeSide, false, false}, Search{CascadeSide, true, true},
-                                Search{CascadeSide * 2.5, true, true}}) {
+    const std::vector<double> allAngles(SearchAngles.begin(), SearchAngles.end());
+    for (const Search& search :
+         {Search{CascadeSide, 0, {0}, 24, 0, 1.1}, Search{CascadeSide, 4, allAngles, 48, 0, 1.15},
+          Search{CascadeSide * 2.5, 8, {0, 30, -30}, 24, 130, 1.15}}) {
         const double shrink = std::min(search.side / double(std::max(rgb.cols, rgb.rows)), 1.0);
         cv::Mat small, grey, padded;
         cv::resize(rgb, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
         cv::cvtColor(small, grey, cv::COLOR_RGB2GRAY);
         cv::equalizeHist(grey, grey);
-        const int pad = search.padded ? std::max(grey.cols, grey.rows) / 4 : 0;
+        const int pad = search.padShare > 0 ? std::max(grey.cols, grey.rows) / search.padShare : 0;
         cv::copyMakeBorder(grey, padded, pad, pad, pad, pad, cv::BORDER_CONSTANT,
                            cv::Scalar(edgeGrey(grey)));
         const cv::Point2f middle(padded.cols / 2.0f, padded.rows / 2.0f);
-        for (const double angle : SearchAngles) {
-            if (angle != 0 && !search.turned)
-                break;
+        for (const double angle : search.angles) {
             const cv::Mat forward = cv::getRotationMatrix2D(middle, angle, 1);
             cv::Mat back, turned;
             cv::invertAffineTransform(forward, back);
@@ -161,7 +166,9 @@ std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
                                cv::BORDER_REPLICATE);
             std::vector<cv::Rect> faces;
             std::vector<int> hits;
-            cascade.detectMultiScale(turned, faces, hits, 1.1, 3, 0, cv::Size(24, 24));
+            cascade.detectMultiScale(turned, faces, hits, search.step, 3, 0,
+                                     cv::Size(search.smallest, search.smallest),
+                                     cv::Size(search.largest, search.largest));
             for (std::size_t i = 0; i < faces.size(); ++i) {
                 const cv::Rect& f = faces[i];
                 const cv::Point2f inTurned(f.x + f.width / 2.0f, f.y + f.height / 2.0f);
