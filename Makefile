@@ -5,12 +5,13 @@ BUILD     ?= build
 SAN_BUILD ?= build-asan
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
+PREFIX    ?= /usr/local
 
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := landmark-json jpeg-scan photo-header session-json
 
-.PHONY: all deps configure build run test test-fast test-sanitize bench fuzz format clean
+.PHONY: all deps configure build run install deb test test-fast test-sanitize bench fuzz format clean
 
 all: build
 
@@ -25,6 +26,14 @@ build: configure
 
 run: build
 	$(BUILD)/src/app/kalvora
+
+# Into PREFIX (under DESTDIR when it is set, as packagers do).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD)/package/kalvora_<version>_<arch>.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 test-fast: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

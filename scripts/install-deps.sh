@@ -12,6 +12,8 @@ packages=(
     libheif-dev libheif-examples qt6-image-formats-plugins
     poppler-utils
     libflatbuffers-dev flatbuffers-compiler libopencv-dev opencv-data
+    # The manual pages, the icons and the Debian package, and the checks the tests run on it.
+    help2man librsvg2-bin dpkg-dev man-db desktop-file-utils appstream lintian
 )
 
 # `make fuzz` builds with clang and libFuzzer.

@@ -7,20 +7,48 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-int main(int argc, char* argv[]) {
-    kalvora::protectUsersFiles();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Kalvora");
-    QApplication::setApplicationVersion("1.5");
+namespace {
 
-    QCommandLineParser parser;
+/** The command line: photos or a session to open, and the usual --help and --version. */
+void describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(
-        "Kalvora: the facial genotype from a front and a profile photo.");
+        "Kalvora: the facial genotype from a front and a profile photo.\n\n"
+        "Opens FRONT on the front tab and SIDE on the side tab, or the session SESSION "
+        "(.kalvora) with its photos. Photos may be JPEG, PNG, HEIC, AVIF, WebP, TIFF, BMP or "
+        "GIF.");
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument("front", "The front photo, or a session (.kalvora), to open.",
                                  "[FRONT|SESSION");
     parser.addPositionalArgument("side", "The profile photo to open.", "[SIDE]]");
+}
+
+/** Whether the command line only asks for the help or the version: answered before the window
+ *  system is asked for, so that it works on a text console too. */
+bool asksOnlyForText(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        for (const char* flag : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+            if (qstrcmp(argv[i], flag) == 0)
+                return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    kalvora::protectUsersFiles();
+    QCoreApplication::setApplicationName("Kalvora");
+    QCoreApplication::setApplicationVersion(KALVORA_VERSION);
+    if (asksOnlyForText(argc, argv)) {
+        QCoreApplication text(argc, argv);
+        QCommandLineParser parser;
+        describe(parser);
+        parser.process(text); // prints the help or the version and ends the program
+        return 0;
+    }
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    describe(parser);
     parser.process(app);
 
     // Russian unless the system speaks English or the user chose otherwise; Qt's own dialogs and

@@ -1,5 +1,7 @@
 #include "Cli.h"
 
+#include "Help.h"
+
 #include "autoplace/AutoPlace.h"
 #include "document/Document.h"
 #include "genotype/Certainty.h"
@@ -33,12 +35,6 @@
 namespace kalvora::cli {
 
 namespace {
-
-const char* const Usage =
-    "usage: kalvora-cli measure [FILE|-] [--locale NAME] [--sigma UNITS] | sample | export SESSION "
-    "(--csv FILE | "
-    "--landmarks-csv FILE | --tps DIR | --pdf FILE) | batch (FILES... | DIR | --jsonl FILE|-) "
-    "[--csv OUT] | place PHOTO --view front|side\n";
 
 /** A fault in the input, told as one line of text. */
 struct InputError {
@@ -771,6 +767,19 @@ PdfWriter pdfWriter;
 int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err) {
     const QString command = arguments.value(0);
     const QStringList rest = arguments.mid(1);
+    const auto print = [&out, &err](const QString& text) {
+        return writeAll(out, text.toUtf8()) ? Success : outputLost(err, out);
+    };
+    if (command == "--help" || command == "-h" || command == "help") {
+        if (const auto help = commandHelp(rest.value(0)); help && command == "help")
+            return print(*help);
+        return print(fullUsage());
+    }
+    if (command == "--version")
+        return print(versionText());
+    if (const auto help = commandHelp(command);
+        help && (rest.contains("--help") || rest.contains("-h")))
+        return print(*help);
     if (command == "measure")
         return measure(rest, in, out, err);
     if (command == "sample")
@@ -781,14 +790,13 @@ int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& 
         return batch(rest, in, out, err);
     if (command == "place")
         return place(rest, out, err);
-    if (command == "--help" || command == "-h" || command == "help")
-        return writeAll(out, Usage) ? Success : outputLost(err, out);
     if (command.isEmpty())
-        err.write(Usage);
+        writeLine(err, QString("usage: kalvora-cli COMMAND [ARGUMENTS...]; the commands are %1 "
+                               "(kalvora-cli --help)")
+                           .arg(commandList()));
     else
-        writeLine(err, QString("unknown command %1; the commands are measure, sample, export, "
-                               "batch and place")
-                           .arg(quoted(command)));
+        writeLine(err, QString("unknown command %1; the commands are %2 (kalvora-cli --help)")
+                           .arg(quoted(command), commandList()));
     return BadInput;
 }
 

@@ -336,7 +336,7 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
     p.setPen(Muted);
     p.setFont(font(6.5));
     p.drawText(QRectF(body.left(), body.bottom() - 10, body.width(), 10), Qt::AlignRight,
-               "Kalvora 1.5");
+               "Kalvora " KALVORA_VERSION);
 }
 
 std::optional<SessionError> writeReportPdf(const ReportContent& content, const QString& fileName) {
@@ -350,7 +350,7 @@ std::optional<SessionError> writeReportPdf(const ReportContent& content, const Q
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setResolution(72); // one unit a point
         pdf.setTitle("Kalvora");
-        pdf.setCreator("Kalvora 1.5");
+        pdf.setCreator("Kalvora " KALVORA_VERSION);
         QPainter painter(&pdf);
         if (!painter.isActive())
             return SessionError{

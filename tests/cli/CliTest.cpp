@@ -164,8 +164,8 @@ std::vector<BadInput> badInputs() {
          sampleInput(),
          "unknown locale 'xx_QQ'"},
         {"unknown command", {"frobnicate"}, {}, "unknown command 'frobnicate'"},
-        {"no command", {}, {}, "usage: kalvora-cli measure"},
-        {"an empty command", {""}, {}, "usage: kalvora-cli measure"},
+        {"no command", {}, {}, "usage: kalvora-cli COMMAND"},
+        {"an empty command", {""}, {}, "usage: kalvora-cli COMMAND"},
         {"a line break in a file name",
          {"measure", "/nonexistent/a\nb.json"},
          {},
@@ -378,6 +378,41 @@ TEST(Cli, PlaceRefusesAPhotoOfTheOtherView) {
         EXPECT_TRUE(refused.err.contains(c.says.toUtf8())) << refused.err.toStdString();
         EXPECT_TRUE(refused.out.isEmpty());
     }
+}
+
+TEST(Cli, HelpAndVersionFollowTheConventions) {
+    const QStringList commands{"measure", "sample", "export", "batch", "place"};
+    for (const QStringList& asks :
+         {QStringList{"--help"}, QStringList{"-h"}, QStringList{"help"}}) {
+        const Outcome help = runWith(asks);
+        EXPECT_EQ(help.exitCode, Success);
+        EXPECT_TRUE(help.err.isEmpty());
+        EXPECT_TRUE(help.out.startsWith("Usage: kalvora-cli COMMAND"));
+        for (const QString& c : commands)
+            EXPECT_TRUE(help.out.contains(("\n  " + c).toUtf8())) << c.toStdString();
+        for (const char* part : {"Exit status:", "KALVORA_FACE_MODEL", "--sigma UNITS", "--jsonl"})
+            EXPECT_TRUE(help.out.contains(part)) << part;
+    }
+    const Outcome version = runWith({"--version"});
+    EXPECT_EQ(version.exitCode, Success);
+    EXPECT_EQ(version.out, QByteArray("kalvora-cli " KALVORA_VERSION "\n"));
+    // Each command's own help, however asked, and nothing done.
+    for (const QString& c : commands)
+        for (const QStringList& asks :
+             {QStringList{c, "--help"}, QStringList{c, "-h"}, QStringList{"help", c}}) {
+            const Outcome help = runWith(asks);
+            EXPECT_EQ(help.exitCode, Success) << asks.join(' ').toStdString();
+            EXPECT_TRUE(help.out.startsWith(("Usage: kalvora-cli " + c).toUtf8()))
+                << help.out.toStdString();
+        }
+    // No command: a line of usage, on standard error, as a fault; an unknown one names them all.
+    const Outcome none = runWith({});
+    EXPECT_EQ(none.exitCode, ExitCode::BadInput);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_TRUE(none.err.contains("measure, sample, export, batch and place"));
+    const Outcome unknown = runWith({"--frobnicate"});
+    EXPECT_EQ(unknown.exitCode, ExitCode::BadInput);
+    EXPECT_TRUE(unknown.err.contains("measure, sample, export, batch and place"));
 }
 
 TEST(Cli, SamplePrintsTheTemplate) {
