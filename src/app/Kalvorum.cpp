@@ -14,13 +14,13 @@
 #include "PlacementControl.h"
 #include "ResultGrid.h"
 #include "SampleFace.h"
+#include "ScaleControl.h"
 #include "SelectionPoint.h"
 #include "SessionFiles.h"
 #include "TrackBar.h"
 #include "WindowStatus.h"
 #include "document/Autosave.h"
 #include "genotype/Evaluation.h"
-#include "measure/Numbers.h"
 #include "session/Result.h"
 
 #include <QApplication>
@@ -37,8 +37,6 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <cmath>
 
 namespace kalvora {
 
@@ -179,6 +177,8 @@ void TTipuNustatymas::createWidgets() {
          PlacementControl::ViewParts{Rectangle2, Image4, buttons[15], TabItem2}});
     placement->setMirror([this] { Button5Click(); });
     certainty = new CertaintyView(this, doc, &workPool, &labels, StringGrid1, Label5);
+    scales = new ScaleControl(this, doc, &labels, status, StatusBar1, TabControl1,
+                              {Rectangle1, Rectangle2});
 }
 
 QWidget* TTipuNustatymas::createTab(FaceView view) {
@@ -297,6 +297,7 @@ void TTipuNustatymas::createActions() {
     files->addActions(PopupMenu1, MenuItem1);
     certainty->addActions(PopupMenu1, MenuItem1, StatusBar1, {Rectangle1, Rectangle2}, TabControl1,
                           [this] { Button2Click(); });
+    scales->addAction(PopupMenu1, MenuItem1);
     PopupMenu1->removeAction(MenuItem1);
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(MenuItem1);
@@ -615,12 +616,14 @@ void TTipuNustatymas::pradzia() {
 void TTipuNustatymas::KoordinatesPriekis() {
     frontResult = measureFront(P);
     labels.write(frontLabelTexts(*frontResult, QLocale().decimalPoint().toStdString()));
+    labels.setLengths(FaceView::Front, frontLabelLengths(*frontResult));
     frontGrades = frontResult->grades;
 }
 
 void TTipuNustatymas::KoordinatesSonas() {
     sideResult = measureSide(S);
     labels.write(sideLabelTexts(*sideResult, QLocale().decimalPoint().toStdString()));
+    labels.setLengths(FaceView::Side, sideLabelLengths(*sideResult));
     sideGrades = sideResult->grades;
 }
 

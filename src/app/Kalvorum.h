@@ -24,6 +24,7 @@ namespace kalvora {
 
 class Autosave;
 class CertaintyView;
+class ScaleControl;
 class ClickableImage;
 class HelpWindow;
 class LandmarkRectangle;
@@ -153,6 +154,7 @@ private:
     PlacementControl* placement = nullptr;
     WindowStatus* status = nullptr;
     CertaintyView* certainty = nullptr;
+    ScaleControl* scales = nullptr;
     MeasurementLabels labels;
     HelpWindow* help = nullptr;
 

@@ -8,6 +8,7 @@
 #include "LargeView.h"
 #include "PlacementControl.h"
 #include "ResultGrid.h"
+#include "ScaleControl.h"
 #include "SessionFiles.h"
 #include "TrackBar.h"
 #include "WindowStatus.h"
@@ -83,6 +84,7 @@ void TTipuNustatymas::retranslateUi() {
             action->setText(tr(text));
     files->retranslate();
     certainty->retranslate();
+    scales->retranslate();
 
     const std::pair<QWidget*, const char*> tips[] = {
         {Button1,

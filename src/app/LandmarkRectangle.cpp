@@ -49,9 +49,60 @@ LandmarkRectangle::LandmarkRectangle(const QString& name, QWidget* parent, Docum
             photo->requestDetail(visible, viewTransform.scale() * devicePixelRatioF());
     });
     connect(doc, &Document::landmarkChanged, this, [this](FaceView changed, int index) {
-        if (changed == face && std::size_t(index) < markerList.size())
-            markerList[std::size_t(index)]->refresh();
+        if (changed != face)
+            return;
+        // A scale marker stands after the landmarks' markers.
+        const std::size_t at =
+            Document::isScaleMarker(index)
+                ? std::size_t(doc->landmarkCount(face) + index - Document::ScaleMarkerBase)
+                : std::size_t(index);
+        if (at < markerList.size())
+            markerList[at]->refresh();
     });
+    connect(doc, &Document::scaleChanged, this, [this](FaceView changed) {
+        if (changed == face)
+            syncScaleMarkers();
+    });
+}
+
+std::vector<SelectionPoint*> LandmarkRectangle::scaleMarkers() const {
+    const std::size_t landmarks =
+        std::min(markerList.size(), std::size_t(doc->landmarkCount(face)));
+    return {markerList.begin() + std::ptrdiff_t(landmarks), markerList.end()};
+}
+
+void LandmarkRectangle::syncScaleMarkers() {
+    const std::size_t landmarks = std::size_t(doc->landmarkCount(face));
+    const int wanted = doc->scaleMarkerCount(face);
+    if (markerList.size() < landmarks)
+        return; // the landmarks' markers are still being made
+    if (markerList.size() - landmarks == std::size_t(wanted)) {
+        for (SelectionPoint* marker : scaleMarkers())
+            marker->refresh();
+        return;
+    }
+    for (SelectionPoint* marker : scaleMarkers()) {
+        if (marker == selected)
+            selectMarker(nullptr);
+        if (marker == hinted)
+            setHinted(nullptr);
+        if (marker == dragged)
+            dragged = nullptr;
+        delete marker;
+    }
+    markerList.resize(landmarks);
+    static constexpr const char* IrisEdge = QT_TRANSLATE_NOOP("kalvora::landmarks", "край радужки");
+    static constexpr const char* LengthEnd =
+        QT_TRANSLATE_NOOP("kalvora::landmarks", "конец отрезка известной длины");
+    const bool iris =
+        doc->scaleSetting(face) && doc->scaleSetting(face)->source == ScaleSource::Iris;
+    for (int k = 0; k < wanted; ++k) {
+        SelectionPoint* marker =
+            addMarker(QString("ScalePoint%1").arg(k + 1), Document::ScaleMarkerBase + k);
+        marker->setDescription(QString::fromUtf8("М%1").arg(k + 1), iris ? IrisEdge : LengthEnd);
+        marker->show();
+    }
+    update();
 }
 
 PhotoFrame* LandmarkRectangle::addPhotoFrame(const QString& name, const QRectF& frame) {
@@ -237,7 +288,7 @@ void LandmarkRectangle::paintContent(QPainter& painter, Detail detail) const {
     painter.fillRect(QRectF(QPointF(), Units), Background);
     for (const PhotoFrame* photo : frames)
         photo->paint(painter, detail == Detail::Magnified);
-    if (hinted) {
+    if (hinted && !hinted->isScaleMarker()) {
         // The ring keeps its size on screen, whatever the painter's scale.
         const TPointF s = hinted->samplePosition();
         const double perPixel = 1 / painter.transform().m11();

@@ -68,6 +68,8 @@ public:
     /** The order Tab goes through the markers: those to check, then the estimated ones, then
      *  the rest. */
     std::vector<SelectionPoint*> tabOrder() const;
+    /** The markers of the view's scale, after the landmarks' (none without a scale). */
+    std::vector<SelectionPoint*> scaleMarkers() const;
 
     /** The view's history, in the document. */
     QUndoStack* undoStack() const { return doc->undoStack(face); }
@@ -135,6 +137,8 @@ private:
     template <typename Change> void changeView(Change change);
     void ensureVisible(const SelectionPoint* marker);
     static std::optional<QString> droppedFile(const QDropEvent* event);
+    /** Makes the scale's markers match the document's scale. */
+    void syncScaleMarkers();
 
     /** The marker in hand moved to where it was dropped (or let go by a key), as one step. */
     void recordMove(SelectionPoint* marker, TPointF from, MarkerState stateBefore);

@@ -3,7 +3,9 @@
 #include "Language.h"
 #include "Look.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QLocale>
 
 namespace kalvora {
 
@@ -51,6 +53,44 @@ void MeasurementLabels::write(const LabelTexts& labels) {
 void MeasurementLabels::reset() {
     for (const auto& [label, text] : values)
         label->setText(QString::fromUtf8(text));
+    lengths = {};
+    showMillimetres();
+}
+
+void MeasurementLabels::setLengths(FaceView view, std::vector<LabelLength> shown) {
+    lengths[std::size_t(view)] = std::move(shown);
+    showMillimetres();
+}
+
+void MeasurementLabels::setScales(const std::optional<Scale>& front,
+                                  const std::optional<Scale>& side) {
+    scales = {front, side};
+    showMillimetres();
+}
+
+void MeasurementLabels::showMillimetres() {
+    for (const auto& [label, text] : values)
+        label->setToolTip({});
+    for (FaceView view : FaceViews) {
+        const std::optional<Scale>& scale = scales[std::size_t(view)];
+        if (!scale)
+            continue;
+        const QString spread = QLocale().toString(scale->relativeUncertainty * 100, 'f', 1);
+        for (const LabelLength& length : lengths[std::size_t(view)]) {
+            QLabel* label =
+                byName.value(QString::fromUtf8(length.name.data(), qsizetype(length.name.size())));
+            const double mm =
+                length.units * scale->mmPerUnit * (length.area ? scale->mmPerUnit : 1);
+            label->setToolTip(
+                (length.area
+                     ? QCoreApplication::translate("kalvora::MeasurementLabels", "%1 мм² (± %2 %)")
+                     : QCoreApplication::translate("kalvora::MeasurementLabels", "%1 мм (± %2 %)"))
+                    .arg(QLocale().toString(mm, 'f', length.area ? 1 : 2),
+                         QString(length.area
+                                     ? QLocale().toString(scale->relativeUncertainty * 200, 'f', 1)
+                                     : spread)));
+        }
+    }
 }
 
 void MeasurementLabels::setStale(bool stale, const QPalette& normal) {

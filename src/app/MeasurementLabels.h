@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/Document.h"
 #include "genotype/Evaluation.h"
 #include "report/WindowLayout.h"
 
@@ -7,6 +8,8 @@
 #include <QPalette>
 #include <QString>
 
+#include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,8 +35,15 @@ public:
     }
     /** Writes measurements: numbers as they are, category words in the current language. */
     void write(const LabelTexts& labels);
-    /** Every value label back to its design text ("0", "..."). */
+    /** Every value label back to its design text ("0", "..."), and no millimetres. */
     void reset();
+    /** The lengths a view's value labels show: their millimetres are told in their tooltips,
+     *  by the view's scale. */
+    void setLengths(FaceView view, std::vector<LabelLength> lengths);
+    /** The views' scales from now on (none: no millimetres). */
+    void setScales(const std::optional<Scale>& front, const std::optional<Scale>& side);
+    /** Sets the millimetre tooltips again, in the current language. */
+    void showMillimetres();
     /** Grey while the result no longer matches the landmarks; `normal` otherwise. */
     void setStale(bool stale, const QPalette& normal);
     /** Sets every caption again in the current language. */
@@ -48,6 +58,8 @@ public:
 private:
     void addValue(QWidget* tab, const layout::LabelPlace& place);
 
+    std::array<std::vector<LabelLength>, 2> lengths; // the front's, the side's
+    std::array<std::optional<Scale>, 2> scales;
     std::vector<std::pair<QLabel*, const char*>> captions; // and their Russian texts
     std::vector<std::pair<QLabel*, const char*>> values;   // and their design texts
     QHash<QString, QLabel*> byName;

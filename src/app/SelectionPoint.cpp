@@ -17,6 +17,7 @@ namespace {
 constexpr int Margin = 10;    // room around the centre for the largest ring and its halo
 constexpr int NameWidth = 34; // room to the right for the name
 const QColor SelectedColour(230, 40, 30);
+const QColor ScaleColour(0, 150, 200);
 
 QColor stateColour(MarkerState state) {
     switch (state) {
@@ -120,7 +121,9 @@ void SelectionPoint::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = view->toView(position()) - QPointF(x(), y());
     const MarkerState markerState = state();
-    const QColor colour = selected ? SelectedColour : stateColour(markerState);
+    const QColor colour = selected          ? SelectedColour
+                          : isScaleMarker() ? ScaleColour
+                                            : stateColour(markerState);
     const double r = ringRadius();
     // A light halo under a coloured ring: readable on dark hair and light skin alike, and the
     // centre stays open so that the point under the marker shows.
@@ -132,6 +135,10 @@ void SelectionPoint::paintEvent(QPaintEvent*) {
         ring.setDashPattern({2.0, 1.2});
     painter.setPen(ring);
     painter.drawEllipse(centre, r, r);
+    if (isScaleMarker()) { // a measuring mark: a cross through the ring
+        painter.drawLine(centre - QPointF(r + 3, 0), centre + QPointF(r + 3, 0));
+        painter.drawLine(centre - QPointF(0, r + 3), centre + QPointF(0, r + 3));
+    }
     // The exact point: one dot, small enough to hide nothing.
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);

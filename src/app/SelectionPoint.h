@@ -49,7 +49,12 @@ public:
     void setTracked(bool on) { tracked = on; }
 
     /** Where the marker stands on the sample face. */
-    TPointF samplePosition() const { return Document::samplePosition(face, landmark); }
+    /** Where it stands on the sample face; a scale marker has no place there: where it is. */
+    TPointF samplePosition() const {
+        return isScaleMarker() ? position() : Document::samplePosition(face, landmark);
+    }
+    /** One of the markers of the photo's scale, not a landmark. */
+    bool isScaleMarker() const { return Document::isScaleMarker(landmark); }
 
     /** Which point this is, for the user ("P16 — переносица между глазами"), in the current
      *  language. */

@@ -267,7 +267,8 @@ void SessionFiles::exportMeasurements() {
     const Certainty sure = certaintyOf(session);
     exportFiles({file}, [&] {
         return appendMeasurementsCsv(file, [&](TableColumns columns) {
-            return measurementsCsvRow(session.subject, source, &e, &sure, {}, columns);
+            return measurementsCsvRow(session.subject, source, &e, &sure, {}, columns,
+                                      scalesOf(session));
         });
     });
 }

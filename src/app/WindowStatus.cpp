@@ -1,5 +1,6 @@
 #include "WindowStatus.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -48,9 +49,36 @@ WindowStatus::WindowStatus(QStatusBar* bar) : QObject(bar) {
     counts = new QLabel(bar);
     counts->setObjectName("MovedCount");
     bar->addPermanentWidget(counts);
+    scaleText = new QLabel(bar);
+    scaleText->setObjectName("ScaleText");
+    bar->addPermanentWidget(scaleText);
     zoom = new QLabel(bar);
     zoom->setObjectName("ZoomText");
     bar->addPermanentWidget(zoom);
+}
+
+void WindowStatus::showScale(const std::optional<Scale>& scale) {
+    scaleText->setVisible(scale.has_value());
+    if (!scale)
+        return;
+    scaleText->setText(tr("1 ед. = %1 мм").arg(QLocale().toString(scale->mmPerUnit, 'f', 2)));
+    const QString spread = QLocale().toString(scale->relativeUncertainty * 100, 'f', 1);
+    switch (scale->source) {
+    case ScaleSource::Iris:
+        scaleText->setToolTip(tr("Масштаб по радужке (%1 мм), точность ± %2 %")
+                                  .arg(QLocale().toString(scale->millimetres, 'f', 1), spread));
+        break;
+    case ScaleSource::Ruler:
+    case ScaleSource::Given:
+        scaleText->setToolTip(tr("Масштаб по отрезку %1 мм, точность ± %2 %")
+                                  .arg(QLocale().toString(scale->millimetres, 'f', 1), spread));
+        break;
+    case ScaleSource::Front:
+        scaleText->setToolTip(tr("Масштаб передней фото, точность ± %1 %; верен, только если "
+                                 "обе фото сняты с одного расстояния")
+                                  .arg(spread));
+        break;
+    }
 }
 
 QString WindowStatus::countsText(const Document& document, FaceView view) {

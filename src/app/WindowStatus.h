@@ -25,7 +25,7 @@ protected:
 
 /** The status bar's lasting parts, views of the document and of the current tab: the note on
  *  the result (out of date, or of the sample face), the busy bar of automatic placement, the
- *  count of placed and estimated landmarks, and the zoom. */
+ *  count of placed and estimated landmarks, the scale and the zoom. */
 class WindowStatus : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +35,8 @@ public:
     static QString countsText(const Document& document, FaceView view);
     void showCounts(const Document& document, FaceView view);
     void showZoom(double scale);
+    /** "1 ед. = 0,84 мм" for the current tab's scale; nothing without one. */
+    void showScale(const std::optional<Scale>& scale);
     void showResultNote(const Document& document);
     /** How sure the result is, said when nothing more pressing is. */
     void setCertaintyNote(const QString& note, const Document& document);
@@ -46,6 +48,7 @@ private:
     QProgressBar* busy;
     QLabel* counts;
     QLabel* zoom;
+    QLabel* scaleText;
     QString certaintyNote;
 };
 

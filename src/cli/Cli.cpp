@@ -184,7 +184,23 @@ struct Face {
     /** How uncertain each landmark is, where the input says so: a session, or a landmark
      *  document with front_sigma / side_sigma or front_state / side_state. */
     std::optional<std::pair<FrontSigmas, SideSigmas>> sigmas;
+    /** The millimetres a unit of each view, where the input says: a session's scales, or a
+     *  landmark document's front_mm_per_unit / side_mm_per_unit. */
+    Scales scales;
 };
+
+/** A landmark document's `VIEW_mm_per_unit`, where it has one. */
+std::optional<Scale> readMillimetres(const QJsonObject& root, const QString& view) {
+    const QString key = view + "_mm_per_unit";
+    if (!root.contains(key))
+        return std::nullopt;
+    const double perUnit = root.value(key).toDouble(-1);
+    if (!root.value(key).isDouble() || !(perUnit > 0) || !std::isfinite(perUnit) || perUnit > 1000)
+        throw InputError{QString("%1: expected a number of millimetres a unit, more than 0 and "
+                                 "at most 1000")
+                             .arg(key)};
+    return Scale{perUnit, 0, ScaleSource::Given, 0};
+}
 
 /** A quick reader for the common case of a batch: exactly {"front": [[x, y]…], "side": […]}
  *  with valid numbers. Anything else, including every fault, goes to the full reader, which
@@ -291,7 +307,7 @@ std::variant<Face, QString> readFace(const QByteArray& data, const QString& sour
             return QString("%1: %2").arg(source, error->english);
         const Session& s = std::get<Session>(session);
         Face face{s.frontLandmarks(), s.sideLandmarks(), s.subject,
-                  std::pair<FrontSigmas, SideSigmas>{}};
+                  std::pair<FrontSigmas, SideSigmas>{}, scalesOf(s)};
         for (std::size_t i = 0; i < FrontLandmarkCount; ++i)
             face.sigmas->first[i] = s.front.landmarks[i].sigma;
         for (std::size_t i = 0; i < SideLandmarkCount; ++i)
@@ -303,11 +319,13 @@ std::variant<Face, QString> readFace(const QByteArray& data, const QString& sour
         Face face{readPoints<FrontLandmarkCount>(root, "front"),
                   readPoints<SideLandmarkCount>(root, "side"),
                   {},
+                  {},
                   {}};
         const auto front = readSigmas<FrontLandmarkCount>(root, "front");
         const auto side = readSigmas<SideLandmarkCount>(root, "side");
         if (front || side)
             face.sigmas = {front.value_or(FrontSigmas{}), side.value_or(SideSigmas{})};
+        face.scales = {readMillimetres(root, "front"), readMillimetres(root, "side")};
         return face;
     } catch (const InputError& e) {
         return e.message;
@@ -388,7 +406,7 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
 
     const std::string separator = locale.decimalPoint().toStdString();
     const Evaluation evaluation = evaluate(front, side, separator);
-    QJsonObject result = resultToJson(evaluation, separator);
+    QJsonObject result = resultToJson(evaluation, separator, std::get<Face>(face).scales);
     if (sigmas)
         result.insert("certainty",
                       certaintyToJson(certainty(front, side, sigmas->first, sigmas->second)));
@@ -451,7 +469,7 @@ int exportSession(const QStringList& args, QIODevice& err) {
         const Certainty sure = certaintyOf(*session);
         failure = appendMeasurementsCsv(target, [&](TableColumns columns) {
             return measurementsCsvRow(session->subject, QFileInfo(file).fileName(), &e, &sure, {},
-                                      columns);
+                                      columns, scalesOf(*session));
         });
     } else if (what == "--landmarks-csv") {
         failure = writePrivateFile(target, landmarksCsv(*session));
@@ -675,7 +693,8 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
                     ? std::optional(certainty(f.front, f.side, f.sigmas->first, f.sigmas->second))
                     : std::nullopt;
             row = measurementsCsvRow(f.subject, source, &e, sure ? &*sure : nullptr, {},
-                                     table.columns());
+                                     table.columns(), f.scales);
+            ;
         }
         if (!table.write(row))
             return table.lost(err);

@@ -84,6 +84,22 @@ private:
     std::optional<std::pair<int, int>> angles;
 };
 
+/** A view's scale set, replaced or removed. */
+class ScaleCommand : public QUndoCommand {
+public:
+    ScaleCommand(Document* document, FaceView view, const QString& text,
+                 std::optional<ScaleSetting> before, std::optional<ScaleSetting> after)
+        : QUndoCommand(text), document(document), view(view), before(std::move(before)),
+          after(std::move(after)) {}
+    void redo() override { document->assignScale(view, after); }
+    void undo() override { document->assignScale(view, before); }
+
+private:
+    Document* document;
+    FaceView view;
+    std::optional<ScaleSetting> before, after;
+};
+
 namespace {
 
 QTransform turnAbout(QPointF centre, double degrees) {
@@ -105,11 +121,31 @@ Document::Document(QObject* parent) : QObject(parent), work(Session::blank()) {
 Document::~Document() = default;
 
 TPointF Document::position(FaceView v, int index) const {
+    if (isScaleMarker(index))
+        return view(v).scale->points[std::size_t(index - ScaleMarkerBase)];
     return view(v).landmarks[std::size_t(index)].units;
 }
 
 MarkerState Document::state(FaceView v, int index) const {
+    // A scale marker is the user's: where it stands is where it was put.
+    if (isScaleMarker(index))
+        return MarkerState::Placed;
     return view(v).landmarks[std::size_t(index)].state;
+}
+
+std::optional<Scale> Document::scale(FaceView v) const {
+    const std::optional<Scale> front = work.front.scale ? scaleOf(*work.front.scale) : std::nullopt;
+    return v == FaceView::Front ? front : sideScale(work.side.scale, front);
+}
+
+std::pair<TPointF*, double*> Document::marker(FaceView v, int index) {
+    if (isScaleMarker(index)) {
+        ScaleSetting& scale = *edit(v).scale;
+        const std::size_t k = std::size_t(index - ScaleMarkerBase);
+        return {&scale.points[k], &scale.sigmas[k]};
+    }
+    LandmarkRecord& l = edit(v).landmarks[std::size_t(index)];
+    return {&l.units, &l.sigma};
 }
 
 TPointF Document::samplePosition(FaceView v, int index) {
@@ -150,7 +186,7 @@ Session Document::session() const {
 
 void Document::moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves) {
     for (LandmarkMove& move : moves)
-        move.sigmaBefore = view(v).landmarks[std::size_t(move.index)].sigma;
+        move.sigmaBefore = *marker(v, move.index).second;
     if (!moves.empty())
         undoStack(v)->push(new LandmarksCommand(this, v, text, std::move(moves)));
 }
@@ -244,6 +280,16 @@ std::vector<LandmarkMove> Document::followingPhoto(FaceView v, const QTransform&
         moves.push_back(
             {i, p, clampToRectangle({float(q.x()), float(q.y())}), state(v, i), state(v, i)});
     }
+    // The scale's markers on the photo move with it too.
+    for (int k = 0; k < scaleMarkerCount(v); ++k) {
+        const int i = ScaleMarkerBase + k;
+        const TPointF p = position(v, i);
+        if (!PhotoFrameUnits.contains(QPointF(p.X, p.Y)))
+            continue;
+        const QPointF q = change.map(QPointF(p.X, p.Y));
+        moves.push_back({i, p, clampToRectangle({float(q.x()), float(q.y())}), MarkerState::Placed,
+                         MarkerState::Placed});
+    }
     return moves;
 }
 
@@ -269,23 +315,52 @@ void Document::mirrorPhoto(FaceView v, const QString& text) {
 // ------------------------------------------------------------------------
 
 void Document::apply(FaceView v, const LandmarkMove& move, bool forward) {
-    LandmarkRecord& l = edit(v).landmarks[std::size_t(move.index)];
-    l.units = forward ? move.after : move.before;
-    l.state = forward ? move.stateAfter : move.stateBefore;
+    const auto [units, sigma] = marker(v, move.index);
+    *units = forward ? move.after : move.before;
     if (move.sigmaAfter >= 0)
-        l.sigma = forward ? move.sigmaAfter : move.sigmaBefore;
+        *sigma = forward ? move.sigmaAfter : move.sigmaBefore;
+    if (isScaleMarker(move.index)) {
+        emit landmarkChanged(v, move.index);
+        emitScaleChanged(v);
+        return;
+    }
+    othersTouched = true;
+    edit(v).landmarks[std::size_t(move.index)].state = forward ? move.stateAfter : move.stateBefore;
     emit landmarkChanged(v, move.index);
 }
 
 void Document::setPosition(FaceView v, int index, TPointF p) {
-    LandmarkRecord& l = edit(v).landmarks[std::size_t(index)];
-    if (l.units == p)
+    TPointF* units = marker(v, index).first;
+    if (*units == p)
         return;
-    l.units = p;
+    *units = p;
     emit landmarkChanged(v, index);
+    if (isScaleMarker(index))
+        emitScaleChanged(v);
+}
+
+void Document::setScale(FaceView v, std::optional<ScaleSetting> setting, const QString& text) {
+    if (setting == view(v).scale)
+        return;
+    undoStack(v)->push(new ScaleCommand(this, v, text, view(v).scale, std::move(setting)));
+}
+
+void Document::assignScale(FaceView v, const std::optional<ScaleSetting>& setting) {
+    edit(v).scale = setting;
+    emitScaleChanged(v);
+}
+
+void Document::emitScaleChanged(FaceView v) {
+    scaleTouched = true;
+    emit scaleChanged(v);
+    // The side may take the front's scale.
+    if (v == FaceView::Front)
+        emit scaleChanged(FaceView::Side);
 }
 
 void Document::setState(FaceView v, int index, MarkerState s) {
+    if (isScaleMarker(index))
+        return; // always the user's
     LandmarkRecord& l = edit(v).landmarks[std::size_t(index)];
     if (l.state == s)
         return;
@@ -294,6 +369,7 @@ void Document::setState(FaceView v, int index, MarkerState s) {
 }
 
 void Document::setAngle(FaceView v, int degrees) {
+    othersTouched = true;
     if (view(v).angle == degrees)
         return;
     edit(v).angle = degrees;
@@ -301,6 +377,7 @@ void Document::setAngle(FaceView v, int degrees) {
 }
 
 void Document::toggleMirrored(FaceView v) {
+    othersTouched = true;
     if (!view(v).photo)
         return; // nothing shown to mirror; the landmarks on the frame moved all the same
     edit(v).mirrored = !view(v).mirrored;
@@ -345,6 +422,7 @@ void Document::load(const Session& session, const QString& fileName) {
         for (int i = 0; i < landmarkCount(v); ++i)
             emit landmarkChanged(v, i);
         emit photoChanged(v);
+        emit scaleChanged(v);
     }
     loading = false;
     setModified(false);
@@ -388,6 +466,13 @@ void Document::noteChange() {
     if (loading)
         return;
     setModified(true);
+    // A step that only set or moved the scale changes no result: it is millimetres beside it.
+    const bool scaleOnly = scaleTouched && !othersTouched;
+    scaleTouched = othersTouched = false;
+    if (scaleOnly) {
+        emit changed();
+        return;
+    }
     switch (result) {
     case ResultState::Running:
         changedDuringRun = true;

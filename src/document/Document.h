@@ -67,6 +67,17 @@ public:
         return v == FaceView::Front ? work.front : work.side;
     }
     int landmarkCount(FaceView v) const { return int(view(v).landmarks.size()); }
+    /** The markers of a view's scale are addressed like landmarks, from this index on: the
+     *  position and the moves of landmark ScaleMarkerBase + k are the scale's marker k. */
+    static constexpr int ScaleMarkerBase = 100;
+    static bool isScaleMarker(int index) { return index >= ScaleMarkerBase; }
+    int scaleMarkerCount(FaceView v) const {
+        return view(v).scale ? int(view(v).scale->points.size()) : 0;
+    }
+    /** A view's scale, as set; and the millimetres a unit it gives (the side may take the
+     *  front's). */
+    const std::optional<ScaleSetting>& scaleSetting(FaceView v) const { return view(v).scale; }
+    std::optional<Scale> scale(FaceView v) const;
     TPointF position(FaceView v, int index) const;
     MarkerState state(FaceView v, int index) const;
     static TPointF samplePosition(FaceView v, int index);
@@ -111,6 +122,8 @@ public:
     /** Mirrors the view's photo left to right within its frame, turn and all, with the
      *  landmarks on it. Without a photo only the landmarks move. */
     void mirrorPhoto(FaceView v, const QString& text);
+    /** Sets, replaces or (with none) removes a view's scale, as one step. */
+    void setScale(FaceView v, std::optional<ScaleSetting> setting, const QString& text);
 
     // --- Changes that are no undo step ------------------------------------------------------
     /** A landmark shown at a new place at once, as while it is dragged; the drag's end records
@@ -144,8 +157,10 @@ public:
     void showResult(const QJsonObject& result);
 
 signals:
-    /** A landmark's position or state changed. */
+    /** A landmark's (or a scale marker's) position or state changed. */
     void landmarkChanged(kalvora::FaceView view, int index);
+    /** A view's scale was set, removed, or one of its markers moved. */
+    void scaleChanged(kalvora::FaceView view);
     /** A view's photo, turn or mirroring changed. */
     void photoChanged(kalvora::FaceView view);
     void subjectChanged();
@@ -160,9 +175,14 @@ signals:
 private:
     friend class LandmarksCommand;
     friend class PhotoCommand;
+    friend class ScaleCommand;
 
     ViewRecord& edit(FaceView v) { return v == FaceView::Front ? work.front : work.side; }
     void apply(FaceView v, const LandmarkMove& move, bool forward);
+    void assignScale(FaceView v, const std::optional<ScaleSetting>& setting);
+    void emitScaleChanged(FaceView v);
+    /** A landmark's or a scale marker's place and uncertainty, to change. */
+    std::pair<TPointF*, double*> marker(FaceView v, int index);
     void setAngle(FaceView v, int degrees);
     void toggleMirrored(FaceView v);
     /** Landmarks on the photo (not on the sample face) moved as the photo is by `change`. */
@@ -175,6 +195,9 @@ private:
     QString file;
     bool modified = false;
     bool loading = false;
+    // What the steps since the last noted change touched: the scale only changes no result.
+    bool scaleTouched = false;
+    bool othersTouched = false;
     ResultState result = ResultState::None;
     bool changedDuringRun = false;
 };

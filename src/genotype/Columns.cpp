@@ -171,6 +171,77 @@ std::vector<std::string_view> measurementColumnNames() {
     return names;
 }
 
+namespace {
+
+/** A unit column's millimetre twin: "…_units" becomes "…_mm", "…_units2" "…_mm2"; none for a
+ *  column that is no length or area. */
+std::optional<std::string> twinName(std::string_view name) {
+    constexpr std::string_view Units = "_units", Units2 = "_units2";
+    if (name.ends_with(Units2))
+        return std::string(name.substr(0, name.size() - Units2.size())) + "_mm2";
+    if (name.ends_with(Units))
+        return std::string(name.substr(0, name.size() - Units.size())) + "_mm";
+    return std::nullopt;
+}
+
+/** The twins' names, kept for the program's life: columns hold views of them. */
+const std::vector<std::string>& twinNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (std::string_view name : measurementColumnNames())
+            if (auto twin = twinName(name))
+                all.push_back(std::move(*twin));
+        return all;
+    }();
+    return names;
+}
+
+constexpr std::array<std::string_view, 6> ScaleColumns{
+    "front_mm_per_unit", "front_scale_source", "front_scale_uncertainty_pct",
+    "side_mm_per_unit",  "side_scale_source",  "side_scale_uncertainty_pct"};
+
+} // namespace
+
+std::vector<Column> millimetreColumns(const Evaluation& evaluation,
+                                      const std::optional<Scale>& front,
+                                      const std::optional<Scale>& side) {
+    std::vector<Column> c;
+    const std::vector<std::string>& names = twinNames();
+    c.reserve(names.size() + ScaleColumns.size());
+    std::size_t twin = 0;
+    for (const Column& column : measurementColumns(evaluation)) {
+        if (!twinName(column.name))
+            continue;
+        const bool isFront = column.name.find("_front_") != std::string_view::npos;
+        const std::optional<Scale>& scale = isFront ? front : side;
+        const bool area = column.name.ends_with("_units2");
+        const auto& value = std::get<std::optional<double>>(column.value);
+        std::optional<double> mm;
+        if (scale && value)
+            mm = *value * scale->mmPerUnit * (area ? scale->mmPerUnit : 1);
+        c.push_back({names[twin++], mm});
+    }
+    for (const std::optional<Scale>* scale : {&front, &side}) {
+        std::optional<double> perUnit, percent;
+        std::string source;
+        if (*scale) {
+            perUnit = (*scale)->mmPerUnit;
+            percent = (*scale)->relativeUncertainty * 100;
+            source = std::string(scaleSourceId((*scale)->source));
+        }
+        c.push_back({ScaleColumns[c.size() - names.size()], perUnit});
+        c.push_back({ScaleColumns[c.size() - names.size()], source});
+        c.push_back({ScaleColumns[c.size() - names.size()], percent});
+    }
+    return c;
+}
+
+std::vector<std::string_view> millimetreColumnNames() {
+    std::vector<std::string_view> names(twinNames().begin(), twinNames().end());
+    names.insert(names.end(), ScaleColumns.begin(), ScaleColumns.end());
+    return names;
+}
+
 std::string numberText(const std::optional<double>& value) {
     if (!value || !std::isfinite(*value))
         return "";

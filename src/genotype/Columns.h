@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Evaluation.h"
+#include "measure/Scale.h"
 
 #include <optional>
 #include <string>
@@ -23,6 +24,17 @@ std::vector<Column> measurementColumns(const Evaluation& evaluation);
 
 /** The names of measurementColumns, in order: the header of a measurements table. */
 std::vector<std::string_view> measurementColumnNames();
+
+/** The millimetre twin of every length ("…_mm", the unit value times the view's scale) and area
+ *  ("…_mm2", times its square), in measurementColumns' order; then each view's scale
+ *  (`front_mm_per_unit`, `front_scale_source`, `front_scale_uncertainty_pct`, the same for the
+ *  side). A view without a scale has its columns empty. */
+std::vector<Column> millimetreColumns(const Evaluation& evaluation,
+                                      const std::optional<Scale>& front,
+                                      const std::optional<Scale>& side);
+
+/** The names of millimetreColumns, in order. */
+std::vector<std::string_view> millimetreColumnNames();
 
 /** A number as text for exports: the shortest text that reads back as the same double, with a
  *  '.' for decimals; empty for an absent value. */

@@ -46,4 +46,12 @@ struct LabelText {
 };
 using LabelTexts = std::vector<LabelText>;
 
+/** A value label that shows a length (or an area), and that length in landmark-rectangle units:
+ *  what its millimetres are told from. */
+struct LabelLength {
+    std::string_view name;
+    double units = 0;
+    bool area = false;
+};
+
 } // namespace kalvora

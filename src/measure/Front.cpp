@@ -86,6 +86,22 @@ FrontResult measureFront(const FrontLandmarks& P) {
     return result;
 }
 
+std::vector<LabelLength> frontLabelLengths(const FrontResult& result) {
+    const FrontMeasurements& q = result.quantities;
+    return {{"Label141", q.Lupos},
+            {"Label145", q.LuposSypsena},
+            {"Label33", q.FrontHeadLength},
+            {"Label35", q.FrontForeheadHeight},
+            {"Label39", q.CheekWidth},
+            {"Label40", q.JawWidth},
+            {"Label42", q.ForeheadTopWidth},
+            {"Label97", q.ForeheadBottomWidth},
+            {"Label46", q.ForeheadBottomWidth},
+            {"Label51", q.NosisDesine},
+            {"Label52", q.NosisKaire},
+            {"Label143", q.NosiesIlgis}};
+}
+
 LabelTexts frontLabelTexts(const FrontResult& result, std::string_view sep) {
     const FrontMeasurements& q = result.quantities;
     return {

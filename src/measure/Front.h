@@ -59,5 +59,7 @@ FrontResult measureFront(const FrontLandmarks& P);
 
 /** The texts of the 25 front value labels. */
 LabelTexts frontLabelTexts(const FrontResult& result, std::string_view decimalSeparator);
+/** The front's value labels that show lengths, with the lengths they show. */
+std::vector<LabelLength> frontLabelLengths(const FrontResult& result);
 
 } // namespace kalvora

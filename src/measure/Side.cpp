@@ -110,6 +110,26 @@ SideResult measureSide(const SideLandmarks& S) {
     return result;
 }
 
+std::vector<LabelLength> sideLabelLengths(const SideResult& result) {
+    const SideMeasurements& q = result.quantities;
+    return {{"Label57", q.HeadLength},
+            {"Label59", q.ForeheadHeight},
+            {"Label62", q.Nosis.R},
+            {"Label64", q.Nosikaulis.R},
+            {"Label75", q.VirsusNosikaulis.R},
+            {"Label66", q.NosisIlgis.R},
+            {"Label68", q.NosikaulisIlgis.R},
+            {"Label70", q.Snerves.R},
+            {"Label72", q.KaktosPakrypimas},
+            {"Label79", q.NosisSmailumoIlgis},
+            {"Label81", q.JawDepth},
+            {"Label83", q.OcciputDepth},
+            {"Label90", q.NasionChinOffset},
+            {"Label85", q.ChinOffset},
+            {"Label100", q.NosikaulisIskilimas},
+            {"Label134", q.NosPlotas, true}};
+}
+
 LabelTexts sideLabelTexts(const SideResult& result, std::string_view sep) {
     const SideMeasurements& q = result.quantities;
     // A bone without a hump shows its distance with a minus sign.

@@ -76,5 +76,7 @@ SideResult measureSide(const SideLandmarks& S);
 
 /** The texts of the side value labels. */
 LabelTexts sideLabelTexts(const SideResult& result, std::string_view decimalSeparator);
+/** The side's value labels that show lengths (and the nose's area), with what they show. */
+std::vector<LabelLength> sideLabelLengths(const SideResult& result);
 
 } // namespace kalvora

@@ -68,13 +68,16 @@ QByteArray csvField(const QString& text) {
 }
 
 std::vector<TableColumns> tableLayouts() {
-    return {{true}, {false}};
+    return {{true, true}, {true, false}, {false, false}};
 }
 
 QByteArray measurementsCsvHeader(TableColumns columns) {
     QList<QByteArray> names{"subject_id", "subject_name", "source"};
     for (std::string_view name : measurementColumnNames())
         names << QByteArray(name.data(), qsizetype(name.size()));
+    if (columns.millimetres)
+        for (std::string_view name : millimetreColumnNames())
+            names << QByteArray(name.data(), qsizetype(name.size()));
     if (columns.certainty)
         names << "winner_certainty"
               << "uncertain_grades";
@@ -84,16 +87,17 @@ QByteArray measurementsCsvHeader(TableColumns columns) {
 
 QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
                               const Evaluation* evaluation, const Certainty* certainty,
-                              const QString& error, TableColumns columns) {
+                              const QString& error, TableColumns columns, const Scales& scales) {
     // Built in one buffer: a study writes a row for every face, and a row is most of its cost.
     static const std::size_t Count = measurementColumnNames().size();
+    static const std::size_t MillimetreCount = millimetreColumnNames().size();
     QByteArray row;
-    row.reserve(1600);
+    row.reserve(3200);
     row += csvField(subject.id) + ',' + csvField(subject.name) + ',' + csvField(source);
     QString reason = error;
     char number[32];
-    if (evaluation) {
-        for (const Column& column : measurementColumns(*evaluation)) {
+    const auto write = [&row, &number](const std::vector<Column>& cells) {
+        for (const Column& column : cells) {
             row += ',';
             if (const auto* value = std::get_if<std::optional<double>>(&column.value)) {
                 if (*value && std::isfinite(**value))
@@ -104,10 +108,15 @@ QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
                 row.append(text.data(), qsizetype(text.size())); // plain words, no quoting
             }
         }
+    };
+    if (evaluation) {
+        write(measurementColumns(*evaluation));
+        if (columns.millimetres)
+            write(millimetreColumns(*evaluation, scales.front, scales.side));
         if (reason.isEmpty() && !evaluation->error.empty())
             reason = QString::fromStdString(evaluation->error);
     } else {
-        row += QByteArray(qsizetype(Count), ',');
+        row += QByteArray(qsizetype(Count + (columns.millimetres ? MillimetreCount : 0)), ',');
     }
     if (columns.certainty) {
         row += ',';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Result.h"
 #include "Session.h"
 #include "genotype/Certainty.h"
 #include "genotype/Evaluation.h"
@@ -19,7 +20,9 @@ namespace kalvora {
  *  a table begun by an earlier version keeps the columns it was begun with, and rows added to it
  *  are written in its columns. */
 struct TableColumns {
-    bool certainty = true; ///< winner_certainty and uncertain_grades, before error
+    bool certainty = true;   ///< winner_certainty and uncertain_grades, before error
+    bool millimetres = true; ///< every length's and area's mm twin and the scales, after the
+                             ///< measurements
     friend bool operator==(const TableColumns&, const TableColumns&) = default;
 };
 
@@ -30,11 +33,13 @@ std::vector<TableColumns> tableLayouts();
  *  measurement column, how sure the result is, and why a row has no values. */
 QByteArray measurementsCsvHeader(TableColumns columns = {});
 
-/** One row: the subject, the source it came from, the measurements and how sure they are
- *  (empty cells without a certainty); or the error instead. */
+/** One row: the subject, the source it came from, the measurements, their millimetres (empty
+ *  cells for a view without a scale: a study's table holds subjects with and without one) and
+ *  how sure they are (empty cells without a certainty); or the error instead. */
 QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
                               const Evaluation* evaluation, const Certainty* certainty = nullptr,
-                              const QString& error = {}, TableColumns columns = {});
+                              const QString& error = {}, TableColumns columns = {},
+                              const Scales& scales = {});
 
 /** Starts the copy of a measurements table that rows are added to (see startAppending): the
  *  columns the table has, or why it is refused. */

@@ -41,13 +41,24 @@ QJsonValue rankingToJson(const std::optional<Ranking>& ranking, std::string_view
 
 } // namespace
 
-QJsonObject resultToJson(const Evaluation& e, std::string_view separator) {
+Scales scalesOf(const Session& session) {
+    Scales scales;
+    if (session.front.scale)
+        scales.front = scaleOf(*session.front.scale);
+    scales.side = sideScale(session.side.scale, scales.front);
+    return scales;
+}
+
+QJsonObject resultToJson(const Evaluation& e, std::string_view separator, const Scales& scales) {
     QJsonObject labels;
     for (const LabelText& label : e.labels)
         labels.insert(QString::fromUtf8(label.name.data(), label.name.size()),
                       QString::fromStdString(label.text));
     QJsonObject measurements;
-    for (const Column& column : measurementColumns(e)) {
+    std::vector<Column> columns = measurementColumns(e);
+    for (Column& column : millimetreColumns(e, scales.front, scales.side))
+        columns.push_back(std::move(column));
+    for (const Column& column : columns) {
         const QString name = QString::fromUtf8(column.name.data(), qsizetype(column.name.size()));
         if (const auto* value = std::get_if<std::optional<double>>(&column.value))
             measurements.insert(name, optionalNumber(*value));

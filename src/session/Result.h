@@ -10,10 +10,21 @@
 
 namespace kalvora {
 
-/** A determination as JSON: every value label's text, the measurements by their stable names,
- *  the grades, the ranking and the banner, and why there is no ranking. What kalvora-cli prints
- *  and what a session file keeps as its last result. */
-QJsonObject resultToJson(const Evaluation& evaluation, std::string_view decimalSeparator);
+/** Each view's scale, where one is set. */
+struct Scales {
+    std::optional<Scale> front;
+    std::optional<Scale> side;
+};
+
+/** A session's scales: each view's own, the side's maybe the front's. */
+Scales scalesOf(const Session& session);
+
+/** A determination as JSON: every value label's text, the measurements by their stable names
+ *  (with their millimetre twins and the scales, null where a view has no scale), the grades,
+ *  the ranking and the banner, and why there is no ranking. What kalvora-cli prints and what a
+ *  session file keeps as its last result. */
+QJsonObject resultToJson(const Evaluation& evaluation, std::string_view decimalSeparator,
+                         const Scales& scales = {});
 
 /** How sure a determination is, as kalvora-cli prints it: `grades` (each grade's share of the
  *  draws that give its shown category, keyed as `grades` is), `winner` (the share of draws in

@@ -103,6 +103,22 @@ QJsonValue viewToJson(const ViewRecord& view, bool front, const QString& session
     };
     if (!front)
         object.insert("mirrored", view.mirrored);
+    if (view.scale) {
+        QJsonArray points, sigmas;
+        for (const TPointF& p : view.scale->points)
+            points.append(QJsonArray{coordinate(p.X), coordinate(p.Y)});
+        for (double sigma : view.scale->sigmas)
+            sigmas.append(number(sigma));
+        object.insert(
+            "scale",
+            QJsonObject{{"source",
+                         QString::fromLatin1(scaleSourceId(view.scale->source).data(),
+                                             qsizetype(scaleSourceId(view.scale->source).size()))},
+                        {"points", points},
+                        {"sigmas", sigmas},
+                        {"millimetres", number(view.scale->millimetres)},
+                        {"spread", number(view.scale->spreadMm)}});
+    }
     return object;
 }
 
@@ -250,6 +266,47 @@ std::vector<LandmarkRecord> landmarksFromJson(const QJsonValue& value, bool fron
     return landmarks;
 }
 
+/** A view's scale, where the session has one (sessions from before scales have none). */
+std::optional<ScaleSetting> scaleFromJson(const QJsonObject& view, bool front) {
+    if (!view.contains("scale") || view.value("scale").isNull())
+        return std::nullopt;
+    const QString where = viewName(front) + ".scale";
+    const QString whereRu =
+        QCoreApplication::translate("kalvora::session", "масштаб %1").arg(viewNameRu(front));
+    const auto bad = [&](const QString& what) {
+        fail(QString("%1: %2").arg(where, what),
+             QCoreApplication::translate("kalvora::session", "%1 записан неверно").arg(whereRu));
+    };
+    const QJsonObject object = view.value("scale").toObject();
+    ScaleSetting scale;
+    const std::optional<ScaleSource> source =
+        scaleSourceFromId(object.value("source").toString().toStdString());
+    if (!view.value("scale").isObject() || !source || (front && *source == ScaleSource::Front))
+        bad(front ? "source must be iris or ruler" : "source must be iris, ruler or front");
+    scale.source = *source;
+    const QJsonArray points = object.value("points").toArray();
+    const QJsonArray sigmas = object.value("sigmas").toArray();
+    if (!validMarkerCount(scale.source, std::size_t(points.size())) ||
+        sigmas.size() != points.size())
+        bad("points must be 2 (4 for both irises; none for the front's), each with a sigma");
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QJsonArray p = points.at(i).toArray();
+        const double x = p.at(0).toDouble(-1), y = p.at(1).toDouble(-1);
+        const double sigma = sigmas.at(i).toDouble(-1);
+        if (p.size() != 2 || !(x >= 0 && x <= RectangleMaxX && y >= 0 && y <= RectangleMaxY) ||
+            !(sigma >= 0 && sigma <= RectangleMaxX))
+            bad("points must be [x, y] in the rectangle, sigmas from 0 to 561");
+        scale.points.push_back({float(x), float(y)});
+        scale.sigmas.push_back(sigma);
+    }
+    scale.millimetres = object.value("millimetres").toDouble(-1);
+    scale.spreadMm = object.value("spread").toDouble(-1);
+    if (!(scale.millimetres > 0 && scale.millimetres <= 10'000) ||
+        !(scale.spreadMm >= 0 && scale.spreadMm < scale.millimetres))
+        bad("millimetres must be from 0 to 10000, and spread from 0 to less than that");
+    return scale;
+}
+
 template <std::size_t N>
 ViewRecord viewFromJson(const QJsonObject& root, bool front, const QString& sessionFile) {
     const QString key = viewName(front);
@@ -274,6 +331,7 @@ ViewRecord viewFromJson(const QJsonObject& root, bool front, const QString& sess
              QCoreApplication::translate("kalvora::session", "отражение записано неверно"));
     view.mirrored = !front && object.value("mirrored").toBool();
     view.landmarks = landmarksFromJson<N>(object.value("landmarks"), front);
+    view.scale = scaleFromJson(object, front);
     return view;
 }
 

@@ -3,6 +3,7 @@
 #include "FileError.h"
 #include "SafeFile.h"
 #include "landmarks/Landmarks.h"
+#include "measure/Scale.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -63,6 +64,7 @@ struct ViewRecord {
     int angle = 0;
     bool mirrored = false;
     std::vector<LandmarkRecord> landmarks;
+    std::optional<ScaleSetting> scale; ///< how the photo's millimetres were set; none, not set
     friend bool operator==(const ViewRecord&, const ViewRecord&) = default;
 };
 

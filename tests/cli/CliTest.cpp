@@ -218,7 +218,45 @@ TEST(Cli, MeasuresASessionAndNamesEveryMeasurement) {
     EXPECT_EQ(measurements["head_length_side_units"].toDouble(), 165);
     EXPECT_EQ(measurements["winner"].toString(), "Kestora");
     EXPECT_EQ(measurements["score_kestora"].toDouble(), 93.75);
-    EXPECT_EQ(qsizetype(measurements.size()), qsizetype(measurementColumnNames().size()));
+    EXPECT_EQ(qsizetype(measurements.size()),
+              qsizetype(measurementColumnNames().size() + millimetreColumnNames().size()));
+    // A session without a scale: every millimetre twin is there, and null.
+    EXPECT_TRUE(measurements["head_length_front_mm"].isNull());
+    EXPECT_TRUE(measurements["front_mm_per_unit"].isNull());
+}
+
+TEST(Cli, GivesMillimetresWhereAScaleIsSet) {
+    // In a landmark document: the millimetres a unit of each view.
+    QJsonObject root = QJsonDocument::fromJson(sampleInput()).object();
+    root["front_mm_per_unit"] = 0.5;
+    const QJsonObject given =
+        runWith({"measure"}, QJsonDocument(root).toJson()).json()["measurements"].toObject();
+    EXPECT_EQ(given["head_length_front_mm"].toDouble(), 108);
+    EXPECT_EQ(given["head_length_front_units"].toDouble(), 216); // the units stay
+    EXPECT_EQ(given["front_scale_source"].toString(), "given");
+    EXPECT_TRUE(given["head_length_side_mm"].isNull());
+    EXPECT_TRUE(given["nose_area_side_mm2"].isNull());
+
+    // In a session: a ruler of 100 mm across 200 units on the front, the side taking it.
+    QTemporaryDir dir;
+    Session session = Session::blank();
+    session.front.scale = ScaleSetting{ScaleSource::Ruler, {{30, 300}, {230, 300}}, {0, 0}, 100, 0};
+    session.side.scale = ScaleSetting{ScaleSource::Front, {}, {}, 1, 0};
+    const QString file = dir.filePath("scaled.kalvora");
+    ASSERT_FALSE(writeSessionFile(session, file).has_value());
+    const QJsonObject read = runWith({"measure", file}).json()["measurements"].toObject();
+    EXPECT_EQ(read["head_length_front_mm"].toDouble(), 108);
+    EXPECT_EQ(read["head_length_side_mm"].toDouble(), 82.5);
+    EXPECT_EQ(read["nose_area_side_mm2"].toDouble(), read["nose_area_side_units2"].toDouble() / 4);
+    EXPECT_EQ(read["side_scale_source"].toString(), "front");
+
+    for (const QJsonValue& bad : {QJsonValue(0), QJsonValue(-1), QJsonValue("0.5")}) {
+        root["front_mm_per_unit"] = bad;
+        const Outcome o = runWith({"measure"}, QJsonDocument(root).toJson());
+        EXPECT_EQ(o.exitCode, ExitCode::BadInput);
+        EXPECT_TRUE(o.err.startsWith("front_mm_per_unit: expected a number"))
+            << o.err.toStdString();
+    }
 }
 
 TEST(Cli, ExportsASessionToEachFormat) {
@@ -750,8 +788,17 @@ TEST(Cli, BatchTellsHowSureEachSessionIs) {
     const QList<QByteArray> rows = o.out.trimmed().split('\n');
     ASSERT_EQ(rows.size(), 3);
     EXPECT_TRUE(rows[0].endsWith("winner_certainty,uncertain_grades,error\r"));
-    EXPECT_TRUE(rows[1].endsWith(",Kestora,1,,\r")) << rows[1].right(60).toStdString(); // a session
-    EXPECT_TRUE(rows[2].endsWith(",Kestora,,,")) << rows[2].right(60).toStdString();    // no sigma
+    const QList<QByteArray> names = rows[0].trimmed().split(',');
+    const auto value = [&](int row, const char* name) {
+        return rows[row].trimmed().split(',').value(names.indexOf(name));
+    };
+    for (int row : {1, 2}) {
+        EXPECT_EQ(rows[row].trimmed().count(','), names.size() - 1);
+        EXPECT_EQ(value(row, "winner"), "Kestora");
+        EXPECT_EQ(value(row, "head_length_front_mm"), ""); // no scale
+    }
+    EXPECT_EQ(value(1, "winner_certainty"), "1"); // a session
+    EXPECT_EQ(value(2, "winner_certainty"), "");  // no sigma
 }
 
 } // namespace

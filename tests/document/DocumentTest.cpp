@@ -221,6 +221,60 @@ TEST(Document, AChangeAfterARunMakesTheResultStale) {
     EXPECT_GE(staleSignals, 6);
 }
 
+/** A ruler of 100 mm across 200 units, held flat in the front photo. */
+ScaleSetting ruler() {
+    return {ScaleSource::Ruler, {{40, 300}, {240, 300}}, {0.5, 0.5}, 100, 0};
+}
+
+TEST(Document, AScaleIsOneStepItsMarkersMoveLikeLandmarksAndFollowThePhoto) {
+    Document d;
+    openPhotos(d);
+    int scaleSignals = 0;
+    QObject::connect(&d, &Document::scaleChanged, [&] { ++scaleSignals; });
+    d.beginRun();
+    d.finishRun({});
+    d.setScale(Front, ruler(), "s");
+    EXPECT_EQ(d.undoStack(Front)->count(), 1);
+    ASSERT_TRUE(d.scale(Front).has_value());
+    EXPECT_DOUBLE_EQ(d.scale(Front)->mmPerUnit, 0.5);
+    EXPECT_EQ(d.resultState(), ResultState::Current); // the result's numbers did not change
+    EXPECT_GE(scaleSignals, 2);                       // the front's, and the side's with it
+    // The side takes the front's only when told to.
+    EXPECT_FALSE(d.scale(Side).has_value());
+    d.setScale(Side, ScaleSetting{ScaleSource::Front, {}, {}, 1, 0}, "s");
+    EXPECT_DOUBLE_EQ(d.scale(Side)->mmPerUnit, 0.5);
+    EXPECT_EQ(d.scale(Side)->source, ScaleSource::Front);
+
+    // A marker is moved as a landmark is, by its index past the landmarks: one step.
+    const int second = Document::ScaleMarkerBase + 1;
+    EXPECT_EQ(d.position(Front, second), (TPointF{240, 300}));
+    d.moveLandmarks(Front, "m",
+                    {{second,
+                      d.position(Front, second),
+                      {140, 300},
+                      MarkerState::Placed,
+                      MarkerState::Placed,
+                      0.25}});
+    EXPECT_DOUBLE_EQ(d.scale(Front)->mmPerUnit, 1.0);
+    EXPECT_DOUBLE_EQ(d.scale(Side)->mmPerUnit, 1.0);
+    EXPECT_EQ(d.scaleSetting(Front)->sigmas[1], 0.25);
+    EXPECT_EQ(d.resultState(), ResultState::Current);
+    d.undoStack(Front)->undo();
+    EXPECT_DOUBLE_EQ(d.scale(Front)->mmPerUnit, 0.5);
+
+    // Turned and mirrored with the photo: the length between the markers stays.
+    d.turnPhoto(Front, 15, "t");
+    EXPECT_NE(d.position(Front, Document::ScaleMarkerBase), (TPointF{40, 300}));
+    EXPECT_NEAR(d.scale(Front)->mmPerUnit, 0.5, 1e-6);
+    d.mirrorPhoto(Front, "m");
+    EXPECT_NEAR(d.scale(Front)->mmPerUnit, 0.5, 1e-6);
+    EXPECT_EQ(d.resultState(), ResultState::Stale); // the landmarks moved with the photo
+    for (int i = 0; i < 3; ++i)
+        d.undoStack(Front)->undo();
+    EXPECT_FALSE(d.scale(Front).has_value()); // back to before the scale
+    EXPECT_FALSE(d.scale(Side).has_value());  // the side's follows
+}
+
 TEST(Document, IsModifiedUntilSavedAndASessionGoesThroughItBitForBit) {
     QTemporaryDir dir;
     Document d;
@@ -233,6 +287,14 @@ TEST(Document, IsModifiedUntilSavedAndASessionGoesThroughItBitForBit) {
     d.turnPhoto(Front, -7, "t");
     d.mirrorPhoto(Side, "m");
     d.setSubject({"A-17", "Анна, \"Аня\"", "вторая\nвстреча", {}, {}});
+    d.setScale(Front,
+               ScaleSetting{ScaleSource::Iris,
+                            {{60.5f, 160}, {71.25f, 160.5f}, {100, 161}, {111, 161}},
+                            {0.5, 0.5, 2, 2},
+                            11.7,
+                            0.5},
+               "s");
+    d.setScale(Side, ScaleSetting{ScaleSource::Front, {}, {}, 11.7, 0.5}, "s");
     const QString file = dir.filePath("anna.kalvora");
     ASSERT_FALSE(d.saveTo(file).has_value());
     EXPECT_FALSE(d.isModified());

@@ -43,6 +43,10 @@ Session studySession(const QString& photoFolder) {
         l.pixels = QPointF(100.0 / 3.0 + double(i), 0.5 + double(i) * 40);
         l.state = MarkerState::Placed;
     }
+    // A ruler of 100 mm across 200 units on the front; the side takes the front's.
+    session.front.scale =
+        ScaleSetting{ScaleSource::Ruler, {{30, 300}, {230, 300}}, {0.25, 0.5}, 100, 0};
+    session.side.scale = ScaleSetting{ScaleSource::Front, {}, {}, 1, 0};
     return session;
 }
 
@@ -72,7 +76,7 @@ TEST(SessionFile, ASessionWrittenBeforeUncertaintiesOpensWithTheStatesDefaults) 
     // Without "sigma" keys, as earlier versions wrote it.
     const QByteArray withoutSigma =
         QString::fromUtf8(json).remove(QRegularExpression(",\\s*\"sigma\": [0-9.e-]+")).toUtf8();
-    ASSERT_FALSE(withoutSigma.contains("sigma"));
+    ASSERT_FALSE(withoutSigma.contains("\"sigma\""));
     const Session older = std::get<Session>(sessionFromJson(withoutSigma, "/study/s.kalvora"));
     for (const auto* view : {&older.front, &older.side})
         for (const LandmarkRecord& l : view->landmarks)
@@ -126,6 +130,18 @@ void setLandmark(QJsonObject& root, const char* view, int index, const QJsonObje
     landmarks[index] = value;
     v["landmarks"] = landmarks;
     root[view] = v;
+}
+
+/** The session with its scale of one view edited. */
+QByteArray scaleEdited(const QByteArray& json, const char* view,
+                       const std::function<void(QJsonObject&)>& edit) {
+    return edited(json, [&](QJsonObject& root) {
+        QJsonObject v = root[view].toObject();
+        QJsonObject scale = v["scale"].toObject();
+        edit(scale);
+        v["scale"] = scale;
+        root[view] = v;
+    });
 }
 
 class SessionFileRefuses : public testing::TestWithParam<BadSession> {};
@@ -213,6 +229,40 @@ INSTANTIATE_TEST_SUITE_P(
         BadSession{
             "a photo hash that is an array",
             [](QByteArray j) { return j.replace("\"sha256\": \"ab12\"", "\"sha256\": []"); }},
+        BadSession{"a front scale taken from the front",
+                   [](QByteArray j) {
+                       return scaleEdited(j, "front",
+                                          [](QJsonObject& s) { s["source"] = "front"; });
+                   }},
+        BadSession{"a scale of no known source",
+                   [](QByteArray j) {
+                       return scaleEdited(j, "side", [](QJsonObject& s) { s["source"] = "given"; });
+                   }},
+        BadSession{"a ruler with one end",
+                   [](QByteArray j) {
+                       return scaleEdited(j, "front", [](QJsonObject& s) {
+                           s["points"] = QJsonArray{QJsonArray{1, 2}};
+                           s["sigmas"] = QJsonArray{0.5};
+                       });
+                   }},
+        BadSession{"a scale marker outside the rectangle",
+                   [](QByteArray j) {
+                       return scaleEdited(j, "front", [](QJsonObject& s) {
+                           s["points"] = QJsonArray{QJsonArray{1, 2}, QJsonArray{-5, 2}};
+                       });
+                   }},
+        BadSession{"a known length of no millimetres",
+                   [](QByteArray j) {
+                       return scaleEdited(j, "front", [](QJsonObject& s) { s["millimetres"] = 0; });
+                   }},
+        BadSession{"a scale that is a number",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject f = r["front"].toObject();
+                           f["scale"] = 0.5;
+                           r["front"] = f;
+                       });
+                   }},
         BadSession{"an angle out of range", [](QByteArray j) {
                        return edited(j, [](QJsonObject& r) {
                            QJsonObject f = r["front"].toObject();
@@ -241,7 +291,8 @@ TEST(Exports, MatchTheGoldenFiles) {
     };
     const Certainty sure = certaintyOf(session);
     check("measurements.csv",
-          measurementsCsvHeader() + measurementsCsvRow(session.subject, "anna.kalvora", &e, &sure));
+          measurementsCsvHeader() + measurementsCsvRow(session.subject, "anna.kalvora", &e, &sure,
+                                                       {}, {}, scalesOf(session)));
     check("landmarks.csv", landmarksCsv(session));
     check("front.tps", tpsText(session.front, session.subject.id));
     check("side.tps", tpsText(session.side, session.subject.id));
@@ -272,31 +323,49 @@ TEST(Exports, AStudyTableGrowsByARowPerSubjectAndRefusesAnotherTable) {
     EXPECT_TRUE(appendMeasurementsCsv(other, rows).has_value());
 }
 
-TEST(Exports, ATableBegunBeforeTheCertaintyColumnsKeepsItsColumns) {
-    QTemporaryDir dir;
+TEST(Exports, AnOlderTableKeepsItsColumns) {
     Session session = studySession("/p");
     session.subject.name = "Anna"; // no comma of its own, so that commas count columns
     const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
     const Certainty sure = certaintyOf(session);
+    const Scales scales{Scale{0.5, 0.04, ScaleSource::Ruler, 100}, std::nullopt};
     const auto rows = [&](TableColumns columns) {
-        return measurementsCsvRow(session.subject, "a.kalvora", &e, &sure, {}, columns);
+        return measurementsCsvRow(session.subject, "a.kalvora", &e, &sure, {}, columns, scales);
     };
-    // A table as the program wrote it before: no winner_certainty, no uncertain_grades.
-    const TableColumns older{false};
-    const QByteArray begun = measurementsCsvHeader(older) + rows(older);
-    const QString table = dir.filePath("older.csv");
-    QFile file(table);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(begun);
-    file.close();
-    ASSERT_FALSE(appendMeasurementsCsv(table, rows).has_value());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray grown = file.readAll();
-    EXPECT_EQ(grown, begun + rows(older));
-    EXPECT_EQ(grown.split('\n')[1].count(','), grown.split('\n')[0].count(','));
-    // A new table has the new columns, filled.
-    EXPECT_TRUE(measurementsCsvHeader().contains(",winner_certainty,uncertain_grades,error"));
-    EXPECT_EQ(measurementsCsvHeader().count(','), rows({}).count(','));
+    // Tables as the program wrote them before: without millimetres, and before that without
+    // winner_certainty and uncertain_grades too. Each grows in its own columns.
+    for (const TableColumns older : {TableColumns{true, false}, TableColumns{false, false}}) {
+        QTemporaryDir dir;
+        const QByteArray begun = measurementsCsvHeader(older) + rows(older);
+        const QString table = dir.filePath("older.csv");
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(begun);
+        file.close();
+        ASSERT_FALSE(appendMeasurementsCsv(table, rows).has_value());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray grown = file.readAll();
+        EXPECT_EQ(grown, begun + rows(older));
+        EXPECT_EQ(grown.split('\n')[2].count(','), grown.split('\n')[0].count(','));
+        EXPECT_FALSE(grown.contains("_mm"));
+    }
+    // A new table has the new columns, filled where there is a scale and empty where not.
+    const QByteArray header = measurementsCsvHeader();
+    EXPECT_TRUE(header.contains(",winner_certainty,uncertain_grades,error"));
+    EXPECT_TRUE(header.contains(",head_length_front_mm,"));
+    EXPECT_TRUE(
+        header.contains(",front_mm_per_unit,front_scale_source,front_scale_uncertainty_pct,"));
+    EXPECT_EQ(header.count(','), rows({}).count(','));
+    const QList<QByteArray> names = header.trimmed().split(',');
+    const QList<QByteArray> values = rows({}).trimmed().split(',');
+    const auto value = [&](const QByteArray& name) { return values[names.indexOf(name)]; };
+    EXPECT_EQ(value("front_mm_per_unit"), "0.5");
+    EXPECT_EQ(value("front_scale_source"), "ruler");
+    EXPECT_EQ(value("front_scale_uncertainty_pct"), "4");
+    EXPECT_EQ(value("head_length_front_mm").toDouble(),
+              0.5 * value("head_length_front_units").toDouble());
+    EXPECT_EQ(value("side_mm_per_unit"), "");
+    EXPECT_EQ(value("head_length_side_mm"), "");
 }
 
 TEST(Exports, FieldsAreQuotedTheRfc4180Way) {
