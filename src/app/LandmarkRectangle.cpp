@@ -99,7 +99,7 @@ void LandmarkRectangle::syncScaleMarkers() {
     for (int k = 0; k < wanted; ++k) {
         SelectionPoint* marker =
             addMarker(QString("ScalePoint%1").arg(k + 1), Document::ScaleMarkerBase + k);
-        marker->setDescription(QString::fromUtf8("М%1").arg(k + 1), iris ? IrisEdge : LengthEnd);
+        marker->setDescription(QString("M%1").arg(k + 1), iris ? IrisEdge : LengthEnd);
         marker->show();
     }
     update();

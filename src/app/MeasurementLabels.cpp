@@ -75,20 +75,17 @@ void MeasurementLabels::showMillimetres() {
         const std::optional<Scale>& scale = scales[std::size_t(view)];
         if (!scale)
             continue;
-        const QString spread = QLocale().toString(scale->relativeUncertainty * 100, 'f', 1);
         for (const LabelLength& length : lengths[std::size_t(view)]) {
             QLabel* label =
                 byName.value(QString::fromUtf8(length.name.data(), qsizetype(length.name.size())));
-            const double mm =
-                length.units * scale->mmPerUnit * (length.area ? scale->mmPerUnit : 1);
             label->setToolTip(
                 (length.area
                      ? QCoreApplication::translate("kalvora::MeasurementLabels", "%1 мм² (± %2 %)")
                      : QCoreApplication::translate("kalvora::MeasurementLabels", "%1 мм (± %2 %)"))
-                    .arg(QLocale().toString(mm, 'f', length.area ? 1 : 2),
-                         QString(length.area
-                                     ? QLocale().toString(scale->relativeUncertainty * 200, 'f', 1)
-                                     : spread)));
+                    .arg(QLocale().toString(inMillimetres(length.units, length.area, *scale), 'f',
+                                            length.area ? 1 : 2),
+                         QLocale().toString(relativeUncertainty(length.area, *scale) * 100, 'f',
+                                            1)));
         }
     }
 }

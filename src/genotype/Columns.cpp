@@ -218,7 +218,7 @@ std::vector<Column> millimetreColumns(const Evaluation& evaluation,
         const auto& value = std::get<std::optional<double>>(column.value);
         std::optional<double> mm;
         if (scale && value)
-            mm = *value * scale->mmPerUnit * (area ? scale->mmPerUnit : 1);
+            mm = inMillimetres(*value, area, *scale);
         c.push_back({names[twin++], mm});
     }
     for (const std::optional<Scale>* scale : {&front, &side}) {

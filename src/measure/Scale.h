@@ -42,6 +42,15 @@ struct Scale {
     double millimetres = 0; ///< the known length it was taken from
 };
 
+/** A length (or an area) in units as millimetres (square millimetres), and how uncertain that
+ *  is, relative: an area's uncertainty is twice its scale's. */
+inline double inMillimetres(double units, bool area, const Scale& scale) {
+    return units * scale.mmPerUnit * (area ? scale.mmPerUnit : 1);
+}
+inline double relativeUncertainty(bool area, const Scale& scale) {
+    return scale.relativeUncertainty * (area ? 2 : 1);
+}
+
 /** The scale a setting gives: the known length over the markers' distance (over the mean of the
  *  two eyes' distances for both irises). Its uncertainty adds, in quadrature, the known length's
  *  (the iris's spread between people: both eyes of one person do not average it away) and the

@@ -140,15 +140,23 @@ qreal drawPhoto(QPainter& p, const QRectF& box, const ReportPhoto& photo, const 
     return target.bottom() - box.top();
 }
 
-/** A table of caption and values; returns the height used. */
+/** A table of caption and values under its title and maybe a note; returns the height used. */
 qreal drawRows(QPainter& p, const QRectF& box, const QString& title,
-               const std::vector<MeasurementRow>& rows) {
+               const std::vector<MeasurementRow>& rows, const QString& note = {}) {
     constexpr qreal RowHeight = 11.5;
     p.setFont(font(9, true));
     p.setPen(Ink);
     p.drawText(QRectF(box.left(), box.top(), box.width(), 14), Qt::AlignLeft, title);
     qreal y = box.top() + 16;
-    const qreal valueColumn = box.left() + box.width() * 0.62;
+    if (!note.isEmpty()) {
+        p.setFont(font(7));
+        p.setPen(Muted);
+        p.drawText(QRectF(box.left(), y - 2, box.width(), 10), Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(note, Qt::ElideRight, int(box.width())));
+        y += 10;
+    }
+    // Values with their millimetres beside them take more room.
+    const qreal valueColumn = box.left() + box.width() * (note.isEmpty() ? 0.62 : 0.56);
     for (const MeasurementRow& row : rows) {
         p.setPen(QPen(Rule, 0.4));
         p.drawLine(QPointF(box.left(), y + RowHeight), QPointF(box.right(), y + RowHeight));
@@ -166,11 +174,53 @@ qreal drawRows(QPainter& p, const QRectF& box, const QString& title,
     return y - box.top();
 }
 
+/** A number with the report's decimal separator. */
+QString decimal(double value, int decimals, const QString& separator) {
+    return QLocale::c().toString(value, 'f', decimals).replace('.', separator);
+}
+
+/** Each length's label text with its millimetres beside it: "216 (108,0 мм)". */
+void addMillimetres(std::map<std::string_view, QString>& texts,
+                    const std::vector<LabelLength>& lengths, const Scale& scale,
+                    const QString& separator) {
+    for (const LabelLength& length : lengths) {
+        const QString mm = decimal(inMillimetres(length.units, length.area, scale),
+                                   length.area ? 0 : 1, separator);
+        texts[length.name] +=
+            length.area ? QCoreApplication::translate("kalvora::report", " (%1 мм²)").arg(mm)
+                        : QCoreApplication::translate("kalvora::report", " (%1 мм)").arg(mm);
+    }
+}
+
+/** A photo's scale as a table's note: "1 ед. = 0,500 мм ± 0,4 %, по отрезку 100,0 мм". */
+QString scaleNote(const std::optional<Scale>& scale, const QString& separator) {
+    if (!scale)
+        return {};
+    const QString spread = decimal(scale->relativeUncertainty * 100, 1, separator);
+    const QString perUnit = decimal(scale->mmPerUnit, 3, separator);
+    const QString known = decimal(scale->millimetres, 1, separator);
+    switch (scale->source) {
+    case ScaleSource::Iris:
+        return QCoreApplication::translate("kalvora::report",
+                                           "1 ед. = %1 мм ± %2 %, по радужке %3 мм")
+            .arg(perUnit, spread, known);
+    case ScaleSource::Ruler:
+        return QCoreApplication::translate("kalvora::report",
+                                           "1 ед. = %1 мм ± %2 %, по отрезку %3 мм")
+            .arg(perUnit, spread, known);
+    case ScaleSource::Front:
+        return QCoreApplication::translate("kalvora::report",
+                                           "1 ед. = %1 мм ± %2 %, как на передней фото")
+            .arg(perUnit, spread);
+    case ScaleSource::Given:
+        break;
+    }
+    return QCoreApplication::translate("kalvora::report", "1 ед. = %1 мм").arg(perUnit);
+}
+
 /** A score as the result grid shows it: whole numbers whole, others with two decimals. */
 QString scoreText(double score, const QString& separator) {
-    return QLocale::c()
-        .toString(score, 'f', score == std::trunc(score) ? 0 : 2)
-        .replace('.', separator);
+    return decimal(score, score == std::trunc(score) ? 0 : 2, separator);
 }
 
 } // namespace
@@ -183,6 +233,7 @@ ReportContent reportContent(const Session& session, const QString& decimalSepara
     content.evaluation =
         evaluate(session.frontLandmarks(), session.sideLandmarks(), decimalSeparator.toStdString());
     content.certainty = certaintyOf(session);
+    content.scales = scalesOf(session);
     const auto photo = [](const ViewRecord& view) {
         ReportPhoto shown;
         for (const LandmarkRecord& l : view.landmarks)
@@ -212,6 +263,13 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
     std::map<std::string_view, QString> texts;
     for (const LabelText& label : content.evaluation.labels)
         texts[label.name] = QCoreApplication::translate("kalvora::core", label.text.c_str());
+    const QString& separator = content.decimalSeparator;
+    if (content.scales.front)
+        addMillimetres(texts, frontLabelLengths(content.evaluation.front), *content.scales.front,
+                       separator);
+    if (content.scales.side)
+        addMillimetres(texts, sideLabelLengths(content.evaluation.side), *content.scales.side,
+                       separator);
 
     // Heading.
     p.setPen(Ink);
@@ -255,11 +313,13 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
     const qreal frontHeight =
         drawRows(p, QRectF(body.left(), tableTop, half, 300),
                  QCoreApplication::translate("kalvora::report", "Измерения: передняя фото"),
-                 measurementRows(layout::FrontCaptions, layout::FrontValues, texts));
+                 measurementRows(layout::FrontCaptions, layout::FrontValues, texts),
+                 scaleNote(content.scales.front, separator));
     const qreal sideHeight =
         drawRows(p, QRectF(body.left() + half + gap, tableTop, half, 300),
                  QCoreApplication::translate("kalvora::report", "Измерения: боковое фото"),
-                 measurementRows(layout::SideCaptions, layout::SideValues, texts));
+                 measurementRows(layout::SideCaptions, layout::SideValues, texts),
+                 scaleNote(content.scales.side, separator));
 
     // Grades and ranking.
     const qreal lowerTop = tableTop + std::max(frontHeight, sideHeight) + 16;

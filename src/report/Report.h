@@ -2,6 +2,7 @@
 
 #include "genotype/Certainty.h"
 #include "genotype/Evaluation.h"
+#include "session/Result.h"
 #include "session/Session.h"
 
 #include <QDateTime>
@@ -29,6 +30,7 @@ struct ReportContent {
     Session session;
     Evaluation evaluation;
     Certainty certainty; ///< how sure the result is, from the landmarks' uncertainties
+    Scales scales;       ///< where set, lengths are shown in millimetres too
     ReportPhoto front;
     ReportPhoto side;
     QDateTime printed;
@@ -39,7 +41,8 @@ struct ReportContent {
 ReportContent reportContent(const Session& session, const QString& decimalSeparator);
 
 /** Draws the report on one page: the subject and date, each photo cropped to the face with its
- *  landmarks numbered, every measurement under its caption as the window shows it, the grades,
+ *  landmarks numbered, every measurement under its caption as the window shows it (a length
+ *  with its millimetres beside it where the photo has a scale, and the scale), the grades,
  *  and the ranking with the winner marked. `page` is in the painter's units (points). */
 void drawReport(QPainter& painter, const QRectF& page, const ReportContent& content);
 

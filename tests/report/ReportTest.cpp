@@ -3,9 +3,11 @@
 
 #include "report/Report.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,52 @@ TEST(Report, ItsFileIsTheOwnersAlone) {
     EXPECT_EQ(QFileInfo(file).permissions() &
                   ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFileDevice::Permissions());
+}
+
+/** The page's text as pdftotext reads it, laid out as on the page. */
+QString pageText(const QString& pdf) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    if (!pdftotext.waitForFinished(60'000) || pdftotext.exitCode() != 0)
+        return "pdftotext failed: " + QString::fromUtf8(pdftotext.readAllStandardError());
+    return QString::fromUtf8(pdftotext.readAllStandardOutput())
+        .replace("Kalvora " KALVORA_VERSION, "Kalvora VERSION");
+}
+
+/** The golden file beside this test; with KALVORA_UPDATE_GOLDEN set, written anew instead. */
+QString golden(const char* name, const QString& actual) {
+    QFile file(QDir(KALVORA_GOLDEN_DIR).filePath(name));
+    if (qEnvironmentVariableIsSet("KALVORA_UPDATE_GOLDEN") && file.open(QIODevice::WriteOnly))
+        file.write(actual.toUtf8());
+    file.close();
+    if (!file.open(QIODevice::ReadOnly))
+        return QString("missing golden file ") + name;
+    return QString::fromUtf8(file.readAll());
+}
+
+TEST(Report, MatchesTheGoldenPageWithItsMillimetres) {
+    // The sample faces, a ruler of 100 mm across 200 units on the front, the side taking it.
+    Session session = Session::blank();
+    session.subject.id = "A-17";
+    session.subject.name = "Анна Петрова";
+    session.front.scale =
+        ScaleSetting{ScaleSource::Ruler, {{30, 300}, {230, 300}}, {0.5, 0.5}, 100, 0};
+    session.side.scale = ScaleSetting{ScaleSource::Front, {}, {}, 1, 0};
+    ReportContent content = reportContent(session, ",");
+    content.printed = QDateTime(QDate(2026, 12, 16), QTime(10, 30));
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    ASSERT_FALSE(writeReportPdf(content, file).has_value());
+    const QString text = pageText(file);
+    EXPECT_EQ(text, golden("report.txt", text));
+    // The head, 216 units from the front: 108 mm; the scale beside the table's title.
+    EXPECT_TRUE(text.contains("216 (108,0 мм)")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1 ед. = 0,500 мм ± 0,4 %, по отрезку 100,0 мм"));
+
+    // Without a scale, the page is as it was: units only.
+    content = reportContent(Session::blank(), ",");
+    ASSERT_FALSE(writeReportPdf(content, file).has_value());
+    EXPECT_FALSE(pageText(file).contains(" мм"));
 }
 
 } // namespace

@@ -316,6 +316,17 @@ When something changes after a determination, the result greys until the next on
     </message>
 </context>
 <context>
+    <name>kalvora::MeasurementLabels</name>
+    <message>
+        <source>%1 мм² (± %2 %)</source>
+        <translation>%1 mm² (± %2 %)</translation>
+    </message>
+    <message>
+        <source>%1 мм (± %2 %)</source>
+        <translation>%1 mm (± %2 %)</translation>
+    </message>
+</context>
+<context>
     <name>kalvora::PhotoOpener</name>
     <message>
         <source>передней стороны</source>
@@ -469,6 +480,96 @@ When something changes after a determination, the result greys until the next on
     <message>
         <source>Лиц на фото: %1, точки — на самом крупном. </source>
         <translation>%1 faces in the photo, the points on the largest. </translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::ScaleControl</name>
+    <message>
+        <source>Масштаб</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Масштаб…</source>
+        <translation>Scale…</translation>
+    </message>
+    <message>
+        <source>Убрать масштаб</source>
+        <translation>Remove the scale</translation>
+    </message>
+    <message>
+        <source>Перетащите М1–М4 на края радужек</source>
+        <translation>Drag M1–M4 to the edges of the irises</translation>
+    </message>
+    <message>
+        <source>Перетащите М1 и М2 на края радужки</source>
+        <translation>Drag M1 and M2 to the edges of the iris</translation>
+    </message>
+    <message>
+        <source>Перетащите М1 и М2 на концы отрезка</source>
+        <translation>Drag M1 and M2 to the ends of the known length</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::ScaleDialog</name>
+    <message>
+        <source>Масштаб передней фото</source>
+        <translation>Scale of the front photo</translation>
+    </message>
+    <message>
+        <source>Масштаб боковой фото</source>
+        <translation>Scale of the side photo</translation>
+    </message>
+    <message>
+        <source>Длины в миллиметрах считаются по отрезку известной длины на фото: две метки на его концах.</source>
+        <translation>Lengths in millimetres are taken from a length known on the photo: two markers on its ends.</translation>
+    </message>
+    <message>
+        <source>Радужка глаза: метки на её левом и правом краях</source>
+        <translation>The iris: markers on its left and right edges</translation>
+    </message>
+    <message>
+        <source>По обоим глазам (среднее, точнее)</source>
+        <translation>Both eyes (their mean, more exact)</translation>
+    </message>
+    <message>
+        <source>Линейка или предмет известной длины в плоскости лица</source>
+        <translation>A ruler or an object of known length in the plane of the face</translation>
+    </message>
+    <message>
+        <source>Как на передней фото</source>
+        <translation>As on the front photo</translation>
+    </message>
+    <message>
+        <source>В профиль радужка видна с ребра</source>
+        <translation>From the side the iris is seen edge on</translation>
+    </message>
+    <message>
+        <source>Длина, мм:</source>
+        <translation>Length, mm:</translation>
+    </message>
+    <message>
+        <source>Убрать масштаб</source>
+        <translation>Remove the scale</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Поставить метки</source>
+        <translation>Place the markers</translation>
+    </message>
+    <message>
+        <source>Видимый диаметр радужки у взрослых — %1 мм, у разных людей ± %2 мм: миллиметры будут верны примерно до 4 %.</source>
+        <translation>The iris&apos;s visible diameter in adults is %1 mm, ± %2 mm from person to person: millimetres will be right to about 4 %.</translation>
+    </message>
+    <message>
+        <source>Отрезок должен лежать в плоскости лица: ближе к камере или дальше он даст другой масштаб.</source>
+        <translation>The length must lie in the plane of the face: nearer the camera or further away it gives another scale.</translation>
+    </message>
+    <message>
+        <source>Годится, только если обе фото сняты с одного расстояния до лица.</source>
+        <translation>Right only if both photos were taken from the same distance to the face.</translation>
     </message>
 </context>
 <context>
@@ -910,6 +1011,22 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <source>, проверить %1</source>
         <translation>, to check %1</translation>
     </message>
+    <message>
+        <source>1 ед. = %1 мм</source>
+        <translation>1 unit = %1 mm</translation>
+    </message>
+    <message>
+        <source>Масштаб по радужке (%1 мм), точность ± %2 %</source>
+        <translation>Scale from the iris (%1 mm), to ± %2 %</translation>
+    </message>
+    <message>
+        <source>Масштаб по отрезку %1 мм, точность ± %2 %</source>
+        <translation>Scale from a length of %1 mm, to ± %2 %</translation>
+    </message>
+    <message>
+        <source>Масштаб передней фото, точность ± %1 %; верен, только если обе фото сняты с одного расстояния</source>
+        <translation>The front photo&apos;s scale, to ± %1 %; right only if both photos were taken from the same distance</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::core</name>
@@ -1226,6 +1343,14 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>переход носа в верхнюю губу</source>
         <translation>where the nose meets the upper lip</translation>
+    </message>
+    <message>
+        <source>край радужки</source>
+        <translation>edge of the iris</translation>
+    </message>
+    <message>
+        <source>конец отрезка известной длины</source>
+        <translation>end of the known length</translation>
     </message>
 </context>
 <context>
@@ -1556,6 +1681,30 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <source>%1 — надёжно %2 %</source>
         <translation>%1, %2 % sure</translation>
     </message>
+    <message>
+        <source> (%1 мм²)</source>
+        <translation> (%1 mm²)</translation>
+    </message>
+    <message>
+        <source> (%1 мм)</source>
+        <translation> (%1 mm)</translation>
+    </message>
+    <message>
+        <source>1 ед. = %1 мм ± %2 %, по радужке %3 мм</source>
+        <translation>1 unit = %1 mm ± %2 %, from the iris, %3 mm</translation>
+    </message>
+    <message>
+        <source>1 ед. = %1 мм ± %2 %, по отрезку %3 мм</source>
+        <translation>1 unit = %1 mm ± %2 %, from a length of %3 mm</translation>
+    </message>
+    <message>
+        <source>1 ед. = %1 мм ± %2 %, как на передней фото</source>
+        <translation>1 unit = %1 mm ± %2 %, as on the front photo</translation>
+    </message>
+    <message>
+        <source>1 ед. = %1 мм</source>
+        <translation>1 unit = %1 mm</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::session</name>
@@ -1694,6 +1843,14 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>%1: неопределённость записана неверно</source>
         <translation>%1: the uncertainty is written wrongly</translation>
+    </message>
+    <message>
+        <source>масштаб %1</source>
+        <translation>the scale of %1</translation>
+    </message>
+    <message>
+        <source>%1 записан неверно</source>
+        <translation>%1 is written wrongly</translation>
     </message>
 </context>
 </TS>
