@@ -236,6 +236,17 @@
 &lt;li&gt;&lt;span style=&quot;color:#be28d2&quot;&gt;пунктирное фиолетовое кольцо&lt;/span&gt; — проверить: программа плохо видела это место;&lt;/li&gt;
 &lt;li&gt;&lt;span style=&quot;color:#14aa46&quot;&gt;зелёное кольцо&lt;/span&gt; — поставлена или подтверждена вами.&lt;/li&gt;
 &lt;/ul&gt;
+&lt;h3&gt;Миллиметры&lt;/h3&gt;
+&lt;p&gt;Все длины измеряются в единицах прямоугольника и зависят от того, как снято фото. Чтобы
+получить и миллиметры, задайте масштаб: «Меню → Масштаб…» на вкладке фото.
+&lt;b&gt;Радужка&lt;/b&gt; — две метки M1, M2 на левом и правом краях радужки одного глаза (или M1–M4 на
+обоих глазах): её видимый диаметр у взрослых около 11,7 мм, у разных людей ± 0,5 мм, поэтому
+миллиметры по радужке верны примерно до 4 %. &lt;b&gt;Линейка&lt;/b&gt; — метки на концах линейки или
+предмета известной длины, лежащего в плоскости лица. Метки ставятся как точки (масштаб, лупа,
+стрелки), отменяются как точки и поворачиваются вместе с фото. Боковое фото может взять масштаб
+передней — это верно, только если обе сняты с одного расстояния. Масштаб виден в строке
+состояния («1 ед. = 0,50 мм»), миллиметры — во всплывающей подсказке над длиной, в таблице
+измерений и в отчёте; сами значения остаются в единицах.&lt;/p&gt;
 &lt;p&gt;Точки на фото поворачиваются и отражаются вместе с ним («Коррекция лица», «Поворот»).
 Когда после определения что-то меняется, результат сереет до следующего определения.&lt;/p&gt;
 </source>
@@ -284,6 +295,17 @@ depends on.&lt;/li&gt;
 &lt;li&gt;&lt;span style=&quot;color:#be28d2&quot;&gt;dashed purple ring&lt;/span&gt;: to check, the program could not see the place well;&lt;/li&gt;
 &lt;li&gt;&lt;span style=&quot;color:#14aa46&quot;&gt;green ring&lt;/span&gt;: placed or confirmed by you.&lt;/li&gt;
 &lt;/ul&gt;
+&lt;h3&gt;Millimetres&lt;/h3&gt;
+&lt;p&gt;Every length is measured in units of the rectangle and depends on how the photo was taken.
+For millimetres as well, set a scale: &quot;Menu → Scale…&quot; on the photo&apos;s tab.
+&lt;b&gt;Iris&lt;/b&gt;: two markers M1, M2 on the left and right edges of one eye&apos;s iris (or M1–M4 on both
+eyes): its visible diameter in adults is about 11.7 mm, ± 0.5 mm from person to person, so
+millimetres from the iris are right to about 4 %. &lt;b&gt;Ruler&lt;/b&gt;: markers on the ends of a ruler
+or an object of known length lying in the plane of the face. The markers are placed like points
+(zoom, loupe, arrow keys), undone like points and turn with the photo. The side photo may take
+the front&apos;s scale: right only if both were taken from the same distance. The scale shows in the
+status bar (&quot;1 unit = 0.50 mm&quot;), millimetres in the tooltip over a length, in the measurements
+table and in the report; the values themselves stay in units.&lt;/p&gt;
 &lt;p&gt;The points on a photo turn and mirror with it (&quot;Face correction&quot;, &quot;Flip&quot;).
 When something changes after a determination, the result greys until the next one.&lt;/p&gt;
 </translation>
