@@ -32,14 +32,16 @@ constexpr std::array<const char*, 8> GradeCaptions{"Label129", "Label131", "Labe
                                                    "Label151", "Label149", "Label94",  "Label136"};
 
 const char* captionText(const char* name) {
-    for (const auto* table : {&layout::FrontCaptions[0], &layout::SideCaptions[0]}) {
-        const std::size_t count = table == &layout::FrontCaptions[0] ? layout::FrontCaptions.size()
-                                                                     : layout::SideCaptions.size();
-        for (std::size_t i = 0; i < count; ++i)
-            if (QByteArray(table[i].name) == name)
-                return table[i].text;
-    }
-    return "";
+    const auto find = [name](const auto& captions) -> const char* {
+        for (const layout::LabelPlace& caption : captions)
+            if (qstrcmp(caption.name, name) == 0)
+                return caption.text;
+        return nullptr;
+    };
+    if (const char* text = find(layout::FrontCaptions))
+        return text;
+    const char* text = find(layout::SideCaptions);
+    return text ? text : "";
 }
 
 QString percent(double share) {

@@ -32,9 +32,9 @@ constexpr auto ScaleText = QT_TRANSLATE_NOOP("kalvora::ScaleControl", "Масш�
 
 } // namespace
 
-ScaleDialog::ScaleDialog(QWidget* parent, FaceView shown,
-                         const std::optional<ScaleSetting>& current, bool frontHasScale)
-    : QDialog(parent), view(shown) {
+ScaleDialog::ScaleDialog(QWidget* parent, FaceView view, const std::optional<ScaleSetting>& current,
+                         bool frontHasScale)
+    : QDialog(parent) {
     setObjectName("ScaleDialog");
     setWindowTitle(view == FaceView::Front ? tr("Масштаб передней фото")
                                            : tr("Масштаб боковой фото"));

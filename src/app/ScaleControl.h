@@ -39,7 +39,6 @@ public:
 private:
     void sourceChanged();
 
-    FaceView view;
     QRadioButton* iris;
     QRadioButton* ruler;
     QRadioButton* front;

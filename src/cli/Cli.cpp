@@ -694,7 +694,6 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
                     : std::nullopt;
             row = measurementsCsvRow(f.subject, source, &e, sure ? &*sure : nullptr, {},
                                      table.columns(), f.scales);
-            ;
         }
         if (!table.write(row))
             return table.lost(err);

@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include "landmarks/Similarity.h"
+#include "session/Result.h"
 
 #include <QFileInfo>
 #include <QUndoCommand>
@@ -134,8 +135,8 @@ MarkerState Document::state(FaceView v, int index) const {
 }
 
 std::optional<Scale> Document::scale(FaceView v) const {
-    const std::optional<Scale> front = work.front.scale ? scaleOf(*work.front.scale) : std::nullopt;
-    return v == FaceView::Front ? front : sideScale(work.side.scale, front);
+    const Scales scales = scalesOf(work);
+    return v == FaceView::Front ? scales.front : scales.side;
 }
 
 std::pair<TPointF*, double*> Document::marker(FaceView v, int index) {
@@ -320,6 +321,7 @@ void Document::apply(FaceView v, const LandmarkMove& move, bool forward) {
     if (move.sigmaAfter >= 0)
         *sigma = forward ? move.sigmaAfter : move.sigmaBefore;
     if (isScaleMarker(move.index)) {
+        scaleTouched = true;
         emit landmarkChanged(v, move.index);
         emitScaleChanged(v);
         return;
@@ -346,12 +348,12 @@ void Document::setScale(FaceView v, std::optional<ScaleSetting> setting, const Q
 }
 
 void Document::assignScale(FaceView v, const std::optional<ScaleSetting>& setting) {
+    scaleTouched = true;
     edit(v).scale = setting;
     emitScaleChanged(v);
 }
 
 void Document::emitScaleChanged(FaceView v) {
-    scaleTouched = true;
     emit scaleChanged(v);
     // The side may take the front's scale.
     if (v == FaceView::Front)
@@ -389,8 +391,10 @@ void Document::setPhoto(FaceView v, std::optional<PhotoRecord> photo, bool mirro
     record.photo = std::move(photo);
     record.mirrored = record.photo && mirrored;
     emit photoChanged(v);
-    if (opened)
+    if (opened) {
+        othersTouched = true;
         noteChange();
+    }
 }
 
 void Document::setPhotoHash(FaceView v, const QByteArray& sha256) {

@@ -173,24 +173,24 @@ std::vector<std::string_view> measurementColumnNames() {
 
 namespace {
 
-/** A unit column's millimetre twin: "…_units" becomes "…_mm", "…_units2" "…_mm2"; none for a
- *  column that is no length or area. */
-std::optional<std::string> twinName(std::string_view name) {
-    constexpr std::string_view Units = "_units", Units2 = "_units2";
-    if (name.ends_with(Units2))
-        return std::string(name.substr(0, name.size() - Units2.size())) + "_mm2";
-    if (name.ends_with(Units))
-        return std::string(name.substr(0, name.size() - Units.size())) + "_mm";
-    return std::nullopt;
+constexpr std::string_view Units = "_units", Units2 = "_units2";
+
+/** A length's or an area's column: one that has a millimetre twin. */
+bool hasTwin(std::string_view name) {
+    return name.ends_with(Units) || name.ends_with(Units2);
 }
 
-/** The twins' names, kept for the program's life: columns hold views of them. */
+/** The twins' names ("…_units" becomes "…_mm", "…_units2" "…_mm2"), kept for the program's
+ *  life: columns hold views of them. */
 const std::vector<std::string>& twinNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (std::string_view name : measurementColumnNames())
-            if (auto twin = twinName(name))
-                all.push_back(std::move(*twin));
+        for (std::string_view name : measurementColumnNames()) {
+            if (name.ends_with(Units2))
+                all.push_back(std::string(name.substr(0, name.size() - Units2.size())) + "_mm2");
+            else if (name.ends_with(Units))
+                all.push_back(std::string(name.substr(0, name.size() - Units.size())) + "_mm");
+        }
         return all;
     }();
     return names;
@@ -202,19 +202,19 @@ constexpr std::array<std::string_view, 6> ScaleColumns{
 
 } // namespace
 
-std::vector<Column> millimetreColumns(const Evaluation& evaluation,
+std::vector<Column> millimetreColumns(const std::vector<Column>& units,
                                       const std::optional<Scale>& front,
                                       const std::optional<Scale>& side) {
     std::vector<Column> c;
     const std::vector<std::string>& names = twinNames();
     c.reserve(names.size() + ScaleColumns.size());
     std::size_t twin = 0;
-    for (const Column& column : measurementColumns(evaluation)) {
-        if (!twinName(column.name))
+    for (const Column& column : units) {
+        if (!hasTwin(column.name))
             continue;
         const bool isFront = column.name.find("_front_") != std::string_view::npos;
         const std::optional<Scale>& scale = isFront ? front : side;
-        const bool area = column.name.ends_with("_units2");
+        const bool area = column.name.ends_with(Units2);
         const auto& value = std::get<std::optional<double>>(column.value);
         std::optional<double> mm;
         if (scale && value)

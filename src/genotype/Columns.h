@@ -26,10 +26,10 @@ std::vector<Column> measurementColumns(const Evaluation& evaluation);
 std::vector<std::string_view> measurementColumnNames();
 
 /** The millimetre twin of every length ("…_mm", the unit value times the view's scale) and area
- *  ("…_mm2", times its square), in measurementColumns' order; then each view's scale
- *  (`front_mm_per_unit`, `front_scale_source`, `front_scale_uncertainty_pct`, the same for the
- *  side). A view without a scale has its columns empty. */
-std::vector<Column> millimetreColumns(const Evaluation& evaluation,
+ *  ("…_mm2", times its square) of `units` (measurementColumns' result), in their order; then
+ *  each view's scale (`front_mm_per_unit`, `front_scale_source`, `front_scale_uncertainty_pct`,
+ *  the same for the side). A view without a scale has its columns empty. */
+std::vector<Column> millimetreColumns(const std::vector<Column>& units,
                                       const std::optional<Scale>& front,
                                       const std::optional<Scale>& side);
 

@@ -126,7 +126,8 @@ std::vector<LabelLength> sideLabelLengths(const SideResult& result) {
             {"Label83", q.OcciputDepth},
             {"Label90", q.NasionChinOffset},
             {"Label85", q.ChinOffset},
-            {"Label100", q.NosikaulisIskilimas},
+            // shown with a minus sign where the bone has no hump
+            {"Label100", result.noseHump ? q.NosikaulisIskilimas : -q.NosikaulisIskilimas},
             {"Label134", q.NosPlotas, true}};
 }
 

@@ -110,9 +110,12 @@ QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
         }
     };
     if (evaluation) {
-        write(measurementColumns(*evaluation));
-        if (columns.millimetres)
-            write(millimetreColumns(*evaluation, scales.front, scales.side));
+        const std::vector<Column> units = measurementColumns(*evaluation);
+        write(units);
+        if (columns.millimetres && (scales.front || scales.side))
+            write(millimetreColumns(units, scales.front, scales.side));
+        else if (columns.millimetres)
+            row += QByteArray(qsizetype(MillimetreCount), ','); // no scale: every one empty
         if (reason.isEmpty() && !evaluation->error.empty())
             reason = QString::fromStdString(evaluation->error);
     } else {

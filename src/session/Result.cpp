@@ -56,7 +56,7 @@ QJsonObject resultToJson(const Evaluation& e, std::string_view separator, const 
                       QString::fromStdString(label.text));
     QJsonObject measurements;
     std::vector<Column> columns = measurementColumns(e);
-    for (Column& column : millimetreColumns(e, scales.front, scales.side))
+    for (Column& column : millimetreColumns(columns, scales.front, scales.side))
         columns.push_back(std::move(column));
     for (const Column& column : columns) {
         const QString name = QString::fromUtf8(column.name.data(), qsizetype(column.name.size()));

@@ -303,7 +303,8 @@ std::optional<ScaleSetting> scaleFromJson(const QJsonObject& view, bool front) {
     scale.spreadMm = object.value("spread").toDouble(-1);
     if (!(scale.millimetres > 0 && scale.millimetres <= 10'000) ||
         !(scale.spreadMm >= 0 && scale.spreadMm < scale.millimetres))
-        bad("millimetres must be from 0 to 10000, and spread from 0 to less than that");
+        bad("millimetres must be more than 0 and at most 10000, and spread from 0 to less than "
+            "that");
     return scale;
 }
 

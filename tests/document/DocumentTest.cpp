@@ -275,6 +275,20 @@ TEST(Document, AScaleIsOneStepItsMarkersMoveLikeLandmarksAndFollowThePhoto) {
     EXPECT_FALSE(d.scale(Side).has_value());  // the side's follows
 }
 
+TEST(Document, AScaleMarkerInHandLeavesAPhotoOpenedThenAChangeOfTheResult) {
+    Document d;
+    openPhotos(d);
+    d.setScale(Front, ruler(), "s");
+    d.beginRun();
+    d.finishRun({});
+    // Dragged and let go where it was: no step.
+    d.setPosition(Front, Document::ScaleMarkerBase, {50, 300});
+    d.setPosition(Front, Document::ScaleMarkerBase, {40, 300});
+    EXPECT_EQ(d.resultState(), ResultState::Current);
+    d.setPhoto(Front, d.view(Front).photo, false, true);
+    EXPECT_EQ(d.resultState(), ResultState::Stale);
+}
+
 TEST(Document, IsModifiedUntilSavedAndASessionGoesThroughItBitForBit) {
     QTemporaryDir dir;
     Document d;

@@ -1,11 +1,15 @@
 #include "measure/Scale.h"
 #include "genotype/Columns.h"
+#include "measure/Front.h"
+#include "measure/Side.h"
 #include "support/LabelMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
 namespace kalvora {
 namespace {
@@ -111,6 +115,32 @@ TEST(SideScale, IsItsOwnOrTheFronts) {
     EXPECT_FALSE(sideScale(std::nullopt, front));
 }
 
+TEST(LabelLengths, AreTheNumbersTheirLabelsShow) {
+    // The sample faces, and a nose bone without a hump: S7 inside the triangle S8, S4, S9,
+    // which its label shows with a minus sign.
+    for (const bool hump : {true, false}) {
+        SideLandmarks side = sideSamplePositions();
+        if (!hump)
+            side[6] = {(side[7].X + side[3].X + side[8].X) / 3,
+                       (side[7].Y + side[3].Y + side[8].Y) / 3};
+        const Evaluation e = evaluate(frontSamplePositions(), side, ".");
+        ASSERT_EQ(e.side.noseHump, hump);
+        std::vector<LabelLength> lengths = frontLabelLengths(e.front);
+        for (const LabelLength& l : sideLabelLengths(e.side))
+            lengths.push_back(l);
+        for (const LabelLength& length : lengths) {
+            const auto label =
+                std::find_if(e.labels.begin(), e.labels.end(),
+                             [&](const LabelText& t) { return t.name == length.name; });
+            ASSERT_NE(label, e.labels.end()) << length.name;
+            // Two decimals or a whole number: the text is the length rounded.
+            EXPECT_NEAR(std::stod(label->text), length.units, 0.5)
+                << length.name << " " << label->text;
+            EXPECT_EQ(label->text.starts_with('-'), length.units < 0) << length.name;
+        }
+    }
+}
+
 TEST(MillimetreColumns, AreEveryLengthTimesTheScaleAndEveryAreaTimesItsSquare) {
     const Evaluation e = evaluate(frontSamplePositions(), sideSamplePositions(), ".");
     const std::vector<Column> units = measurementColumns(e);
@@ -123,7 +153,7 @@ TEST(MillimetreColumns, AreEveryLengthTimesTheScaleAndEveryAreaTimesItsSquare) {
     };
     const Scale front{0.5, 0.003, ScaleSource::Ruler, 100};
     const Scale side{0.25, 0.04, ScaleSource::Iris, 11.7};
-    const std::vector<Column> mm = millimetreColumns(e, front, side);
+    const std::vector<Column> mm = millimetreColumns(units, front, side);
     ASSERT_EQ(mm.size(), millimetreColumnNames().size());
     std::size_t lengths = 0, areas = 0;
     for (std::size_t i = 0; i < mm.size(); ++i) {
@@ -160,7 +190,7 @@ TEST(MillimetreColumns, AreEveryLengthTimesTheScaleAndEveryAreaTimesItsSquare) {
     EXPECT_EQ(text("side_scale_uncertainty_pct"), "4");
 
     // Without a scale every millimetre column is there, and empty.
-    for (const Column& c : millimetreColumns(e, std::nullopt, std::nullopt))
+    for (const Column& c : millimetreColumns(units, std::nullopt, std::nullopt))
         EXPECT_TRUE(std::holds_alternative<std::string>(c.value)
                         ? std::get<std::string>(c.value).empty()
                         : !std::get<std::optional<double>>(c.value).has_value())
