@@ -6,6 +6,7 @@
 #include "ResultGrid.h"
 #include "landmarks/Landmarks.h"
 #include "report/WindowLayout.h"
+#include "session/Result.h"
 
 #include <QAction>
 #include <QDialog>
@@ -155,12 +156,7 @@ void CertaintyView::assess() {
     const quint64 request = ++generation;
     const FrontLandmarks front = document->frontLandmarks();
     const SideLandmarks side = document->sideLandmarks();
-    FrontSigmas frontSigma{};
-    SideSigmas sideSigma{};
-    const std::vector<double> fs = document->sigmas(FaceView::Front);
-    const std::vector<double> ss = document->sigmas(FaceView::Side);
-    std::copy_n(fs.begin(), frontSigma.size(), frontSigma.begin());
-    std::copy_n(ss.begin(), sideSigma.size(), sideSigma.begin());
+    const auto [frontSigma, sideSigma] = sigmasOf(document->session());
     bool onSample = false;
     for (FaceView v : FaceViews)
         for (const LandmarkRecord& l : document->view(v).landmarks)

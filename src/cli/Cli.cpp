@@ -306,13 +306,7 @@ std::variant<Face, QString> readFace(const QByteArray& data, const QString& sour
         if (auto* error = std::get_if<SessionError>(&session))
             return QString("%1: %2").arg(source, error->english);
         const Session& s = std::get<Session>(session);
-        Face face{s.frontLandmarks(), s.sideLandmarks(), s.subject,
-                  std::pair<FrontSigmas, SideSigmas>{}, scalesOf(s)};
-        for (std::size_t i = 0; i < FrontLandmarkCount; ++i)
-            face.sigmas->first[i] = s.front.landmarks[i].sigma;
-        for (std::size_t i = 0; i < SideLandmarkCount; ++i)
-            face.sigmas->second[i] = s.side.landmarks[i].sigma;
-        return face;
+        return Face{s.frontLandmarks(), s.sideLandmarks(), s.subject, sigmasOf(s), scalesOf(s)};
     }
     try {
         const QJsonObject root = document.object();

@@ -88,13 +88,17 @@ QJsonObject certaintyToJson(const Certainty& c) {
             {"draws", c.draws}};
 }
 
+std::pair<FrontSigmas, SideSigmas> sigmasOf(const Session& session) {
+    std::pair<FrontSigmas, SideSigmas> sigmas{};
+    for (std::size_t i = 0; i < FrontLandmarkCount && i < session.front.landmarks.size(); ++i)
+        sigmas.first[i] = session.front.landmarks[i].sigma;
+    for (std::size_t i = 0; i < SideLandmarkCount && i < session.side.landmarks.size(); ++i)
+        sigmas.second[i] = session.side.landmarks[i].sigma;
+    return sigmas;
+}
+
 Certainty certaintyOf(const Session& session, int draws) {
-    FrontSigmas front{};
-    SideSigmas side{};
-    for (std::size_t i = 0; i < front.size() && i < session.front.landmarks.size(); ++i)
-        front[i] = session.front.landmarks[i].sigma;
-    for (std::size_t i = 0; i < side.size() && i < session.side.landmarks.size(); ++i)
-        side[i] = session.side.landmarks[i].sigma;
+    const auto [front, side] = sigmasOf(session);
     return certainty(session.frontLandmarks(), session.sideLandmarks(), front, side, draws);
 }
 

@@ -32,6 +32,9 @@ QJsonObject resultToJson(const Evaluation& evaluation, std::string_view decimalS
  *  score) and `draws`. */
 QJsonObject certaintyToJson(const Certainty& certainty);
 
+/** Each landmark's placement uncertainty in a session, front and side. */
+std::pair<FrontSigmas, SideSigmas> sigmasOf(const Session& session);
+
 /** How sure a session's determination is, from its landmarks' own uncertainties. */
 Certainty certaintyOf(const Session& session, int draws = CertaintyDraws);
 
