@@ -3,6 +3,7 @@
 #include "Language.h"
 #include "SessionFiles.h"
 #include "session/Process.h"
+#include "session/SafeFile.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -37,6 +38,7 @@ bool asksOnlyForText(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     kalvora::protectUsersFiles();
+    kalvora::removeTemporariesOnSignals();
     QCoreApplication::setApplicationName("Kalvora");
     QCoreApplication::setApplicationVersion(KALVORA_VERSION);
     if (asksOnlyForText(argc, argv)) {

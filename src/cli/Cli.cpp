@@ -489,7 +489,8 @@ int exportSession(const QStringList& args, QIODevice& err) {
 }
 
 /** Where a batch writes its table: standard output, or a CSV file that new rows are added to.
- *  A file is replaced only when the whole batch has been written to its copy. */
+ *  The rows are collected beside the file and added to it, under its lock, only when the whole
+ *  batch has been written: other writers' rows stay, and a kill leaves the table as it was. */
 class BatchTable {
 public:
     explicit BatchTable(QIODevice& out) : device(&out) {}
@@ -497,16 +498,10 @@ public:
     /** Starts a table file: a new one gets the header, an existing one must have one of this
      *  program's, and gets its rows in its own columns. */
     std::optional<SessionError> openFile(const QString& fileName) {
-        file = std::make_unique<AtomicFile>(fileName);
-        if (auto failure = file->open())
-            return failure;
-        const auto started = startMeasurementsTable(*file, fileName);
-        if (const auto* error = std::get_if<SessionError>(&started))
-            return *error;
-        tableColumns = std::get<TableColumns>(started);
-        return std::nullopt;
+        file = std::make_unique<TableAppend>(fileName);
+        return file->open();
     }
-    TableColumns columns() const { return tableColumns; }
+    TableColumns columns() const { return file ? file->columns() : TableColumns{}; }
     bool writeHeader() { return device->write(measurementsCsvHeader()) >= 0; }
     bool write(const QByteArray& row) {
         if (file) {
@@ -524,7 +519,7 @@ public:
                                : QString("cannot write the table"));
         return BadInput;
     }
-    /** Puts the table in place, or flushes standard output; false when that failed. */
+    /** Adds the rows to the table, or flushes standard output; false when that failed. */
     bool finish(QIODevice& err) {
         if (file) {
             if (const auto failure = file->commit()) {
@@ -542,8 +537,7 @@ public:
 
 private:
     QIODevice* device;
-    std::unique_ptr<AtomicFile> file;
-    TableColumns tableColumns;
+    std::unique_ptr<TableAppend> file;
 };
 
 int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err) {
@@ -630,7 +624,7 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
     const QString jsonlName =
         jsonl == "-" ? QString("standard input") : QFileInfo(jsonl).fileName();
     QByteArray lineBuffer(MaxInputBytes + 2, Qt::Uninitialized);
-    std::size_t done = 0, failed = 0;
+    std::size_t done = 0, failed = 0, unranked = 0;
     int lineNumber = 0;
     // One input at a time, read, measured and written before the next, whatever the count.
     while (true) {
@@ -679,8 +673,10 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
         } else {
             const Face& f = std::get<Face>(face);
             const Evaluation e = evaluateMeasurements(f.front, f.side);
-            if (!e.ranking)
+            if (!e.ranking) {
                 ++failed;
+                ++unranked;
+            }
             // How sure, where the input says how uncertain its landmarks are (a session does).
             const std::optional<Certainty> sure =
                 f.sigmas
@@ -706,8 +702,9 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
     }
     if (!table.finish(err))
         return BadInput;
+    // The same fault as measure tells it: faces read but with no ranking are not bad input.
     if (failed == done)
-        return BadInput;
+        return unranked == done ? NoRanking : BadInput;
     return failed > 0 ? SomeFailed : Success;
 }
 

@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "report/Report.h"
 #include "session/Process.h"
+#include "session/SafeFile.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -24,6 +25,7 @@ void keepStandardErrorOurs(QtMsgType type, const QMessageLogContext&, const QStr
 
 int main(int argc, char* argv[]) {
     kalvora::protectUsersFiles();
+    kalvora::removeTemporariesOnSignals();
     qInstallMessageHandler(keepStandardErrorOurs);
     cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     // A PDF report needs fonts and pictures: only then a GUI application, without a display.

@@ -1,9 +1,12 @@
 #include "Exports.h"
 
+#include "FileLock.h"
 #include "Result.h"
 #include "genotype/Columns.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <charconv>
@@ -159,29 +162,93 @@ SessionError otherTable(const QString& fileName) {
             "kalvora::session", "в этом файле таблица с другими столбцами; выберите новый файл")};
 }
 
-std::variant<TableColumns, SessionError> startMeasurementsTable(AtomicFile& out,
-                                                                const QString& fileName) {
+std::variant<TableColumns, SessionError>
+startMeasurementsTable(AtomicFile& out, const QString& fileName, HeaderOnly headerOnly) {
     const std::vector<TableColumns> layouts = tableLayouts();
     std::vector<QByteArray> headers;
     for (const TableColumns& columns : layouts)
         headers.push_back(measurementsCsvHeader(columns));
-    const auto started = startAppending(out, headers, otherTable(fileName));
+    const auto started =
+        startAppending(out, headers, otherTable(fileName), headerOnly == HeaderOnly::Yes);
     if (const auto* error = std::get_if<SessionError>(&started))
         return *error;
     return layouts[std::get<std::size_t>(started)];
 }
 
+QString tableLockName(const QString& table) {
+    const QFileInfo info(table);
+    return info.absoluteDir().filePath("." + info.fileName() + ".kalvora-lock");
+}
+
+TableAppend::TableAppend(QString fileName) : table(std::move(fileName)) {}
+
+TableAppend::~TableAppend() = default;
+
+std::optional<SessionError> TableAppend::open() {
+    // The columns the table has now; they are read again under the lock at the end.
+    AtomicFile probe(table);
+    if (auto failure = probe.open())
+        return failure;
+    resolved = probe.target();
+    if (QFileInfo(resolved).size() > 0) {
+        const auto started = startMeasurementsTable(probe, table, HeaderOnly::Yes);
+        if (const auto* error = std::get_if<SessionError>(&started))
+            return *error;
+        tableColumns = std::get<TableColumns>(started);
+    }
+    rows = std::make_unique<AtomicFile>(resolved + ".rows", AtomicFile::Links::Replace);
+    return rows->open();
+}
+
+std::optional<SessionError> TableAppend::commit(int waitMilliseconds) {
+    if (auto failure = rows->complete())
+        return failure;
+    FileLock lock(tableLockName(resolved));
+    switch (lock.lock(waitMilliseconds)) {
+    case FileLock::Outcome::Locked:
+        break;
+    case FileLock::Outcome::HeldElsewhere:
+        return SessionError{
+            QString("cannot add to %1: another program has been writing it for %2 seconds; "
+                    "nothing was added, try again")
+                .arg(quoted(table))
+                .arg(waitMilliseconds / 1000),
+            QCoreApplication::translate("kalvora::session",
+                                        "таблицу записывает другая программа (ждали %1 с); "
+                                        "ничего не добавлено, попробуйте ещё раз")
+                .arg(waitMilliseconds / 1000)};
+    case FileLock::Outcome::Failed:
+        return lock.error();
+    }
+    // Under the lock: the table as it is now, whatever others added since it was opened.
+    AtomicFile out(table);
+    if (auto failure = out.open())
+        return failure;
+    const auto columns = startMeasurementsTable(out, table);
+    if (const auto* error = std::get_if<SessionError>(&columns))
+        return *error;
+    if (std::get<TableColumns>(columns) != tableColumns)
+        return otherTable(table);
+    QFile added(rows->temporaryName());
+    if (!added.open(QIODevice::ReadOnly))
+        return SessionError{QString("cannot read back the rows for %1: %2")
+                                .arg(quoted(table), added.errorString()),
+                            QCoreApplication::translate("kalvora::session",
+                                                        "добавляемые строки не удалось прочитать")};
+    QByteArray chunk;
+    while (!(chunk = added.read(1024 * 1024)).isEmpty())
+        out.write(chunk);
+    return out.commit();
+}
+
 std::optional<SessionError>
 appendMeasurementsCsv(const QString& fileName,
                       const std::function<QByteArray(TableColumns)>& rows) {
-    AtomicFile out(fileName);
-    if (auto failure = out.open())
+    TableAppend table(fileName);
+    if (auto failure = table.open())
         return failure;
-    const auto columns = startMeasurementsTable(out, fileName);
-    if (const auto* error = std::get_if<SessionError>(&columns))
-        return *error;
-    out.write(rows(std::get<TableColumns>(columns)));
-    return out.commit();
+    table.write(rows(table.columns()));
+    return table.commit();
 }
 
 QByteArray landmarksCsv(const Session& session) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -42,9 +43,42 @@ QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
                               const Scales& scales = {});
 
 /** Starts the copy of a measurements table that rows are added to (see startAppending): the
- *  columns the table has, or why it is refused. */
-std::variant<TableColumns, SessionError> startMeasurementsTable(AtomicFile& out,
-                                                                const QString& fileName);
+ *  columns the table has, or why it is refused. With HeaderOnly::Yes only the header is read. */
+enum class HeaderOnly { No, Yes };
+std::variant<TableColumns, SessionError>
+startMeasurementsTable(AtomicFile& out, const QString& fileName,
+                       HeaderOnly headerOnly = HeaderOnly::No);
+
+/** Rows added to a measurements table that others may be adding to at the same moment (other
+ *  windows, exports, batches): the rows are collected beside the table, then, under the table's
+ *  lock, the table is read as it is then, the rows are added and it is replaced whole. Every
+ *  row any writer added is in the table afterwards; a writer that cannot get the lock in time
+ *  adds nothing and says so. */
+class TableAppend {
+public:
+    explicit TableAppend(QString fileName);
+    ~TableAppend();
+
+    /** Checks the table (where it may be written, which columns it has) and starts collecting
+     *  rows in its columns. */
+    std::optional<SessionError> open();
+    TableColumns columns() const { return tableColumns; }
+    void write(const QByteArray& row) { rows->write(row); }
+    bool good() const { return rows->good(); }
+    /** Adds the rows to the table, waiting up to `waitMilliseconds` for other writers. */
+    std::optional<SessionError> commit(int waitMilliseconds = LockWaitMilliseconds);
+
+    static constexpr int LockWaitMilliseconds = 10'000;
+
+private:
+    QString table;
+    QString resolved;
+    TableColumns tableColumns;
+    std::unique_ptr<AtomicFile> rows;
+};
+
+/** The lock file beside a table that its writers take in turn. */
+QString tableLockName(const QString& table);
 
 /** Adds rows to a measurements table, whole or not at all: a new file gets the header first;
  *  an existing one must have a header of this program's, and gets the rows `rows` makes for its

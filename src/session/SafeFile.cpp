@@ -5,14 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace kalvora {
@@ -20,6 +26,46 @@ namespace kalvora {
 namespace {
 
 constexpr qsizetype BufferBytes = 64 * 1024;
+
+/** What a temporary file of ours is called beside `target`: no other program makes such names,
+ *  so a sweep never takes a file we did not make. */
+constexpr const char* TemporaryMark = ".kalvora-part-";
+
+// --- Temporary files a signal must not leave behind ----------------------------------------------
+// Fixed slots that a signal handler can read without allocating or locking: a slot is free (0),
+// being filled (1) or holds the name of a live temporary file (2).
+constexpr int TemporarySlots = 64;
+struct TemporarySlot {
+    std::atomic_int state = 0;
+    char path[4096] = {};
+};
+TemporarySlot temporaries[TemporarySlots];
+
+int rememberTemporary(const QByteArray& path) {
+    if (path.size() >= qsizetype(sizeof TemporarySlot::path))
+        return -1;
+    for (int i = 0; i < TemporarySlots; ++i) {
+        int free = 0;
+        if (temporaries[i].state.compare_exchange_strong(free, 1)) {
+            std::memcpy(temporaries[i].path, path.constData(), std::size_t(path.size()) + 1);
+            temporaries[i].state = 2;
+            return i;
+        }
+    }
+    return -1; // more at once than a program of ours writes; a later sweep takes it
+}
+
+void forgetTemporary(int slot) {
+    if (slot >= 0)
+        temporaries[slot].state = 0;
+}
+
+extern "C" void removeTemporariesAndExit(int signal) {
+    for (TemporarySlot& slot : temporaries)
+        if (slot.state.load() == 2)
+            ::unlink(slot.path);
+    ::_exit(128 + signal);
+}
 
 QString tr(const char* text) {
     return QCoreApplication::translate("kalvora::files", text);
@@ -161,13 +207,15 @@ std::variant<QString, SessionError> writableTarget(const QString& fileName) {
     return target;
 }
 
-AtomicFile::AtomicFile(QString fileName) : requested(std::move(fileName)) {}
+AtomicFile::AtomicFile(QString fileName, Links links)
+    : requested(std::move(fileName)), followLinks(links == Links::Follow) {}
 
 AtomicFile::~AtomicFile() {
-    if (fd >= 0)
-        ::close(fd);
     if (!temporary.isEmpty())
         ::unlink(QFile::encodeName(temporary).constData());
+    forgetTemporary(slot);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 SessionError AtomicFile::error(int code) const {
@@ -175,20 +223,41 @@ SessionError AtomicFile::error(int code) const {
 }
 
 std::optional<SessionError> AtomicFile::open() {
-    auto target = writableTarget(requested);
-    if (auto* refusal = std::get_if<SessionError>(&target))
-        return *refusal;
-    resolved = std::get<QString>(target);
+    if (followLinks) {
+        auto target = writableTarget(requested);
+        if (auto* refusal = std::get_if<SessionError>(&target))
+            return *refusal;
+        resolved = std::get<QString>(target);
+    } else {
+        // The name itself is replaced, whatever stands there: nothing is written through it.
+        resolved = requested;
+    }
     struct stat st {};
-    if (::stat(QFile::encodeName(resolved).constData(), &st) == 0)
+    if (::lstat(QFile::encodeName(resolved).constData(), &st) == 0 && S_ISREG(st.st_mode))
         replaced = st;
     const QFileInfo info(resolved);
-    QByteArray pattern =
-        QFile::encodeName(info.absoluteDir().filePath("." + info.fileName() + ".XXXXXX"));
-    fd = ::mkostemp(pattern.data(), O_CLOEXEC); // owner-only from the start
+    removeLeftTemporaries(info.absolutePath());
+    const QByteArray pattern = QFile::encodeName(
+        info.absoluteDir().filePath("." + info.fileName() + TemporaryMark + "XXXXXX"));
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        QByteArray name = pattern;
+        const int made = ::mkostemp(name.data(), O_CLOEXEC); // owner-only from the start
+        if (made < 0)
+            return error(errno);
+        // Held for as long as the file lives: a sweep by another program of ours takes only the
+        // files of processes that died. One that swept it before the lock was taken is seen by
+        // the file having no name any more.
+        struct stat mine {};
+        if (::flock(made, LOCK_EX) != 0 || ::fstat(made, &mine) != 0 || mine.st_nlink == 0) {
+            ::close(made);
+            continue;
+        }
+        fd = made;
+        temporary = QFile::decodeName(name);
+        slot = rememberTemporary(name);
+    }
     if (fd < 0)
-        return error(errno);
-    temporary = QFile::decodeName(pattern);
+        return error(EAGAIN);
     return std::nullopt;
 }
 
@@ -242,10 +311,8 @@ std::optional<SessionError> AtomicFile::complete() {
         return SessionError{QString("cannot write %1: it would not keep its owner and group")
                                 .arg(quoted(requested)),
                             tr("файл не удалось бы заменить, сохранив его владельца и группу")};
-    const int closing = fd;
-    fd = -1;
-    if (::close(closing) != 0)
-        return error(errno);
+    if (::fstat(fd, &mine) == 0)
+        written = mine;
     completed = true;
     return std::nullopt;
 }
@@ -253,10 +320,16 @@ std::optional<SessionError> AtomicFile::complete() {
 std::optional<SessionError> AtomicFile::commit() {
     if (auto failure = complete())
         return failure;
+    // The file is still open and locked while it takes its name, so that no sweep takes it.
     if (::rename(QFile::encodeName(temporary).constData(),
                  QFile::encodeName(resolved).constData()) != 0)
         return error(errno);
     temporary.clear();
+    forgetTemporary(slot);
+    slot = -1;
+    const int closing = fd;
+    fd = -1;
+    ::close(closing); // the data was synced: what close could still tell, fsync told
     syncFolder(QFileInfo(resolved).absolutePath());
     return std::nullopt;
 }
@@ -284,7 +357,8 @@ writePrivateFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
 
 std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
                                                        const std::vector<QByteArray>& headers,
-                                                       const SessionError& otherHeader) {
+                                                       const SessionError& otherHeader,
+                                                       bool headerOnly) {
     QFile old(out.target());
     if (!old.exists() || old.size() == 0) {
         out.write(headers.front());
@@ -304,6 +378,8 @@ std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
     const auto match = std::find(headers.begin(), headers.end(), start);
     if (match == headers.end())
         return otherHeader;
+    if (headerOnly)
+        return std::size_t(match - headers.begin());
     out.write(start);
     char last = '\n';
     QByteArray chunk;
@@ -318,6 +394,38 @@ std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
     return std::size_t(match - headers.begin());
 }
 
+void removeLeftTemporaries(const QString& folder) {
+    const QDir dir(folder);
+    static const QRegularExpression ours(
+        QString("^\\..+%1[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(TemporaryMark)));
+    const QStringList names = dir.entryList({QString("*") + TemporaryMark + "??????"},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!ours.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int file = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        struct stat held {}, named{};
+        // Only a regular file of this user's whose writer is gone (its lock died with it), and
+        // only while the name still leads to that file.
+        if (::fstat(file, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+            ::flock(file, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino)
+            ::unlink(path.constData());
+        ::close(file);
+    }
+}
+
+void removeTemporariesOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = removeTemporariesAndExit;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
+
 bool makePrivateFolder(const QString& path) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QStringList parts = absolute.split('/', Qt::SkipEmptyParts);
@@ -330,7 +438,15 @@ bool makePrivateFolder(const QString& path) {
     }
     struct stat st {};
     const QByteArray name = QFile::encodeName(absolute);
-    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (::lstat(name.constData(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode)) {
+        // The user's own link to the user's own folder is that folder; anyone else's is not.
+        if (st.st_uid != ::geteuid() || ::stat(name.constData(), &st) != 0 ||
+            st.st_uid != ::geteuid())
+            return false;
+    }
+    if (!S_ISDIR(st.st_mode))
         return false;
     // A folder of ours that an earlier version (or a loose umask) left open to others.
     if (st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)

@@ -31,7 +31,11 @@ std::variant<QString, SessionError> writableTarget(const QString& fileName);
  *  the old file stays as it was and nothing is left behind. */
 class AtomicFile {
 public:
-    explicit AtomicFile(QString fileName);
+    /** Whether the target's name may lead elsewhere (see writableTarget), or is itself
+     *  replaced, whatever stands there: a file of the program's own folders is never written
+     *  through a link. */
+    enum class Links { Follow, Replace };
+    explicit AtomicFile(QString fileName, Links links = Links::Follow);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
@@ -50,19 +54,27 @@ public:
     std::optional<SessionError> commit();
     /** The file that is replaced: the target, or the file its link leads to. */
     const QString& target() const { return resolved; }
+    /** The new file while it is written, to read back what was completed. */
+    const QString& temporaryName() const { return temporary; }
+    /** The new file as it was completed (device, inode, size, modification time): the target's,
+     *  once committed. */
+    const std::optional<struct stat>& completedFile() const { return written; }
 
 private:
     bool flushBuffer();
     SessionError error(int code) const;
 
     QString requested;
+    bool followLinks = true;
     QString resolved;
     QString temporary;
+    int slot = -1; ///< where a signal finds the temporary file to remove
     int fd = -1;
     int failure = 0; ///< errno of the first failed write
     bool completed = false;
     QByteArray buffer;
     std::optional<struct stat> replaced;
+    std::optional<struct stat> written;
 };
 
 /** Writes a file whole or not at all (see AtomicFile). */
@@ -79,10 +91,22 @@ writePrivateFiles(const std::vector<std::pair<QString, QByteArray>>& files);
  *  index of the header the table has. */
 std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
                                                        const std::vector<QByteArray>& headers,
-                                                       const SessionError& otherHeader);
+                                                       const SessionError& otherHeader,
+                                                       bool headerOnly = false);
+
+/** Removes the temporary files of our writers that died (a kill, a power cut) from a folder:
+ *  only files with our temporary name, of this user, that no live writer holds. Every write
+ *  sweeps its folder first. */
+void removeLeftTemporaries(const QString& folder);
+
+/** From now on SIGINT, SIGTERM and SIGHUP remove the temporary files being written before the
+ *  program ends, with exit code 128 + the signal's number (130, 143, 129). */
+void removeTemporariesOnSignals();
 
 /** Creates a folder and the missing folders above it readable by their owner only, whatever
- *  the umask, and makes the folder itself owner-only if it was not. */
+ *  the umask, and makes the folder itself owner-only if it was not. A symbolic link of the
+ *  user's own to a folder of the user's own stands for that folder (dotfile managers make them);
+ *  anyone else's link is refused. */
 bool makePrivateFolder(const QString& path);
 
 /** Whether two names lead to the same file on disk (its device and inode). */

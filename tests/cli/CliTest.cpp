@@ -703,6 +703,8 @@ TEST(Cli, BatchRefusesATableOfOtherColumnsAndCountsFacesWithoutARanking) {
     zeroFile.close();
     ASSERT_EQ(runWith({"measure", zeroFile.fileName()}).exitCode, NoRanking);
     EXPECT_EQ(runWith({"batch", face, zeroFile.fileName()}).exitCode, SomeFailed);
+    // The same fault gives the same exit code whichever command meets it.
+    EXPECT_EQ(runWith({"batch", zeroFile.fileName()}).exitCode, NoRanking);
 }
 
 TEST(Cli, APlacedProfileTurnsWithItsPhoto) {
