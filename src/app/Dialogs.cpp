@@ -4,14 +4,20 @@
 #include "SubjectDialog.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 namespace kalvora {
 
@@ -84,6 +90,39 @@ Dialogs standardDialogs() {
             draw(painter, printer.pageRect(QPrinter::Point)
                               .translated(-printer.pageRect(QPrinter::Point).topLeft()));
             return true;
+        },
+        [](QWidget* parent, const QString& question, const QStringList& items,
+           const QString& accept) -> std::optional<QList<int>> {
+            QDialog dialog(parent);
+            dialog.setWindowTitle(
+                QCoreApplication::translate("kalvora::Dialogs", "Программа \"Morvexa\""));
+            auto* layout = new QVBoxLayout(&dialog);
+            auto* text = new QLabel(question, &dialog);
+            text->setWordWrap(true);
+            layout->addWidget(text);
+            auto* list = new QListWidget(&dialog);
+            for (const QString& item : items) {
+                auto* row = new QListWidgetItem(item, list);
+                row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+                row->setCheckState(Qt::Checked);
+            }
+            layout->addWidget(list);
+            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+            buttons->addButton(accept, QDialogButtonBox::AcceptRole);
+            QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+            QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+            layout->addWidget(buttons);
+            if (dialog.exec() != QDialog::Accepted)
+                return std::nullopt;
+            QList<int> ticked;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->checkState() == Qt::Checked)
+                    ticked << i;
+            return ticked;
+        },
+        [](const QString& recoveryFile) {
+            return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                           {"--recover", recoveryFile});
         },
     };
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 class QRectF;
@@ -29,6 +30,13 @@ struct Dialogs {
     /** Prints a page drawn by `draw` after the user picked a printer; false when cancelled. */
     std::function<bool(QWidget* parent, const std::function<void(QPainter&, const QRectF&)>& draw)>
         print;
+    /** Some of several items, each with a box, all ticked at first: the indices ticked when
+     *  the user accepts, none when cancelled. */
+    std::function<std::optional<QList<int>>(QWidget* parent, const QString& question,
+                                            const QStringList& items, const QString& accept)>
+        chooseSome;
+    /** Starts another window of the program that restores the work left in `recoveryFile`. */
+    std::function<bool(const QString& recoveryFile)> restoreInNewWindow;
 };
 
 /** The program's own dialogs: Qt's message boxes, file dialogs and print dialog. */

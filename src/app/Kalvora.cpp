@@ -22,6 +22,10 @@ void describe(QCommandLineParser& parser) {
     parser.addPositionalArgument("front", "The front photo, or a session (.kalvora), to open.",
                                  "[FRONT|SESSION");
     parser.addPositionalArgument("side", "The profile photo to open.", "[SIDE]]");
+    // A window started by another to restore one of several works left after crashes.
+    QCommandLineOption recover("recover", "Restore the work left in FILE.", "FILE");
+    recover.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(recover);
 }
 
 /** Whether the command line only asks for the help or the version: answered before the window
@@ -65,7 +69,11 @@ int main(int argc, char* argv[]) {
     TipuNustatymas.setAboutWindow(&Apie);
 
     TipuNustatymas.show();
-    TipuNustatymas.sessionFiles()->offerRecovery(); // what a crashed run left, first
+    // What a crashed run left, first.
+    if (parser.isSet("recover"))
+        TipuNustatymas.sessionFiles()->restoreFrom(parser.value("recover"));
+    else
+        TipuNustatymas.sessionFiles()->offerRecovery();
     TipuNustatymas.openPhotos(parser.positionalArguments());
     return app.exec();
 }

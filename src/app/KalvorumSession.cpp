@@ -72,7 +72,8 @@ void TTipuNustatymas::updateTitle() {
         doc->fileName().isEmpty()
             ? (doc->subject().name.isEmpty() ? tr("Без имени") : doc->subject().name)
             : QFileInfo(doc->fileName()).fileName();
-    setWindowTitle(QString("%1[*] — %2").arg(name, tr(ProgramTitle)));
+    const QString shown = doc->isReadOnly() ? tr("%1 (только чтение)").arg(name) : name;
+    setWindowTitle(QString("%1[*] — %2").arg(shown, tr(ProgramTitle)));
     setWindowModified(doc->isModified());
 }
 

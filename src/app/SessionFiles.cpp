@@ -4,9 +4,11 @@
 #include "document/Document.h"
 #include "report/Report.h"
 #include "session/Exports.h"
+#include "session/FileLock.h"
 #include "session/Result.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -54,6 +56,8 @@ SessionFiles::SessionFiles(QWidget* parentWindow, Document* doc, Autosave* keepe
                            const Dialogs* asking)
     : QObject(parentWindow), window(parentWindow), document(doc), autosave(keeper),
       dialogs(asking) {}
+
+SessionFiles::~SessionFiles() = default;
 
 void SessionFiles::addActions(QMenu* menu, QAction* before) {
     const auto action = [this](const char* name, const std::function<void()>& run,
@@ -118,7 +122,9 @@ bool SessionFiles::maybeSave() {
 }
 
 bool SessionFiles::save() {
-    return document->fileName().isEmpty() ? saveAs() : saveTo(document->fileName());
+    return document->fileName().isEmpty() || document->isReadOnly()
+               ? saveAs()
+               : saveTo(document->fileName());
 }
 
 bool SessionFiles::saveAs() {
@@ -133,30 +139,114 @@ bool SessionFiles::saveAs() {
     return !file.isEmpty() && saveTo(file);
 }
 
+std::unique_ptr<FileLock> SessionFiles::lockSessionFile(const QString& fileName, QString* held) {
+    auto lock = std::make_unique<FileLock>(lockFileFor(fileName));
+    if (lock->tryLock() != FileLock::Outcome::HeldElsewhere)
+        return lock; // also when no lock can be made there (a read-only folder): nothing to guard
+    const std::optional<LockHolder> who = FileLock::holder(lock->fileName());
+    *held = !who ? tr("в другом окне")
+            : who->host == hostName()
+                ? tr("в другом окне (процесс %1, с %2)")
+                      .arg(who->pid)
+                      .arg(QLocale().toString(who->since.toLocalTime(), "dd.MM.yyyy HH:mm"))
+                : tr("в другом окне на компьютере «%1» (пользователь %2, с %3)")
+                      .arg(who->host, who->user,
+                           QLocale().toString(who->since.toLocalTime(), "dd.MM.yyyy HH:mm"));
+    return nullptr;
+}
+
+bool SessionFiles::mayOverwriteChangedFile(const QString& fileName) {
+    switch (dialogs->ask(window,
+                         tr("Сеанс «%1» изменён на диске после того, как был открыт или сохранён "
+                            "здесь: его записала другая программа или другое окно. Если "
+                            "перезаписать его, те изменения пропадут.")
+                             .arg(QDir::toNativeSeparators(fileName)),
+                         {tr("Перезаписать"), tr("Сохранить как…"), tr("Загрузить с диска"),
+                          tr("Отмена")})) {
+    case 0:
+        return true;
+    case 1:
+        saveAs();
+        return false;
+    case 2:
+        open(fileName); // the changes made here are given up, as the user chose
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool SessionFiles::saveTo(const QString& fileName) {
+    const bool sameAsOpen =
+        !document->fileName().isEmpty() &&
+        QFileInfo(fileName).absoluteFilePath() == QFileInfo(document->fileName()).absoluteFilePath();
+    if (sameAsOpen && !document->isReadOnly() && document->fileChangedOnDisk() &&
+        !mayOverwriteChangedFile(fileName))
+        return false;
+    // Another name: it must not be open in another window, whose saves would undo this one.
+    std::unique_ptr<FileLock> lock;
+    const bool ownLock = sessionLock && sessionLock->fileName() == lockFileFor(fileName);
+    if (!ownLock) {
+        QString held;
+        lock = lockSessionFile(fileName, &held);
+        if (!lock) {
+            dialogs->warn(window, tr("Сеанс «%1» открыт %2: сохраните под другим именем.")
+                                      .arg(QDir::toNativeSeparators(fileName), held));
+            return false;
+        }
+    }
     if (const auto failure = document->saveTo(fileName)) {
         dialogs->warn(window, tr("Не удалось сохранить сеанс «%1»: %2. Прежний файл не тронут.")
                                   .arg(QDir::toNativeSeparators(fileName), failure->shown));
         return false;
     }
+    if (lock)
+        sessionLock = std::move(lock);
     addRecentFile(fileName);
     emit message(tr("Сеанс сохранён: %1").arg(QFileInfo(fileName).fileName()), 5000);
     return true;
 }
 
 bool SessionFiles::open(const QString& fileName) {
+    QString held;
+    // Opened again in this window: the lock this window holds stays.
+    const bool ownLock = sessionLock && sessionLock->fileName() == lockFileFor(fileName);
+    std::unique_ptr<FileLock> lock = ownLock ? nullptr : lockSessionFile(fileName, &held);
+    int asOpenElsewhere = -1;
+    if (!lock && !ownLock) {
+        asOpenElsewhere = dialogs->ask(
+            window,
+            tr("Сеанс «%1» уже открыт %2. Если менять его в двух окнах, одно сохранение затрёт "
+               "другое.")
+                .arg(QDir::toNativeSeparators(fileName), held),
+            {tr("Открыть только для чтения"), tr("Открыть копию"), tr("Отмена")});
+        if (asOpenElsewhere != 0 && asOpenElsewhere != 1)
+            return false;
+    }
     if (const auto error = document->open(fileName)) {
         dialogs->warn(window, tr("Не удалось открыть сеанс «%1»: %2.")
                                   .arg(QDir::toNativeSeparators(fileName), error->shown));
         return false;
+    }
+    if (!ownLock)
+        sessionLock = std::move(lock);
+    if (asOpenElsewhere == 0) {
+        document->setReadOnly(true);
+    } else if (asOpenElsewhere == 1) {
+        // The same work as new work of its own: saving it asks for a name.
+        document->load(document->session(), {});
+        document->markUnsaved();
+        return true;
     }
     addRecentFile(document->fileName());
     return true;
 }
 
 void SessionFiles::newDocument() {
-    if (maybeSave())
-        document->load(Session::blank(), {});
+    if (!maybeSave())
+        return;
+    document->load(Session::blank(), {});
+    sessionLock.reset();
 }
 
 void SessionFiles::chooseAndOpen() {
@@ -204,46 +294,150 @@ void SessionFiles::rebuildRecentMenu() {
 
 // --- What a crash left --------------------------------------------------------------------------
 
+namespace {
+
+/** Who left work is of, for the user: the subject's name or id, or the session's file. */
+QString whoseWork(const LeftWork& work) {
+    return !work.subjectName.isEmpty() ? work.subjectName
+           : !work.subjectId.isEmpty() ? work.subjectId
+           : !work.origin.isEmpty()    ? QFileInfo(work.origin).fileName()
+                                       : QCoreApplication::translate("kalvora::SessionFiles",
+                                                                     "без имени");
+}
+
+QString whenWritten(const LeftWork& work) {
+    return QLocale().toString(work.written, "dd.MM.yyyy HH:mm");
+}
+
+} // namespace
+
 void SessionFiles::offerRecovery() {
-    std::vector<LeftWork> left = autosave->recovery().leftBehind();
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        LeftWork& work = left[i];
-        const QString when = QLocale().toString(work.written, "dd.MM.yyyy HH:mm");
-        if (const auto* error = std::get_if<SessionError>(&work.session)) {
-            if (dialogs->ask(window,
-                             tr("Найдена несохранённая работа от %1, но её не удалось прочитать: "
-                                "%2. Файл: %3")
-                                 .arg(when, error->shown, QDir::toNativeSeparators(work.fileName)),
-                             {tr("Оставить"), tr("Удалить")}) == 1)
-                work.discard();
+    LeftBehind left = autosave->recovery().leftBehind();
+    if (!left.setAside.isEmpty())
+        dialogs->warn(window, tr("В папке восстановления были файлы, которые программа не "
+                                 "записывала: %1. Они отложены в сторону, не открыты и не "
+                                 "изменены. Папка: %2")
+                                  .arg(left.setAside.join(", "),
+                                       QDir::toNativeSeparators(RecoveryFile::defaultFolder())));
+    if (left.unavailable)
+        dialogs->warn(window, tr("Несохранённую работу, оставленную другим окном, сейчас нельзя "
+                                 "предложить: %1. Она будет предложена при следующем запуске, "
+                                 "когда это будет исправлено.")
+                                  .arg(left.unavailable->shown));
+    std::vector<LeftWork>& work = left.work;
+    if (work.size() == 1) {
+        offerOne(work.front());
+        return;
+    }
+    if (work.empty())
+        return;
+    // Many at once (windows that crashed one after another): one question for all of them.
+    QStringList items;
+    for (const LeftWork& w : work)
+        items << (w.unreadable ? tr("%1 — не читается: %2").arg(whenWritten(w), w.unreadable->shown)
+                               : tr("%1 — «%2»").arg(whenWritten(w), whoseWork(w)));
+    constexpr int Listed = 8;
+    QString shown = items.mid(0, Listed).join("\n");
+    if (items.size() > Listed)
+        shown += "\n" + tr("…и ещё %1").arg(items.size() - Listed);
+    const int answer = dialogs->ask(
+        window,
+        tr("Найдена несохранённая работа окон, закрытых без сохранения (%1, от новых к "
+           "старым):\n%2\nПервая восстановится в этом окне, остальные — каждая в своём.")
+            .arg(work.size())
+            .arg(shown),
+        {tr("Восстановить все"), tr("Выбрать…"), tr("Отбросить все"), tr("Позже")});
+    QList<int> chosen;
+    if (answer == 0) {
+        for (int i = 0; i < int(work.size()); ++i)
+            chosen << i;
+    } else if (answer == 1) {
+        const auto ticked =
+            dialogs->chooseSome(window, tr("Отметьте работу, которую восстановить; остальная "
+                                           "будет предложена при следующем запуске."),
+                                items, tr("Восстановить отмеченные"));
+        if (!ticked)
+            return;
+        chosen = *ticked;
+    } else if (answer == 2) {
+        for (LeftWork& w : work)
+            w.discard();
+        return;
+    } else {
+        return; // kept for the next start
+    }
+    bool here = false;
+    for (int i : chosen) {
+        LeftWork& w = work[std::size_t(i)];
+        if (w.unreadable)
+            continue;
+        if (!here) {
+            here = restore(w);
             continue;
         }
-        const Session& session = std::get<Session>(work.session);
-        const QString who = !session.subject.name.isEmpty() ? session.subject.name
-                            : !session.subject.id.isEmpty() ? session.subject.id
-                            : !work.origin.isEmpty()        ? QFileInfo(work.origin).fileName()
-                                                            : tr("без имени");
-        const int answer = dialogs->ask(
-            window,
-            tr("Найдена несохранённая работа от %1 («%2»): программа была закрыта, не сохранив "
-               "её. Восстановить?")
-                .arg(when, who),
-            {tr("Восстановить"), tr("Отбросить")});
-        if (answer == 1) {
-            work.discard();
-        } else if (answer == 0) {
-            const Session restored = session;
-            const QString origin = work.origin;
-            document->load(restored, origin);
-            autosave->recovery().adopt(work);
-            document->markUnsaved();
-            if (i + 1 < left.size())
-                emit message(
-                    tr("Другая несохранённая работа будет предложена при следующем запуске."),
-                    10000);
-            return; // one window holds one work; the rest wait for the next start
-        }
+        // Another window of the program takes it over; it is let go here first.
+        const QString file = w.fileName;
+        w.claim.reset();
+        dialogs->restoreInNewWindow(file);
     }
+}
+
+void SessionFiles::restoreFrom(const QString& recoveryFile) {
+    if (auto work = autosave->recovery().claim(recoveryFile))
+        restore(*work);
+}
+
+void SessionFiles::offerOne(LeftWork& work) {
+    const QString when = whenWritten(work);
+    if (work.unreadable) {
+        if (dialogs->ask(window,
+                         tr("Найдена несохранённая работа от %1, но её не удалось прочитать: "
+                            "%2. Файл: %3")
+                             .arg(when, work.unreadable->shown,
+                                  QDir::toNativeSeparators(work.fileName)),
+                         {tr("Оставить"), tr("Удалить")}) == 1)
+            work.discard();
+        return;
+    }
+    const int answer = dialogs->ask(
+        window,
+        tr("Найдена несохранённая работа от %1 («%2»): программа была закрыта, не сохранив "
+           "её. Восстановить?")
+            .arg(when, whoseWork(work)),
+        {tr("Восстановить"), tr("Отбросить")});
+    if (answer == 1)
+        work.discard();
+    else if (answer == 0)
+        restore(work);
+}
+
+bool SessionFiles::restore(LeftWork& work) {
+    const auto read = work.read();
+    if (const auto* error = std::get_if<SessionError>(&read)) {
+        dialogs->warn(window, tr("Несохранённую работу от %1 не удалось прочитать: %2. Файл "
+                                 "оставлен: %3")
+                                  .arg(whenWritten(work), error->shown,
+                                       QDir::toNativeSeparators(work.fileName)));
+        return false;
+    }
+    const Session& session = std::get<Session>(read);
+    // The work belongs to its session file again, unless another window has that open now.
+    sessionLock.reset();
+    QString held;
+    std::unique_ptr<FileLock> lock =
+        work.origin.isEmpty() ? nullptr : lockSessionFile(work.origin, &held);
+    document->load(session, work.origin, work.originIdentity);
+    if (!work.origin.isEmpty() && !lock)
+        document->setReadOnly(true);
+    sessionLock = std::move(lock);
+    autosave->recovery().adopt(work);
+    document->markUnsaved();
+    if (sessionToJson(session, work.origin).size() > MaxSessionBytes)
+        dialogs->warn(window, tr("Восстановленная работа больше 4 МиБ, допустимых для сеанса: "
+                                 "чтобы сохранить её, сократите заметки о субъекте (Файл → "
+                                 "Данные субъекта…). До тех пор она хранится как несохранённая "
+                                 "работа."));
+    return true;
 }
 
 // --- Exports, report, printing ----------------------------------------------------------------

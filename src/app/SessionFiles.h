@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -16,6 +17,8 @@ namespace kalvora {
 
 class Autosave;
 class Document;
+class FileLock;
+struct LeftWork;
 
 /** The work's files, as the window's menu offers them: new, open, save, save as, recent files,
  *  the exports, the report and printing, the subject, and what windows that crashed left
@@ -24,6 +27,7 @@ class SessionFiles : public QObject {
     Q_OBJECT
 public:
     SessionFiles(QWidget* window, Document* document, Autosave* autosave, const Dialogs* dialogs);
+    ~SessionFiles() override;
 
     /** Puts the file actions into `menu` before `before`, their keys working in the window. */
     void addActions(QMenu* menu, QAction* before);
@@ -40,6 +44,8 @@ public:
     /** At start: offers to restore what windows that ended without closing left, each naming
      *  its time and subject; never the work of a window still running. */
     void offerRecovery();
+    /** Restores the work left in one recovery file, as a window started for it does. */
+    void restoreFrom(const QString& recoveryFile);
     void editSubject();
     static QStringList recentFiles();
 
@@ -54,6 +60,15 @@ signals:
     void message(const QString& text, int milliseconds);
 
 private:
+    void offerOne(LeftWork& work);
+    /** Brings left work into this window; false when it cannot be read. */
+    bool restore(LeftWork& work);
+    /** When the file on disk changed since it was opened or saved here: whether to write over
+     *  it (true), or what was done instead (false). */
+    bool mayOverwriteChangedFile(const QString& fileName);
+    /** The lock for a session about to be opened or written, or none when the file is open in
+     *  another window; `held` tells who holds it then. */
+    std::unique_ptr<FileLock> lockSessionFile(const QString& fileName, QString* held);
     void addRecentFile(const QString& fileName);
     void rebuildRecentMenu();
     /** Writes an export unless it would overwrite the session or its photos; says why not. */
@@ -66,6 +81,7 @@ private:
     Document* document;
     Autosave* autosave;
     const Dialogs* dialogs;
+    std::unique_ptr<FileLock> sessionLock; ///< beside the open session file, while it is open
     QMenu* recentMenu = nullptr;
     QMenu* exportMenu = nullptr;
 };

@@ -25,7 +25,8 @@ Autosave::Autosave(Document* watched, QObject* parent)
 void Autosave::writeNow() {
     if (!document->isModified())
         return;
-    if (const auto failure = file.write(document->session(), document->fileName()))
+    if (const auto failure =
+            file.write(document->session(), document->fileName(), document->fileIdentity()))
         emit failed(failure->shown);
 }
 

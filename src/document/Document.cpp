@@ -414,12 +414,15 @@ void Document::setSubject(const Subject& subject) {
 // --- The whole
 // ------------------------------------------------------------------------------------
 
-void Document::load(const Session& session, const QString& fileName) {
+void Document::load(const Session& session, const QString& fileName,
+                    std::optional<FileIdentity> onDisk) {
     loading = true;
     work = session;
     for (QUndoStack* stack : stacks)
         stack->clear();
     file = fileName;
+    identity = std::move(onDisk);
+    readOnly = false;
     result = ResultState::None;
     changedDuringRun = false;
     for (FaceView v : FaceViews) {
@@ -437,11 +440,23 @@ void Document::load(const Session& session, const QString& fileName) {
 }
 
 std::optional<SessionError> Document::open(const QString& fileName) {
-    auto read = readSessionFile(fileName);
+    FileIdentity identity;
+    auto read = readSessionFile(fileName, &identity);
     if (auto* error = std::get_if<SessionError>(&read))
         return *error;
-    load(std::get<Session>(read), QFileInfo(fileName).absoluteFilePath());
+    load(std::get<Session>(read), QFileInfo(fileName).absoluteFilePath(), identity);
     return std::nullopt;
+}
+
+bool Document::fileChangedOnDisk() const {
+    return !file.isEmpty() && identity && changedOnDisk(file, *identity);
+}
+
+void Document::setReadOnly(bool on) {
+    if (on == readOnly)
+        return;
+    readOnly = on;
+    emit fileNameChanged();
 }
 
 void Document::markUnsaved() {
@@ -455,11 +470,14 @@ std::optional<SessionError> Document::saveTo(const QString& fileName) {
     if (!saved.subject.created.isValid())
         saved.subject.created = now;
     saved.subject.modified = now;
-    if (auto failure = writeSessionFile(saved, fileName))
+    FileIdentity written;
+    if (auto failure = writeSessionFile(saved, fileName, &written))
         return failure;
     work.subject = saved.subject;
-    const bool renamed = file != fileName;
+    const bool renamed = file != fileName || readOnly;
     file = fileName;
+    identity = written;
+    readOnly = false;
     setModified(false);
     if (renamed)
         emit fileNameChanged();

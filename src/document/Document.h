@@ -92,6 +92,15 @@ public:
     /** Each landmark's placement uncertainty, units. */
     std::vector<double> sigmas(FaceView v) const;
     QString fileName() const { return file; }
+    /** Whether the file the work belongs to holds something else than it did when it was
+     *  opened or last saved here: another program or window wrote it meanwhile. */
+    bool fileChangedOnDisk() const;
+    /** What the file held when it was read or written here, where known. */
+    const std::optional<FileIdentity>& fileIdentity() const { return identity; }
+    /** The work was opened from a file that another window has open: saving asks for another
+     *  name. */
+    bool isReadOnly() const { return readOnly; }
+    void setReadOnly(bool on);
     bool isModified() const { return modified; }
     ResultState resultState() const { return result; }
     /** The last determination, as a session keeps it. */
@@ -138,8 +147,10 @@ public:
     void setSubject(const Subject& subject);
 
     // --- The document as a whole ------------------------------------------------------------
-    /** Shows a session: a fresh history, unmodified, belonging to `fileName`. */
-    void load(const Session& session, const QString& fileName);
+    /** Shows a session: a fresh history, unmodified, belonging to `fileName` (whose content, when
+     *  known, `onDisk` tells). */
+    void load(const Session& session, const QString& fileName,
+              std::optional<FileIdentity> onDisk = std::nullopt);
     /** Reads a session file into the document, all or nothing: on failure the document stays
      *  as it was and the reason is returned. */
     std::optional<SessionError> open(const QString& fileName);
@@ -193,6 +204,8 @@ private:
     Session work;
     std::array<QUndoStack*, 2> stacks{};
     QString file;
+    std::optional<FileIdentity> identity; ///< what the file held when read or written here
+    bool readOnly = false;
     bool modified = false;
     bool loading = false;
     // What the steps since the last noted change touched: the scale only changes no result.

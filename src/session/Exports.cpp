@@ -175,11 +175,6 @@ startMeasurementsTable(AtomicFile& out, const QString& fileName, HeaderOnly head
     return layouts[std::get<std::size_t>(started)];
 }
 
-QString tableLockName(const QString& table) {
-    const QFileInfo info(table);
-    return info.absoluteDir().filePath("." + info.fileName() + ".kalvora-lock");
-}
-
 TableAppend::TableAppend(QString fileName) : table(std::move(fileName)) {}
 
 TableAppend::~TableAppend() = default;
@@ -203,7 +198,7 @@ std::optional<SessionError> TableAppend::open() {
 std::optional<SessionError> TableAppend::commit(int waitMilliseconds) {
     if (auto failure = rows->complete())
         return failure;
-    FileLock lock(tableLockName(resolved));
+    FileLock lock(lockFileFor(resolved));
     switch (lock.lock(waitMilliseconds)) {
     case FileLock::Outcome::Locked:
         break;

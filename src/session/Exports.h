@@ -77,9 +77,6 @@ private:
     std::unique_ptr<AtomicFile> rows;
 };
 
-/** The lock file beside a table that its writers take in turn. */
-QString tableLockName(const QString& table);
-
 /** Adds rows to a measurements table, whole or not at all: a new file gets the header first;
  *  an existing one must have a header of this program's, and gets the rows `rows` makes for its
  *  columns at its end (a study collects many subjects in one file). Created readable by its

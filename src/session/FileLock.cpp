@@ -1,7 +1,9 @@
 #include "FileLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QThread>
 
@@ -43,6 +45,11 @@ bool clearNonFile(const QByteArray& path) {
 }
 
 } // namespace
+
+QString lockFileFor(const QString& fileName) {
+    const QFileInfo info(fileName);
+    return info.absoluteDir().filePath("." + info.fileName() + ".kalvora-lock");
+}
 
 QString hostName() {
     return QSysInfo::machineHostName();

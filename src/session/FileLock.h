@@ -56,6 +56,11 @@ private:
     SessionError failure;
 };
 
+/** The lock beside a file of the user's (".NAME.kalvora-lock"): a window keeps it beside the
+ *  session it has open, as office programs keep one beside a document; writers of a table take
+ *  it in turn. */
+QString lockFileFor(const QString& fileName);
+
 /** This machine's name, as the lock files and messages give it. */
 QString hostName();
 

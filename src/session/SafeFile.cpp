@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -452,6 +453,30 @@ bool makePrivateFolder(const QString& path) {
     if (st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return ::chmod(name.constData(), S_IRWXU) == 0;
     return true;
+}
+
+FileIdentity identityOf(const struct stat& st, const QByteArray& data) {
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+            QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex()};
+}
+
+bool changedOnDisk(const QString& fileName, const FileIdentity& known) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return false;
+    const qint64 modified = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    if (quint64(st.st_dev) == known.device && quint64(st.st_ino) == known.inode &&
+        qint64(st.st_size) == known.size && modified == known.modifiedNs)
+        return false;
+    // Touched, copied back or rewritten: only what it holds tells.
+    QFile file(fileName);
+    if (!S_ISREG(st.st_mode) || !file.open(QIODevice::ReadOnly))
+        return true;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return true;
+    return hash.result().toHex() != known.sha256;
 }
 
 bool sameFile(const QString& a, const QString& b) {

@@ -3,6 +3,7 @@
 #include "FileError.h"
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <QString>
 
 #include <optional>
@@ -108,6 +109,25 @@ void removeTemporariesOnSignals();
  *  user's own to a folder of the user's own stands for that folder (dotfile managers make them);
  *  anyone else's link is refused. */
 bool makePrivateFolder(const QString& path);
+
+/** What a file was when the program read or wrote it: where it is on disk, its size and time,
+ *  and a hash of what it held. */
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    QByteArray sha256; ///< hex
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/** The identity of a file of `data` described by `st`. */
+FileIdentity identityOf(const struct stat& st, const QByteArray& data);
+
+/** Whether the file at `fileName` holds something else than it did when it was `known`: written
+ *  in place or replaced by another program, another window or another computer. The same
+ *  content written again is no change; a file that is gone has nothing to lose. */
+bool changedOnDisk(const QString& fileName, const FileIdentity& known);
 
 /** Whether two names lead to the same file on disk (its device and inode). */
 bool sameFile(const QString& a, const QString& b);

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <set>
 
+#include <sys/stat.h>
+
 namespace kalvora {
 
 namespace {
@@ -473,32 +475,53 @@ std::variant<Session, SessionError> sessionFromJson(const QByteArray& json,
     }
 }
 
-std::variant<Session, SessionError> readSessionFile(const QString& fileName) {
+std::variant<Session, SessionError> readSessionFile(const QString& fileName,
+                                                    FileIdentity* identity, qint64 maxBytes) {
     if (const auto notAFile = checkRegularFile(fileName))
         return SessionError{QString("cannot read %1: %2").arg(quoted(fileName), notAFile->english),
                             notAFile->shown};
-    const auto tooLarge = [&fileName] {
+    const auto tooLarge = [&fileName, maxBytes] {
+        const qint64 mib = maxBytes / (1024 * 1024);
         return SessionError{
-            QString("%1 is larger than a session can be (4 MiB)").arg(quoted(fileName)),
+            QString("%1 is larger than a session can be (%2 MiB)").arg(quoted(fileName)).arg(mib),
             QCoreApplication::translate("kalvora::session", "файл слишком велик для сеанса")};
     };
-    if (QFileInfo(fileName).size() > MaxSessionBytes)
+    if (QFileInfo(fileName).size() > maxBytes)
         return tooLarge();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return SessionError{
             QString("cannot read %1: %2").arg(quoted(fileName), file.errorString()),
             QCoreApplication::translate("kalvora::session", "нет прав на чтение файла")};
-    const QByteArray data = file.read(MaxSessionBytes + 1);
-    if (data.size() > MaxSessionBytes) // it grew while being read
+    struct stat st {};
+    const bool known = ::fstat(file.handle(), &st) == 0;
+    const QByteArray data = file.read(maxBytes + 1);
+    if (data.size() > maxBytes) // it grew while being read
         return tooLarge();
-    return sessionFromJson(data, fileName);
+    auto session = sessionFromJson(data, fileName);
+    if (identity && known && std::holds_alternative<Session>(session))
+        *identity = identityOf(st, data);
+    return session;
 }
 
-std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName) {
+std::optional<SessionError> writeWholeFile(const QByteArray& data, const QString& fileName,
+                                           FileIdentity* identity, AtomicFile::Links links) {
+    AtomicFile out(fileName, links);
+    if (auto failure = out.open())
+        return failure;
+    out.write(data);
+    if (auto failure = out.commit())
+        return failure;
+    if (identity && out.completedFile())
+        *identity = identityOf(*out.completedFile(), data);
+    return std::nullopt;
+}
+
+std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName,
+                                             FileIdentity* identity, qint64 maxBytes) {
     const QByteArray json = sessionToJson(session, fileName);
     // What is written must open again: every reader takes sessions up to this size.
-    if (json.size() > MaxSessionBytes)
+    if (json.size() > maxBytes)
         return SessionError{
             QString("cannot write %1: the session would be larger than a session can be (4 MiB); "
                     "shorten the subject's notes")
@@ -506,7 +529,7 @@ std::optional<SessionError> writeSessionFile(const Session& session, const QStri
             QCoreApplication::translate("kalvora::session",
                                         "сеанс получился бы больше 4 МиБ, допустимых для сеанса: "
                                         "сократите заметки о субъекте")};
-    return writePrivateFile(fileName, json);
+    return writeWholeFile(json, fileName, identity);
 }
 
 QByteArray fileSha256(const QString& fileName, const std::atomic_bool* cancelled) {

@@ -113,12 +113,23 @@ std::variant<Session, SessionError> sessionFromJson(const QByteArray& json,
 /** Whether JSON data is a session (rather than a landmark document). */
 bool looksLikeSession(const QJsonObject& root);
 
-/** Reads a session from a file, refusing what is too large or no regular file. */
-std::variant<Session, SessionError> readSessionFile(const QString& fileName);
+/** Reads a session from a file, refusing what is larger than `maxBytes` or no regular file;
+ *  `identity`, when given, gets what the file was as it was read. */
+std::variant<Session, SessionError> readSessionFile(const QString& fileName,
+                                                    FileIdentity* identity = nullptr,
+                                                    qint64 maxBytes = MaxSessionBytes);
 
 /** Writes a session atomically: the old file stays whole when anything fails. Created readable
- *  by its owner only. Returns the reason on failure, in Russian and English. */
-std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName);
+ *  by its owner only. A session larger than `maxBytes` is refused. `identity`, when given, gets
+ *  what the file is once written. Returns the reason on failure, in Russian and English. */
+std::optional<SessionError> writeSessionFile(const Session& session, const QString& fileName,
+                                             FileIdentity* identity = nullptr,
+                                             qint64 maxBytes = MaxSessionBytes);
+
+/** Writes bytes as a file whole, as writeSessionFile does. */
+std::optional<SessionError> writeWholeFile(const QByteArray& data, const QString& fileName,
+                                           FileIdentity* identity,
+                                           AtomicFile::Links links = AtomicFile::Links::Follow);
 
 /** "sample", "estimated", "placed": a state as files write it. */
 const char* markerStateId(MarkerState state);

@@ -62,6 +62,11 @@ protected:
     // when none is left), the file to choose, the subject to enter, the page printed.
     QStringList asked;
     QList<int> answers;
+    /** The items the last choice listed, what it ticks, and the left work restored in other
+     *  windows. */
+    QStringList listed;
+    std::optional<QList<int>> ticked;
+    QStringList restoredElsewhere;
     QString fileToChoose;
     Subject subjectToEnter;
     QImage printed;
@@ -178,6 +183,16 @@ protected:
                 draw(painter, QRectF(0, 0, 595, 842));
                 return true;
             },
+            [this](QWidget*, const QString& question, const QStringList& items,
+                   const QString&) -> std::optional<QList<int>> {
+                asked << question;
+                listed = items;
+                return ticked;
+            },
+            [this](const QString& recoveryFile) {
+                restoredElsewhere << recoveryFile;
+                return true;
+            },
         };
     }
 
@@ -190,6 +205,9 @@ protected:
         warnings.clear();
         asked.clear();
         answers.clear();
+        listed.clear();
+        ticked.reset();
+        restoredElsewhere.clear();
         answer = false;
         window = std::make_unique<TTipuNustatymas>();
         about = std::make_unique<TApie>(window.get());

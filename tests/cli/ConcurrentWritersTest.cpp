@@ -109,7 +109,7 @@ TEST(ConcurrentWriters, AWriterThatCannotGetTheLockAddsNothingAndSaysSo) {
     const QString table = dir.filePath("study.csv");
     ASSERT_FALSE(appendMeasurementsCsv(table, [](TableColumns) { return QByteArray("a\r\n"); }));
     const QByteArray before = contents(table);
-    FileLock held(tableLockName(table));
+    FileLock held(lockFileFor(table));
     ASSERT_EQ(held.tryLock(), FileLock::Outcome::Locked);
     TableAppend late(table);
     ASSERT_FALSE(late.open().has_value());

@@ -5,6 +5,7 @@
 
 #include "session/SafeFile.h"
 #include "session/Exports.h"
+#include "session/FileLock.h"
 #include "session/Recovery.h"
 #include "session/Session.h"
 
@@ -19,6 +20,7 @@
 
 #include <functional>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,27 +226,201 @@ TEST(Recovery, ALiveWindowsWorkIsNeverOfferedAndLeftWorkIsOfferedOnce) {
     auto first = std::make_unique<RecoveryFile>(dir.path());
     ASSERT_FALSE(first->write(work, "/study/anna.kalvora").has_value());
     RecoveryFile second(dir.path());
-    EXPECT_TRUE(second.leftBehind().empty()); // the first window still runs
+    EXPECT_TRUE(second.leftBehind().work.empty()); // the first window still runs
 
     const QString firstFile = first->fileName();
     first.reset(); // ended without closing: its work stays
-    std::vector<LeftWork> left = second.leftBehind();
+    std::vector<LeftWork> left = second.leftBehind().work;
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].fileName, firstFile);
+    // What the list shows comes from the file's first line.
     EXPECT_EQ(left[0].origin, "/study/anna.kalvora");
-    ASSERT_TRUE(std::holds_alternative<Session>(left[0].session));
-    EXPECT_EQ(std::get<Session>(left[0].session).subject.name, "Анна");
+    EXPECT_EQ(left[0].subjectName, "Анна");
+    const auto read = left[0].read();
+    ASSERT_TRUE(std::holds_alternative<Session>(read));
+    EXPECT_EQ(std::get<Session>(read), work);
     // While it is offered here, a third window does not see it.
     RecoveryFile third(dir.path());
-    EXPECT_TRUE(third.leftBehind().empty());
+    EXPECT_TRUE(third.leftBehind().work.empty());
 
     // Taken over: it is now the second window's own, kept until that one saves.
     ASSERT_TRUE(second.adopt(left[0]));
     EXPECT_FALSE(QFileInfo::exists(firstFile));
     EXPECT_TRUE(QFileInfo::exists(second.fileName()));
-    EXPECT_TRUE(third.leftBehind().empty());
+    EXPECT_TRUE(third.leftBehind().work.empty());
     second.remove();
     EXPECT_FALSE(QFileInfo::exists(second.fileName()));
+}
+
+/** What may stand where a dead window's lock is. */
+struct DamagedLock {
+    const char* name;
+    std::function<void(const QString& lockFile)> make;
+};
+void PrintTo(const DamagedLock& d, std::ostream* os) {
+    *os << d.name;
+}
+class DamagedLocks : public testing::TestWithParam<DamagedLock> {};
+
+TEST_P(DamagedLocks, AreTheLocksOfDeadWindowsAndTheirWorkIsOffered) {
+    QTemporaryDir dir;
+    QString left;
+    {
+        RecoveryFile dead(dir.path());
+        ASSERT_FALSE(dead.write(Session::blank(), {}).has_value());
+        left = dead.fileName();
+    }
+    QFile::remove(left + ".lock");
+    GetParam().make(left + ".lock");
+    RecoveryFile next(dir.path());
+    const LeftBehind found = next.leftBehind();
+    ASSERT_EQ(found.work.size(), 1u);
+    EXPECT_EQ(found.work[0].fileName, left);
+    EXPECT_FALSE(found.work[0].unreadable.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DamagedLocks,
+    testing::Values(
+        DamagedLock{"empty", [](const QString& f) { put(f, ""); }},
+        DamagedLock{"garbage", [](const QString& f) { put(f, "\x01\xff not a lock"); }},
+        DamagedLock{"folder", [](const QString& f) { QDir().mkpath(f); }},
+        DamagedLock{"anotherMachine",
+                    [](const QString& f) { put(f, "host=elsewhere\npid=1\nuser=x\n"); }},
+        // A PID namespace starts every program with the same process id: a lock naming this
+        // very process is no sign that its window lives.
+        DamagedLock{"thisProcessId", [](const QString& f) {
+                        put(f, QString("host=%1\npid=%2\n")
+                                   .arg(hostName())
+                                   .arg(::getpid())
+                                   .toUtf8());
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Recovery, ALinkInPlaceOfARecoveryFileIsSetAsideAndWhatItLeadsToIsUntouched) {
+    QTemporaryDir dir, elsewhere;
+    const QString session = QDir(elsewhere.path()).filePath("anna.kalvora");
+    Session anna = Session::blank();
+    anna.subject.name = "Анна";
+    ASSERT_FALSE(writeSessionFile(anna, session).has_value());
+    const QByteArray before = contents(session);
+    const QString link = QDir(dir.path()).filePath("session-1-20261216000000000-1.kalvora");
+    ASSERT_TRUE(QFile::link(session, link));
+
+    RecoveryFile window(dir.path());
+    const LeftBehind found = window.leftBehind();
+    EXPECT_TRUE(found.work.empty());
+    ASSERT_EQ(found.setAside.size(), 1);
+    EXPECT_TRUE(found.setAside[0].contains("ссылка")) << found.setAside[0].toStdString();
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(link + ".set-aside").isSymLink());
+    // And the window's own file is never written through a link put in its place.
+    ASSERT_TRUE(QFile::link(session, window.fileName()));
+    ASSERT_FALSE(window.write(Session::blank(), {}).has_value());
+    EXPECT_FALSE(QFileInfo(window.fileName()).isSymLink());
+    EXPECT_EQ(contents(session), before);
+}
+
+TEST(Recovery, TheUsersOwnLinkedFolderIsWrittenAndOffered) {
+    QTemporaryDir home, real;
+    // A dotfile manager's link: ~/.local/share/Kalvora -> a folder of the user's elsewhere.
+    ASSERT_TRUE(QDir().mkpath(QDir(home.path()).filePath("share")));
+    const QString linked = QDir(home.path()).filePath("share/Kalvora");
+    ASSERT_TRUE(QFile::link(real.path(), linked));
+    const QString folder = linked + "/recovery";
+    QString written;
+    {
+        RecoveryFile window(folder);
+        ASSERT_FALSE(window.write(Session::blank(), {}).has_value());
+        written = window.fileName();
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(real.path()).filePath("recovery/" +
+                                                              QFileInfo(written).fileName())));
+    RecoveryFile next(folder);
+    EXPECT_EQ(next.leftBehind().work.size(), 1u);
+}
+
+TEST(Recovery, WorkLargerThanASessionIsKeptAndReadBack) {
+    QTemporaryDir dir;
+    Session big = Session::blank();
+    big.subject.notes = QString(int(MaxSessionBytes) - 1000, 'n'); // with an edit, over 4 MiB
+    big.subject.notes += QString(5000, 'e');
+    QString written;
+    {
+        RecoveryFile window(dir.path());
+        ASSERT_FALSE(window.write(big, "/study/big.kalvora").has_value());
+        written = window.fileName();
+    }
+    RecoveryFile next(dir.path());
+    const LeftBehind found = next.leftBehind();
+    ASSERT_EQ(found.work.size(), 1u);
+    const auto read = found.work[0].read();
+    ASSERT_TRUE(std::holds_alternative<Session>(read));
+    EXPECT_EQ(std::get<Session>(read).subject.notes, big.subject.notes);
+}
+
+TEST(Recovery, AnOlderVersionsFileIsOfferedWithItsSubjectAndOrigin) {
+    QTemporaryDir dir;
+    Session old = Session::blank();
+    old.subject.id = "A-9";
+    old.result.insert("recoveryOf", "/study/a9.kalvora");
+    ASSERT_FALSE(
+        writeSessionFile(old, QDir(dir.path()).filePath("session-7-20250101000000000-1.kalvora"))
+            .has_value());
+    RecoveryFile window(dir.path());
+    const LeftBehind found = window.leftBehind();
+    ASSERT_EQ(found.work.size(), 1u);
+    EXPECT_EQ(found.work[0].subjectId, "A-9");
+    EXPECT_EQ(found.work[0].origin, "/study/a9.kalvora");
+    const auto read = found.work[0].read();
+    ASSERT_TRUE(std::holds_alternative<Session>(read));
+    EXPECT_FALSE(std::get<Session>(read).result.contains("recoveryOf"));
+}
+
+TEST(SafeFile, ATemporaryFileIsSweptOnlyWhenOursAndItsWriterIsGone) {
+    QTemporaryDir dir;
+    const QDir folder(dir.path());
+    const QString dead = folder.filePath(".anna.kalvora.kalvora-part-Ab12Cd");
+    const QString live = folder.filePath(".bob.kalvora.kalvora-part-Xy34Zw");
+    const QString notOurs = folder.filePath(".anna.kalvora.part-Ab12Cd");
+    for (const QString& f : {dead, live, notOurs})
+        put(f, "half");
+    // A writer still at work holds its file's lock.
+    QFile holder(live);
+    ASSERT_TRUE(holder.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holder.handle(), LOCK_EX), 0);
+    ASSERT_FALSE(writePrivateFile(folder.filePath("anna.kalvora"), "new").has_value());
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
+}
+
+TEST(SafeFile, ASessionChangedOnDiskIsToldFromOneWrittenAgainUnchanged) {
+    QTemporaryDir dir;
+    const QString file = QDir(dir.path()).filePath("anna.kalvora");
+    FileIdentity saved;
+    ASSERT_FALSE(writeSessionFile(Session::blank(), file, &saved).has_value());
+    EXPECT_FALSE(changedOnDisk(file, saved));
+    // The same bytes again (a sync client's copy): no change to lose.
+    const QByteArray same = contents(file);
+    ASSERT_FALSE(writePrivateFile(file, same).has_value());
+    EXPECT_FALSE(changedOnDisk(file, saved));
+    // Rewritten in place (same size, same inode), and replaced by rename.
+    QByteArray other = same;
+    other[other.size() / 2] = other[other.size() / 2] == ' ' ? '\t' : ' ';
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(other);
+    }
+    EXPECT_TRUE(changedOnDisk(file, saved));
+    Session renamed = Session::blank();
+    renamed.subject.name = "Другой";
+    ASSERT_FALSE(writeSessionFile(renamed, file).has_value());
+    EXPECT_TRUE(changedOnDisk(file, saved));
+    // A file that is gone has nothing to lose.
+    QFile::remove(file);
+    EXPECT_FALSE(changedOnDisk(file, saved));
 }
 
 TEST(SessionSize, WhatIsWrittenOpensAgainAndTooLargeIsRefusedAtSaving) {
