@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -180,7 +181,11 @@ FaceView ScaleControl::currentView() const {
 
 void ScaleControl::showScales() {
     labels->setScales(document->scale(FaceView::Front), document->scale(FaceView::Side));
-    status->showScale(document->scale(currentView()));
+    const ScaleFault fault = document->scaleFault(currentView());
+    status->showScale(document->scale(currentView()),
+                      fault == ScaleFault::None
+                          ? QString()
+                          : QCoreApplication::translate("kalvora::Scale", scaleFaultShown(fault)));
 }
 
 void ScaleControl::chooseScale(FaceView view) {
@@ -206,6 +211,14 @@ void ScaleControl::apply(FaceView view, const ScaleDialog& dialog) {
     } else {
         setting.points = proposedPoints(view, setting);
         setting.sigmas.assign(setting.points.size(), ProposedSigma);
+    }
+    if (const ScaleFault fault = scaleFault(setting, document->scale(FaceView::Front));
+        fault != ScaleFault::None) {
+        statusBar->showMessage(
+            tr("Масштаб не задан: %1.")
+                .arg(QCoreApplication::translate("kalvora::Scale", scaleFaultShown(fault))),
+            15000);
+        return;
     }
     document->setScale(view, setting, tr(ScaleText));
     LandmarkRectangle* rectangle = rectangles[std::size_t(view)];

@@ -122,9 +122,8 @@ bool SessionFiles::maybeSave() {
 }
 
 bool SessionFiles::save() {
-    return document->fileName().isEmpty() || document->isReadOnly()
-               ? saveAs()
-               : saveTo(document->fileName());
+    return document->fileName().isEmpty() || document->isReadOnly() ? saveAs()
+                                                                    : saveTo(document->fileName());
 }
 
 bool SessionFiles::saveAs() {
@@ -156,13 +155,13 @@ std::unique_ptr<FileLock> SessionFiles::lockSessionFile(const QString& fileName,
 }
 
 bool SessionFiles::mayOverwriteChangedFile(const QString& fileName) {
-    switch (dialogs->ask(window,
-                         tr("Сеанс «%1» изменён на диске после того, как был открыт или сохранён "
-                            "здесь: его записала другая программа или другое окно. Если "
-                            "перезаписать его, те изменения пропадут.")
-                             .arg(QDir::toNativeSeparators(fileName)),
-                         {tr("Перезаписать"), tr("Сохранить как…"), tr("Загрузить с диска"),
-                          tr("Отмена")})) {
+    switch (dialogs->ask(
+        window,
+        tr("Сеанс «%1» изменён на диске после того, как был открыт или сохранён "
+           "здесь: его записала другая программа или другое окно. Если "
+           "перезаписать его, те изменения пропадут.")
+            .arg(QDir::toNativeSeparators(fileName)),
+        {tr("Перезаписать"), tr("Сохранить как…"), tr("Загрузить с диска"), tr("Отмена")})) {
     case 0:
         return true;
     case 1:
@@ -178,8 +177,8 @@ bool SessionFiles::mayOverwriteChangedFile(const QString& fileName) {
 
 bool SessionFiles::saveTo(const QString& fileName) {
     const bool sameAsOpen =
-        !document->fileName().isEmpty() &&
-        QFileInfo(fileName).absoluteFilePath() == QFileInfo(document->fileName()).absoluteFilePath();
+        !document->fileName().isEmpty() && QFileInfo(fileName).absoluteFilePath() ==
+                                               QFileInfo(document->fileName()).absoluteFilePath();
     if (sameAsOpen && !document->isReadOnly() && document->fileChangedOnDisk() &&
         !mayOverwriteChangedFile(fileName))
         return false;
@@ -230,6 +229,13 @@ bool SessionFiles::open(const QString& fileName) {
     }
     if (!ownLock)
         sessionLock = std::move(lock);
+    if (!document->leftOut().empty()) {
+        QStringList reasons;
+        for (const SessionError& e : document->leftOut())
+            reasons << e.shown;
+        dialogs->warn(window, tr("Сеанс «%1» открыт, но не всё в нём можно было взять: %2.")
+                                  .arg(QDir::toNativeSeparators(fileName), reasons.join("; ")));
+    }
     if (asOpenElsewhere == 0) {
         document->setReadOnly(true);
     } else if (asOpenElsewhere == 1) {
@@ -300,9 +306,9 @@ namespace {
 QString whoseWork(const LeftWork& work) {
     return !work.subjectName.isEmpty() ? work.subjectName
            : !work.subjectId.isEmpty() ? work.subjectId
-           : !work.origin.isEmpty()    ? QFileInfo(work.origin).fileName()
-                                       : QCoreApplication::translate("kalvora::SessionFiles",
-                                                                     "без имени");
+           : !work.origin.isEmpty()
+               ? QFileInfo(work.origin).fileName()
+               : QCoreApplication::translate("kalvora::SessionFiles", "без имени");
 }
 
 QString whenWritten(const LeftWork& work) {
@@ -353,8 +359,9 @@ void SessionFiles::offerRecovery() {
             chosen << i;
     } else if (answer == 1) {
         const auto ticked =
-            dialogs->chooseSome(window, tr("Отметьте работу, которую восстановить; остальная "
-                                           "будет предложена при следующем запуске."),
+            dialogs->chooseSome(window,
+                                tr("Отметьте работу, которую восстановить; остальная "
+                                   "будет предложена при следующем запуске."),
                                 items, tr("Восстановить отмеченные"));
         if (!ticked)
             return;
@@ -390,12 +397,12 @@ void SessionFiles::restoreFrom(const QString& recoveryFile) {
 void SessionFiles::offerOne(LeftWork& work) {
     const QString when = whenWritten(work);
     if (work.unreadable) {
-        if (dialogs->ask(window,
-                         tr("Найдена несохранённая работа от %1, но её не удалось прочитать: "
-                            "%2. Файл: %3")
-                             .arg(when, work.unreadable->shown,
-                                  QDir::toNativeSeparators(work.fileName)),
-                         {tr("Оставить"), tr("Удалить")}) == 1)
+        if (dialogs->ask(
+                window,
+                tr("Найдена несохранённая работа от %1, но её не удалось прочитать: "
+                   "%2. Файл: %3")
+                    .arg(when, work.unreadable->shown, QDir::toNativeSeparators(work.fileName)),
+                {tr("Оставить"), tr("Удалить")}) == 1)
             work.discard();
         return;
     }

@@ -57,10 +57,13 @@ WindowStatus::WindowStatus(QStatusBar* bar) : QObject(bar) {
     bar->addPermanentWidget(zoom);
 }
 
-void WindowStatus::showScale(const std::optional<Scale>& scale) {
-    scaleText->setVisible(scale.has_value());
-    if (!scale)
+void WindowStatus::showScale(const std::optional<Scale>& scale, const QString& fault) {
+    scaleText->setVisible(scale.has_value() || !fault.isEmpty());
+    if (!scale) {
+        scaleText->setText(tr("масштаб не действует"));
+        scaleText->setToolTip(tr("Масштаб не даёт миллиметров: %1").arg(fault));
         return;
+    }
     scaleText->setText(tr("1 ед. = %1 мм").arg(QLocale().toString(scale->mmPerUnit, 'f', 2)));
     const QString spread = QLocale().toString(scale->relativeUncertainty * 100, 'f', 1);
     switch (scale->source) {

@@ -36,7 +36,8 @@ public:
     void showCounts(const Document& document, FaceView view);
     void showZoom(double scale);
     /** "1 ед. = 0,84 мм" for the current tab's scale; nothing without one. */
-    void showScale(const std::optional<Scale>& scale);
+    /** The view's scale, or why the one set gives no millimetres (`fault`, shown). */
+    void showScale(const std::optional<Scale>& scale, const QString& fault = {});
     void showResultNote(const Document& document);
     /** How sure the result is, said when nothing more pressing is. */
     void setCertaintyNote(const QString& note, const Document& document);

@@ -187,7 +187,14 @@ struct Face {
     /** The millimetres a unit of each view, where the input says: a session's scales, or a
      *  landmark document's front_mm_per_unit / side_mm_per_unit. */
     Scales scales;
+    /** What of a session was left out, and why: one line each for standard error. */
+    QStringList leftOut;
 };
+
+void tellLeftOut(QIODevice& err, const QStringList& leftOut) {
+    for (const QString& line : leftOut)
+        writeLine(err, line);
+}
 
 /** A landmark document's `VIEW_mm_per_unit`, where it has one. */
 std::optional<Scale> readMillimetres(const QJsonObject& root, const QString& view) {
@@ -195,10 +202,9 @@ std::optional<Scale> readMillimetres(const QJsonObject& root, const QString& vie
     if (!root.contains(key))
         return std::nullopt;
     const double perUnit = root.value(key).toDouble(-1);
-    if (!root.value(key).isDouble() || !(perUnit > 0) || !std::isfinite(perUnit) || perUnit > 1000)
-        throw InputError{QString("%1: expected a number of millimetres a unit, more than 0 and "
-                                 "at most 1000")
-                             .arg(key)};
+    if (!root.value(key).isDouble() || !(perUnit >= MinMmPerUnit && perUnit <= MaxMmPerUnit))
+        throw InputError{
+            QString("%1: expected a number of millimetres a unit from 0.01 to 100").arg(key)};
     return Scale{perUnit, 0, ScaleSource::Given, 0};
 }
 
@@ -306,12 +312,17 @@ std::variant<Face, QString> readFace(const QByteArray& data, const QString& sour
         if (auto* error = std::get_if<SessionError>(&session))
             return QString("%1: %2").arg(source, error->english);
         const Session& s = std::get<Session>(session);
-        return Face{s.frontLandmarks(), s.sideLandmarks(), s.subject, sigmasOf(s), scalesOf(s)};
+        QStringList leftOut;
+        for (const SessionError& e : s.leftOut)
+            leftOut << QString("%1: %2").arg(source, e.english);
+        return Face{s.frontLandmarks(), s.sideLandmarks(), s.subject,
+                    sigmasOf(s),        scalesOf(s),       leftOut};
     }
     try {
         const QJsonObject root = document.object();
         Face face{readPoints<FrontLandmarkCount>(root, "front"),
                   readPoints<SideLandmarkCount>(root, "side"),
+                  {},
                   {},
                   {},
                   {}};
@@ -389,6 +400,7 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
         writeLine(err, *error);
         return BadInput;
     }
+    tellLeftOut(err, std::get<Face>(face).leftOut);
     const FrontLandmarks& front = std::get<Face>(face).front;
     const SideLandmarks& side = std::get<Face>(face).side;
     auto sigmas = std::get<Face>(face).sigmas;
@@ -429,6 +441,8 @@ std::optional<Session> readSessionArgument(const QString& file, QIODevice& err) 
         writeLine(err, QString("%1: %2").arg(quoted(file), error->english));
         return std::nullopt;
     }
+    for (const SessionError& e : document.leftOut())
+        writeLine(err, QString("%1: %2").arg(quoted(file), e.english));
     return document.session();
 }
 
@@ -672,6 +686,7 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
             row = measurementsCsvRow({}, source, nullptr, nullptr, *error, table.columns());
         } else {
             const Face& f = std::get<Face>(face);
+            tellLeftOut(err, f.leftOut);
             const Evaluation e = evaluateMeasurements(f.front, f.side);
             if (!e.ranking) {
                 ++failed;

@@ -139,6 +139,12 @@ std::optional<Scale> Document::scale(FaceView v) const {
     return v == FaceView::Front ? scales.front : scales.side;
 }
 
+ScaleFault Document::scaleFault(FaceView v) const {
+    if (!view(v).scale)
+        return ScaleFault::None;
+    return kalvora::scaleFault(*view(v).scale, scale(FaceView::Front));
+}
+
 std::pair<TPointF*, double*> Document::marker(FaceView v, int index) {
     if (isScaleMarker(index)) {
         ScaleSetting& scale = *edit(v).scale;
@@ -418,6 +424,8 @@ void Document::load(const Session& session, const QString& fileName,
                     std::optional<FileIdentity> onDisk) {
     loading = true;
     work = session;
+    loadedWithout = std::move(work.leftOut);
+    work.leftOut.clear();
     for (QUndoStack* stack : stacks)
         stack->clear();
     file = fileName;

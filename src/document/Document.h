@@ -78,6 +78,9 @@ public:
      *  front's). */
     const std::optional<ScaleSetting>& scaleSetting(FaceView v) const { return view(v).scale; }
     std::optional<Scale> scale(FaceView v) const;
+    /** Why a view's scale, as set, gives no millimetres (markers dragged together, the front's
+     *  scale taken away); ScaleFault::None when it gives them or none is set. */
+    ScaleFault scaleFault(FaceView v) const;
     TPointF position(FaceView v, int index) const;
     MarkerState state(FaceView v, int index) const;
     static TPointF samplePosition(FaceView v, int index);
@@ -95,6 +98,9 @@ public:
     /** Whether the file the work belongs to holds something else than it did when it was
      *  opened or last saved here: another program or window wrote it meanwhile. */
     bool fileChangedOnDisk() const;
+    /** What the reader left out of the session last loaded, and why (a scale that gives no
+     *  millimetres). */
+    const std::vector<SessionError>& leftOut() const { return loadedWithout; }
     /** What the file held when it was read or written here, where known. */
     const std::optional<FileIdentity>& fileIdentity() const { return identity; }
     /** The work was opened from a file that another window has open: saving asks for another
@@ -206,6 +212,7 @@ private:
     QString file;
     std::optional<FileIdentity> identity; ///< what the file held when read or written here
     bool readOnly = false;
+    std::vector<SessionError> loadedWithout;
     bool modified = false;
     bool loading = false;
     // What the steps since the last noted change touched: the scale only changes no result.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "landmarks/Point.h"
+#include "landmarks/Translatable.h"
 
 #include <optional>
 #include <string_view>
@@ -51,12 +52,38 @@ inline double relativeUncertainty(bool area, const Scale& scale) {
     return scale.relativeUncertainty * (area ? 2 : 1);
 }
 
+/** The nearest two markers of one length may stand, units: closer, a pixel's error is most of
+ *  the length, and a scale from it is no measurement. */
+inline constexpr double MinScaleMarkerDistance = 1;
+/** The scales a face photo can have, millimetres a unit: from a face filling a stamp to one
+ *  filling a wall. Outside, the markers or the length were surely set wrong. */
+inline constexpr double MinMmPerUnit = 0.01;
+inline constexpr double MaxMmPerUnit = 100;
+
+/** Why a scale gives no millimetres. */
+enum class ScaleFault {
+    None,
+    MarkerCount,     ///< not the markers its source takes
+    MarkersTooClose, ///< two markers of one length closer than MinScaleMarkerDistance
+    NoLength,        ///< the known length is not a positive number
+    OutOfRange,      ///< millimetres a unit outside MinMmPerUnit..MaxMmPerUnit
+    NoFrontScale,    ///< the side takes the front's scale, and the front has none
+};
+
+/** What is wrong with a setting, if anything (`front`: the front's scale, for a side that takes
+ *  it). */
+ScaleFault scaleFault(const ScaleSetting& setting, const std::optional<struct Scale>& front = {});
+/** A fault in English, for the command line, and in Russian for the window (a text to translate
+ *  under the context "kalvora::Scale"). */
+const char* scaleFaultEnglish(ScaleFault fault);
+const char* scaleFaultShown(ScaleFault fault);
+
 /** The scale a setting gives: the known length over the markers' distance (over the mean of the
  *  two eyes' distances for both irises). Its uncertainty adds, in quadrature, the known length's
  *  (the iris's spread between people: both eyes of one person do not average it away) and the
  *  markers' (each distance uncertain by its two markers' sigmas together; two eyes average
- *  theirs). None where the markers are missing, coincide, or the length is not positive. A
- *  setting taken from the front has no scale of its own: see sideScale. */
+ *  theirs). None where scaleFault finds a fault. A setting taken from the front has no scale of
+ *  its own: see sideScale. */
 std::optional<Scale> scaleOf(const ScaleSetting& setting);
 
 /** The side photo's scale: its own, or the front's where it takes the front's (the same camera

@@ -226,10 +226,10 @@ std::optional<SessionError> TableAppend::commit(int waitMilliseconds) {
         return otherTable(table);
     QFile added(rows->temporaryName());
     if (!added.open(QIODevice::ReadOnly))
-        return SessionError{QString("cannot read back the rows for %1: %2")
-                                .arg(quoted(table), added.errorString()),
-                            QCoreApplication::translate("kalvora::session",
-                                                        "добавляемые строки не удалось прочитать")};
+        return SessionError{
+            QString("cannot read back the rows for %1: %2").arg(quoted(table), added.errorString()),
+            QCoreApplication::translate("kalvora::session",
+                                        "добавляемые строки не удалось прочитать")};
     QByteArray chunk;
     while (!(chunk = added.read(1024 * 1024)).isEmpty())
         out.write(chunk);

@@ -8,6 +8,7 @@ namespace kalvora {
 struct SessionError {
     QString english; ///< one line, for the command line
     QString shown;   ///< for the window, in its language
+    friend bool operator==(const SessionError&, const SessionError&) = default;
 };
 
 /** A user's text (a name, a path) quoted for one line of a message: in single quotes, with line

@@ -22,10 +22,6 @@ namespace kalvora {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("kalvora::files", text);
-}
-
 QString userName() {
     if (const passwd* pw = ::getpwuid(::geteuid()))
         return QString::fromLocal8Bit(pw->pw_name);
@@ -67,7 +63,7 @@ FileLock::Outcome FileLock::tryLock() {
     const QByteArray path = QFile::encodeName(name);
     const auto failed = [this](int code) {
         failure = {QString("cannot lock %1: %2").arg(quoted(name), ::strerrordesc_np(code)),
-                   tr("не удалось создать файл блокировки: %1")
+                   QCoreApplication::translate("kalvora", "не удалось создать файл блокировки: %1")
                        .arg(QString::fromLocal8Bit(std::strerror(code)))};
         return Outcome::Failed;
     };
@@ -90,19 +86,20 @@ FileLock::Outcome FileLock::tryLock() {
             return failed(code);
         }
         // The holder before us removes the file as it lets go: then the name leads elsewhere.
-        struct stat mine {}, named{};
+        struct stat mine {
+        }, named{};
         if (::fstat(opened, &mine) != 0 || ::stat(path.constData(), &named) != 0 ||
             mine.st_dev != named.st_dev || mine.st_ino != named.st_ino) {
             ::close(opened);
             continue;
         }
         fd = opened;
-        const QByteArray about = QString("host=%1\npid=%2\nuser=%3\nsince=%4\n")
-                                     .arg(hostName())
-                                     .arg(QCoreApplication::applicationPid())
-                                     .arg(userName(),
-                                          QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
-                                     .toUtf8();
+        const QByteArray about =
+            QString("host=%1\npid=%2\nuser=%3\nsince=%4\n")
+                .arg(hostName())
+                .arg(QCoreApplication::applicationPid())
+                .arg(userName(), QDateTime::currentDateTimeUtc().toString(Qt::ISODate))
+                .toUtf8();
         // Who holds it is only for messages: a full disk leaves the lock without it.
         if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, about.constData(), about.size(), 0) < 0 &&
             ::ftruncate(fd, 0) != 0) {
@@ -128,7 +125,8 @@ void FileLock::unlock() {
     if (fd < 0)
         return;
     const QByteArray path = QFile::encodeName(name);
-    struct stat mine {}, named{};
+    struct stat mine {
+    }, named{};
     if (::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &named) == 0 &&
         mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
         ::unlink(path.constData());

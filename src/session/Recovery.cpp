@@ -26,10 +26,6 @@ constexpr const char* OldOriginKey = "recoveryOf";
 constexpr const char* HeaderKey = "kalvoraRecovery";
 constexpr qint64 MaxHeaderBytes = 64 * 1024;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("kalvora::session", text);
-}
-
 /** A recovery file's lock: held by its window, or claimed by a window offering it. */
 std::unique_ptr<FileLock> lockFor(const QString& recoveryFile) {
     return std::make_unique<FileLock>(recoveryFile + ".lock");
@@ -57,11 +53,10 @@ std::optional<FileIdentity> identityFromJson(const QJsonValue& value) {
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject o = value.toObject();
-    return FileIdentity{o.value("device").toString().toULongLong(),
-                        o.value("inode").toString().toULongLong(),
-                        o.value("size").toString().toLongLong(),
-                        o.value("modifiedNs").toString().toLongLong(),
-                        o.value("sha256").toString().toLatin1()};
+    return FileIdentity{
+        o.value("device").toString().toULongLong(), o.value("inode").toString().toULongLong(),
+        o.value("size").toString().toLongLong(), o.value("modifiedNs").toString().toLongLong(),
+        o.value("sha256").toString().toLatin1()};
 }
 
 /** The header line of a recovery file, or none for a file of an older version. */
@@ -76,13 +71,13 @@ std::optional<QJsonObject> headerOf(const QByteArray& firstLine) {
 std::optional<QString> notOurs(const QString& fileName) {
     struct stat st {};
     if (::lstat(QFile::encodeName(fileName).constData(), &st) != 0)
-        return tr("файл исчез");
+        return QCoreApplication::translate("kalvora", "файл исчез");
     if (S_ISLNK(st.st_mode))
-        return tr("это ссылка на другой файл");
+        return QCoreApplication::translate("kalvora", "это ссылка на другой файл");
     if (!S_ISREG(st.st_mode))
-        return tr("это не обычный файл");
+        return QCoreApplication::translate("kalvora", "это не обычный файл");
     if (st.st_uid != ::geteuid())
-        return tr("файл принадлежит другому пользователю");
+        return QCoreApplication::translate("kalvora", "файл принадлежит другому пользователю");
     return std::nullopt;
 }
 
@@ -93,10 +88,12 @@ std::variant<Session, SessionError> readRecoveryFile(const QString& fileName) {
                             *reason};
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
-        return SessionError{f.errorString(), tr("нет прав на чтение файла")};
+        return SessionError{f.errorString(),
+                            QCoreApplication::translate("kalvora", "нет прав на чтение файла")};
     if (f.size() > MaxRecoveryBytes + MaxHeaderBytes)
-        return SessionError{"larger than a recovery file can be",
-                            tr("файл слишком велик для сеанса")};
+        return SessionError{
+            "larger than a recovery file can be",
+            QCoreApplication::translate("kalvora", "файл слишком велик для сеанса")};
     const QByteArray first = f.readLine(MaxHeaderBytes);
     QByteArray json = headerOf(first) ? QByteArray() : first;
     json += f.read(MaxRecoveryBytes + 1);
@@ -107,7 +104,8 @@ std::variant<Session, SessionError> readRecoveryFile(const QString& fileName) {
 void readHeader(LeftWork& work) {
     QFile f(work.fileName);
     if (!f.open(QIODevice::ReadOnly)) {
-        work.unreadable = SessionError{f.errorString(), tr("нет прав на чтение файла")};
+        work.unreadable = SessionError{
+            f.errorString(), QCoreApplication::translate("kalvora", "нет прав на чтение файла")};
         return;
     }
     if (const auto header = headerOf(f.readLine(MaxHeaderBytes))) {
@@ -170,18 +168,20 @@ std::optional<SessionError> RecoveryFile::write(const Session& session, const QS
         return SessionError{
             QString("cannot write %1: the recovery folder %2 cannot be made or locked")
                 .arg(quoted(file), quoted(folder)),
-            tr("папку восстановления «%1» не удалось создать").arg(folder)};
+            QCoreApplication::translate("kalvora", "папку восстановления «%1» не удалось создать")
+                .arg(folder)};
     QJsonObject header{{HeaderKey, 1},
                        {"origin", origin},
                        {"subjectId", session.subject.id.left(MaxSubjectFieldLength)},
                        {"subjectName", session.subject.name.left(MaxSubjectFieldLength)}};
     if (originIdentity)
         header.insert("originFile", identityToJson(*originIdentity));
-    const QByteArray data = QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n' +
-                            sessionToJson(session, file);
+    const QByteArray data =
+        QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n' + sessionToJson(session, file);
     if (data.size() > MaxRecoveryBytes)
         return SessionError{QString("cannot write %1: the work is larger than 16 MiB").arg(file),
-                            tr("работа больше 16 МиБ: сократите заметки о субъекте")};
+                            QCoreApplication::translate(
+                                "kalvora", "работа больше 16 МиБ: сократите заметки о субъекте")};
     // The name itself is replaced: a link put in its place is never written through.
     return writeWholeFile(data, file, nullptr, AtomicFile::Links::Replace);
 }
@@ -208,9 +208,8 @@ std::optional<LeftWork> RecoveryFile::claim(const QString& fileName) const {
 LeftBehind RecoveryFile::leftBehind() const {
     LeftBehind left;
     const QDir dir(folder);
-    const QStringList names =
-        dir.entryList({"*.kalvora"}, QDir::AllEntries | QDir::System | QDir::Hidden |
-                                         QDir::NoDotAndDotDot);
+    const QStringList names = dir.entryList({"*.kalvora"}, QDir::AllEntries | QDir::System |
+                                                               QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const QString path = dir.absoluteFilePath(name);
         if (path == QFileInfo(file).absoluteFilePath())
@@ -219,8 +218,8 @@ LeftBehind RecoveryFile::leftBehind() const {
             // Set aside under a name no window offers or writes: looked at, never followed.
             const QString aside = path + ".set-aside";
             if (QFile::encodeName(path).size() > 0 &&
-                ::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) ==
-                    0)
+                ::rename(QFile::encodeName(path).constData(),
+                         QFile::encodeName(aside).constData()) == 0)
                 left.setAside << QString("%1 (%2)").arg(name, *reason);
             continue;
         }

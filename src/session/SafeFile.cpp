@@ -68,31 +68,32 @@ extern "C" void removeTemporariesAndExit(int signal) {
     ::_exit(128 + signal);
 }
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("kalvora::files", text);
+/** A text marked for translation in the context "kalvora", in the window's language. */
+QString translated(const char* text) {
+    return QCoreApplication::translate("kalvora", text);
 }
 
 /** Why a system call failed, in the window's language. */
 QString reasonShown(int code) {
     switch (code) {
     case ENOSPC:
-        return tr("на диске не осталось места");
+        return QCoreApplication::translate("kalvora", "на диске не осталось места");
     case EDQUOT:
-        return tr("превышена дисковая квота");
+        return QCoreApplication::translate("kalvora", "превышена дисковая квота");
     case EFBIG:
-        return tr("файл больше, чем разрешено записывать");
+        return QCoreApplication::translate("kalvora", "файл больше, чем разрешено записывать");
     case EACCES:
     case EPERM:
-        return tr("нет прав на запись");
+        return QCoreApplication::translate("kalvora", "нет прав на запись");
     case EROFS:
-        return tr("диск доступен только для чтения");
+        return QCoreApplication::translate("kalvora", "диск доступен только для чтения");
     case ENOENT:
     case ENOTDIR:
-        return tr("папка не найдена");
+        return QCoreApplication::translate("kalvora", "папка не найдена");
     case EIO:
-        return tr("ошибка ввода-вывода диска");
+        return QCoreApplication::translate("kalvora", "ошибка ввода-вывода диска");
     case ENAMETOOLONG:
-        return tr("слишком длинное имя файла");
+        return QCoreApplication::translate("kalvora", "слишком длинное имя файла");
     default:
         return QString::fromLocal8Bit(std::strerror(code));
     }
@@ -106,24 +107,25 @@ QString reasonEnglish(int code) {
 
 SessionError writeError(const QString& fileName, int code) {
     return {QString("cannot write %1: %2").arg(quoted(fileName), reasonEnglish(code)),
-            tr("файл не удалось записать: %1").arg(reasonShown(code))};
+            QCoreApplication::translate("kalvora", "файл не удалось записать: %1")
+                .arg(reasonShown(code))};
 }
 
 SessionError refused(const QString& fileName, const char* english, const char* shown) {
-    return {QString("cannot write %1: %2").arg(quoted(fileName), english), tr(shown)};
+    return {QString("cannot write %1: %2").arg(quoted(fileName), english), translated(shown)};
 }
 
 /** What kind of thing a file is, when it is not a regular one. */
 std::pair<const char*, const char*> kindOf(mode_t mode) {
     if (S_ISDIR(mode))
-        return {"a folder", QT_TRANSLATE_NOOP("kalvora::files", "это папка")};
+        return {"a folder", QT_TRANSLATE_NOOP("kalvora", "это папка")};
     if (S_ISFIFO(mode))
-        return {"a named pipe", QT_TRANSLATE_NOOP("kalvora::files", "это именованный канал")};
+        return {"a named pipe", QT_TRANSLATE_NOOP("kalvora", "это именованный канал")};
     if (S_ISSOCK(mode))
-        return {"a socket", QT_TRANSLATE_NOOP("kalvora::files", "это сокет")};
+        return {"a socket", QT_TRANSLATE_NOOP("kalvora", "это сокет")};
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return {"a device", QT_TRANSLATE_NOOP("kalvora::files", "это устройство")};
-    return {"something else", QT_TRANSLATE_NOOP("kalvora::files", "это не обычный файл")};
+        return {"a device", QT_TRANSLATE_NOOP("kalvora", "это устройство")};
+    return {"something else", QT_TRANSLATE_NOOP("kalvora", "это не обычный файл")};
 }
 
 void syncFolder(const QString& folder) {
@@ -185,24 +187,23 @@ std::variant<QString, SessionError> writableTarget(const QString& fileName) {
         if (st.st_uid != ::geteuid())
             return refused(
                 fileName, "it is a symbolic link that belongs to another user",
-                QT_TRANSLATE_NOOP("kalvora::files", "это ссылка, созданная другим пользователем"));
+                QT_TRANSLATE_NOOP("kalvora", "это ссылка, созданная другим пользователем"));
         const std::unique_ptr<char, decltype(&std::free)> real(
             ::realpath(path.constData(), nullptr), &std::free);
         if (!real || ::stat(real.get(), &st) != 0)
-            return refused(
-                fileName, "it is a symbolic link to a file that does not exist",
-                QT_TRANSLATE_NOOP("kalvora::files", "это ссылка на несуществующий файл"));
+            return refused(fileName, "it is a symbolic link to a file that does not exist",
+                           QT_TRANSLATE_NOOP("kalvora", "это ссылка на несуществующий файл"));
         target = QFile::decodeName(real.get());
     }
     if (!S_ISREG(st.st_mode)) {
         const auto [english, shown] = kindOf(st.st_mode);
         return SessionError{
             QString("cannot write %1: it is %2, not a regular file").arg(quoted(fileName), english),
-            tr(shown)};
+            translated(shown)};
     }
     if (st.st_uid != ::geteuid() && ::geteuid() != 0)
         return refused(fileName, "it belongs to another user, who would lose it",
-                       QT_TRANSLATE_NOOP("kalvora::files",
+                       QT_TRANSLATE_NOOP("kalvora",
                                          "файл принадлежит другому пользователю; выберите другое "
                                          "имя"));
     return target;
@@ -309,9 +310,11 @@ std::optional<SessionError> AtomicFile::complete() {
     if (replaced && ::fstat(fd, &mine) == 0 &&
         (mine.st_uid != replaced->st_uid || mine.st_gid != replaced->st_gid) &&
         ::fchown(fd, replaced->st_uid, replaced->st_gid) != 0)
-        return SessionError{QString("cannot write %1: it would not keep its owner and group")
-                                .arg(quoted(requested)),
-                            tr("файл не удалось бы заменить, сохранив его владельца и группу")};
+        return SessionError{
+            QString("cannot write %1: it would not keep its owner and group")
+                .arg(quoted(requested)),
+            QCoreApplication::translate(
+                "kalvora", "файл не удалось бы заменить, сохранив его владельца и группу")};
     if (::fstat(fd, &mine) == 0)
         written = mine;
     completed = true;
@@ -368,7 +371,8 @@ std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
     const auto unreadable = [&] {
         return SessionError{
             QString("cannot read %1: %2").arg(quoted(out.target()), old.errorString()),
-            tr("файл не удалось прочитать: %1").arg(old.errorString())};
+            QCoreApplication::translate("kalvora", "файл не удалось прочитать: %1")
+                .arg(old.errorString())};
     };
     if (!old.open(QIODevice::ReadOnly))
         return unreadable();
@@ -408,7 +412,8 @@ void removeLeftTemporaries(const QString& folder) {
         const int file = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (file < 0)
             continue;
-        struct stat held {}, named{};
+        struct stat held {
+        }, named{};
         // Only a regular file of this user's whose writer is gone (its lock died with it), and
         // only while the name still leads to that file.
         if (::fstat(file, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
@@ -493,18 +498,22 @@ std::optional<SessionError> checkRegularFile(const QString& fileName) {
         switch (errno) {
         case ENOENT:
         case ENOTDIR:
-            return SessionError{"no such file", tr("файл не найден")};
+            return SessionError{"no such file",
+                                QCoreApplication::translate("kalvora", "файл не найден")};
         case ELOOP:
-            return SessionError{"a loop of symbolic links", tr("ссылки на файл замыкаются в круг")};
+            return SessionError{
+                "a loop of symbolic links",
+                QCoreApplication::translate("kalvora", "ссылки на файл замыкаются в круг")};
         case EACCES:
-            return SessionError{"no permission to read it", tr("нет прав на чтение файла")};
+            return SessionError{"no permission to read it",
+                                QCoreApplication::translate("kalvora", "нет прав на чтение файла")};
         default:
             return SessionError{reasonEnglish(errno), reasonShown(errno)};
         }
     }
     if (!S_ISREG(st.st_mode)) {
         const auto [english, shown] = kindOf(st.st_mode);
-        return SessionError{QString("not a regular file but %1").arg(english), tr(shown)};
+        return SessionError{QString("not a regular file but %1").arg(english), translated(shown)};
     }
     return std::nullopt;
 }

@@ -3,8 +3,8 @@
 #include "FileError.h"
 
 #include <QByteArray>
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>

@@ -134,6 +134,11 @@ QString viewNameRu(bool front) {
                  : QCoreApplication::translate("kalvora::session", "боковой фото");
 }
 
+/** A field of a landmark, named for the window as the file names it ("точка P4, поле sigma"). */
+QString fieldRu(const QString& landmark, const char* field) {
+    return QCoreApplication::translate("kalvora::session", "%1, поле %2").arg(landmark, field);
+}
+
 double finiteNumber(const QJsonValue& value, const QString& where, const QString& whereRu) {
     if (!value.isDouble() || !std::isfinite(value.toDouble()))
         fail(QString("%1 must be a number").arg(where),
@@ -252,13 +257,13 @@ std::vector<LandmarkRecord> landmarksFromJson(const QJsonValue& value, bool fron
         l.units = {static_cast<float>(x), static_cast<float>(y)};
         const QJsonValue px = object.value("px"), py = object.value("py");
         if (!(px.isNull() || px.isUndefined()) || !(py.isNull() || py.isUndefined()))
-            l.pixels =
-                QPointF(finiteNumber(px, at + ".px", atRu), finiteNumber(py, at + ".py", atRu));
+            l.pixels = QPointF(finiteNumber(px, at + ".px", fieldRu(atRu, "px")),
+                               finiteNumber(py, at + ".py", fieldRu(atRu, "py")));
         l.state = stateFromJson(object.value("state"), at, atRu);
         // Sessions written before uncertainties were kept have none: the state's default.
         const QJsonValue sigma = object.value("sigma");
-        l.sigma =
-            sigma.isUndefined() ? defaultSigma(l.state) : finiteNumber(sigma, at + ".sigma", atRu);
+        l.sigma = sigma.isUndefined() ? defaultSigma(l.state)
+                                      : finiteNumber(sigma, at + ".sigma", fieldRu(atRu, "sigma"));
         if (l.sigma < 0 || l.sigma > RectangleMaxX)
             fail(QString("%1.sigma must be a number from 0 to 561").arg(at),
                  QCoreApplication::translate("kalvora::session",
@@ -336,6 +341,27 @@ ViewRecord viewFromJson(const QJsonObject& root, bool front, const QString& sess
     view.landmarks = landmarksFromJson<N>(object.value("landmarks"), front);
     view.scale = scaleFromJson(object, front);
     return view;
+}
+
+/** A scale that gives no millimetres opens as no scale, with a word of why: the rest of the work
+ *  is not lost for it. */
+void leaveOutFaultyScales(Session& session) {
+    const std::optional<Scale> front =
+        session.front.scale ? scaleOf(*session.front.scale) : std::nullopt;
+    for (const bool isFront : {true, false}) {
+        std::optional<ScaleSetting>& scale = isFront ? session.front.scale : session.side.scale;
+        if (!scale)
+            continue;
+        const ScaleFault fault = scaleFault(*scale, front);
+        if (fault == ScaleFault::None)
+            continue;
+        session.leftOut.push_back(
+            {QString("%1.scale left out: %2").arg(viewName(isFront), scaleFaultEnglish(fault)),
+             QCoreApplication::translate("kalvora::session", "масштаб %1 не открыт: %2")
+                 .arg(viewNameRu(isFront),
+                      QCoreApplication::translate("kalvora::Scale", scaleFaultShown(fault)))});
+        scale.reset();
+    }
 }
 
 template <std::size_t N>
@@ -469,14 +495,15 @@ std::variant<Session, SessionError> sessionFromJson(const QByteArray& json,
         session.front = viewFromJson<FrontLandmarkCount>(root, true, sessionFile);
         session.side = viewFromJson<SideLandmarkCount>(root, false, sessionFile);
         session.result = root.value("result").toObject();
+        leaveOutFaultyScales(session);
         return session;
     } catch (const Fault& fault) {
         return fault.error;
     }
 }
 
-std::variant<Session, SessionError> readSessionFile(const QString& fileName,
-                                                    FileIdentity* identity, qint64 maxBytes) {
+std::variant<Session, SessionError> readSessionFile(const QString& fileName, FileIdentity* identity,
+                                                    qint64 maxBytes) {
     if (const auto notAFile = checkRegularFile(fileName))
         return SessionError{QString("cannot read %1: %2").arg(quoted(fileName), notAFile->english),
                             notAFile->shown};

@@ -84,6 +84,9 @@ struct Session {
     ViewRecord front;
     ViewRecord side;
     QJsonObject result;
+    /** What a reader left out of the file, and why (a scale that gives no millimetres): told to
+     *  the user, never written. */
+    std::vector<SessionError> leftOut;
 
     /** A session of the sample faces, nothing opened. */
     static Session blank();

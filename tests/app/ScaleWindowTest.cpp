@@ -38,6 +38,38 @@ private slots:
     void init() { setUpWindow(); }
     void cleanup() { tearDownWindow(); }
 
+    void aScaleThatGivesNoMillimetresIsToldNeverDroppedSilently() {
+        // Ruler markers dragged onto one point: the status says why there are no millimetres.
+        openBothPhotos();
+        ScaleDialog* dialog = openScale();
+        dialog->findChild<QRadioButton*>("RulerChoice")->setChecked(true);
+        dialog->findChild<QPushButton*>("PlaceScaleMarkers")->click();
+        Document* doc = window->document();
+        doc->moveLandmarks(FaceView::Front, "m",
+                           {{Document::ScaleMarkerBase + 1, front()->scaleMarkers()[1]->position(),
+                             front()->scaleMarkers()[0]->position(), MarkerState::Placed,
+                             MarkerState::Placed, 0.1}});
+        QVERIFY(!doc->scale(FaceView::Front));
+        QVERIFY(child<QLabel>("ScaleText")->isVisible());
+        QCOMPARE(scaleText(), QString("масштаб не действует"));
+        QVERIFY2(child<QLabel>("ScaleText")->toolTip().contains("ближе 1 ед."),
+                 qPrintable(child<QLabel>("ScaleText")->toolTip()));
+
+        // A session whose scale gives none opens with the rest of its work, and says so.
+        Session session = doc->session();
+        session.front.scale->points = {{30, 300}, {30 + 1e-45f, 300}};
+        session.front.landmarks[4].units = {100, 100};
+        const QString file = home.filePath("denormal.kalvora");
+        QVERIFY(!writeSessionFile(session, file).has_value());
+        answers = {1}; // do not save the work here
+        QVERIFY(window->sessionFiles()->open(file));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains("масштаб передней фото не открыт: метки ближе 1 ед."),
+                 qPrintable(warnings[0]));
+        QCOMPARE(doc->position(FaceView::Front, 4), (TPointF{100, 100}));
+        QVERIFY(!doc->scaleSetting(FaceView::Front));
+    }
+
     void aRulerGivesMillimetresThatFollowItsMarkers() {
         openBothPhotos();
         QVERIFY(!child<QLabel>("ScaleText")->isVisible());

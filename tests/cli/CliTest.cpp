@@ -250,13 +250,30 @@ TEST(Cli, GivesMillimetresWhereAScaleIsSet) {
     EXPECT_EQ(read["nose_area_side_mm2"].toDouble(), read["nose_area_side_units2"].toDouble() / 4);
     EXPECT_EQ(read["side_scale_source"].toString(), "front");
 
-    for (const QJsonValue& bad : {QJsonValue(0), QJsonValue(-1), QJsonValue("0.5")}) {
+    for (const QJsonValue& bad : {QJsonValue(0), QJsonValue(-1), QJsonValue("0.5"),
+                                  QJsonValue(1e-300), QJsonValue(0.009), QJsonValue(100.5)}) {
         root["front_mm_per_unit"] = bad;
         const Outcome o = runWith({"measure"}, QJsonDocument(root).toJson());
         EXPECT_EQ(o.exitCode, ExitCode::BadInput);
         EXPECT_TRUE(o.err.startsWith("front_mm_per_unit: expected a number"))
             << o.err.toStdString();
     }
+}
+
+TEST(Cli, ASessionsScaleThatGivesNoMillimetresIsToldAndTheRestMeasured) {
+    QTemporaryDir dir;
+    Session session = Session::blank();
+    // Ruler markers a denormal apart: no millimetres, and no scale of 1e51 mm either.
+    session.front.scale =
+        ScaleSetting{ScaleSource::Ruler, {{30, 300}, {30 + 1e-45f, 300}}, {0, 0}, 100, 0};
+    const QString file = dir.filePath("denormal.kalvora");
+    ASSERT_FALSE(writeSessionFile(session, file).has_value());
+    const Outcome o = runWith({"measure", file});
+    EXPECT_EQ(o.exitCode, Success);
+    EXPECT_TRUE(o.json()["measurements"].toObject()["head_length_front_mm"].isNull());
+    EXPECT_TRUE(o.err.contains("front.scale left out: its markers are closer than 1 unit"))
+        << o.err.toStdString();
+    EXPECT_EQ(o.err.count('\n'), 1);
 }
 
 TEST(Cli, ExportsASessionToEachFormat) {

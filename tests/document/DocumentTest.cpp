@@ -345,7 +345,9 @@ TEST(Document, AutosaveWritesTheWorkAndASaveRemovesIt) {
     autosave.writeNow();
     const QString recovery = autosave.recovery().fileName();
     ASSERT_TRUE(QFileInfo::exists(recovery));
-    const auto kept = readSessionFile(recovery);
+    LeftWork left;
+    left.fileName = recovery;
+    const auto kept = left.read();
     ASSERT_TRUE(std::holds_alternative<Session>(kept));
     EXPECT_EQ(std::get<Session>(kept).front.landmarks[2].units, (TPointF{50, 60}));
     ASSERT_FALSE(d.saveTo(dir.filePath("saved.kalvora")).has_value());

@@ -101,6 +101,53 @@ TEST(ScaleOf, IsNoneWithoutTwoDistinctMarkersAndAKnownLength) {
     EXPECT_FALSE(scaleOf({ScaleSource::Front, {}, {}, 1, 0})) << "the front's is no scale itself";
 }
 
+TEST(ScaleFault, NamesWhyAScaleGivesNoMillimetres) {
+    const ScaleSetting ruler{ScaleSource::Ruler, {{30, 300}, {230, 300}}, {0.5, 0.5}, 100, 0};
+    const Scale front{0.8, 0.04, ScaleSource::Iris, 11.7};
+    const ScaleSetting fronts{ScaleSource::Front, {}, {}, 1, 0};
+    const auto with = [&ruler](auto change) {
+        ScaleSetting s = ruler;
+        change(s);
+        return s;
+    };
+    const struct {
+        const char* what;
+        ScaleSetting setting;
+        ScaleFault fault;
+    } cases[] = {
+        {"a sound ruler", ruler, ScaleFault::None},
+        {"markers a denormal apart", with([](ScaleSetting& s) {
+             s.points[1] = {30 + 1e-45f, 300};
+         }),
+         ScaleFault::MarkersTooClose},
+        {"markers on one point", with([](ScaleSetting& s) { s.points[1] = s.points[0]; }),
+         ScaleFault::MarkersTooClose},
+        {"markers just under a unit apart", with([](ScaleSetting& s) {
+             s.points[1] = {30.99f, 300};
+         }),
+         ScaleFault::MarkersTooClose},
+        {"markers a unit apart, 100 mm", with([](ScaleSetting& s) {
+             s.points[1] = {31, 300};
+         }),
+         ScaleFault::None},
+        {"over 100 mm a unit", with([](ScaleSetting& s) {
+             s.points[1] = {31, 300};
+             s.millimetres = 101;
+         }),
+         ScaleFault::OutOfRange},
+        {"under 0.01 mm a unit", with([](ScaleSetting& s) { s.millimetres = 1.9; }),
+         ScaleFault::OutOfRange},
+        {"no length", with([](ScaleSetting& s) { s.millimetres = 0; }), ScaleFault::NoLength},
+        {"one marker", with([](ScaleSetting& s) { s.points.pop_back(); }), ScaleFault::MarkerCount},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scaleFault(c.setting), c.fault) << c.what;
+        EXPECT_EQ(scaleOf(c.setting).has_value(), c.fault == ScaleFault::None) << c.what;
+    }
+    EXPECT_EQ(scaleFault(fronts, front), ScaleFault::None);
+    EXPECT_EQ(scaleFault(fronts, std::nullopt), ScaleFault::NoFrontScale);
+}
+
 TEST(SideScale, IsItsOwnOrTheFronts) {
     const Scale front{0.8, 0.04, ScaleSource::Iris, 11.7};
     const ScaleSetting ruler{ScaleSource::Ruler, {{30, 300}, {230, 300}}, {0, 0}, 100, 0};

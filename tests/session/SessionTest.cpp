@@ -271,6 +271,58 @@ INSTANTIATE_TEST_SUITE_P(
                        });
                    }}));
 
+TEST(SessionFile, AScaleThatGivesNoMillimetresIsLeftOutWithItsReasonAndTheRestOpens) {
+    const QByteArray good = sessionToJson(studySession("/photos"), "/study/s.kalvora");
+    const struct {
+        const char* what;
+        QByteArray json;
+        const char* english;
+    } cases[] = {
+        {"ruler markers a denormal apart",
+         scaleEdited(good, "front",
+                     [](QJsonObject& s) {
+                         s["points"] = QJsonArray{QJsonArray{30, 300}, QJsonArray{30 + 1e-45, 300}};
+                     }),
+         "front.scale left out: its markers are closer than 1 unit"},
+        {"a ruler of a kilometre over two units",
+         scaleEdited(good, "front",
+                     [](QJsonObject& s) {
+                         s["points"] = QJsonArray{QJsonArray{30, 300}, QJsonArray{32, 300}};
+                         s["millimetres"] = 10000;
+                     }),
+         "front.scale left out: it would be outside 0.01 to 100 mm a unit"},
+    };
+    for (const auto& c : cases) {
+        const auto read = sessionFromJson(c.json, "/study/s.kalvora");
+        ASSERT_TRUE(std::holds_alternative<Session>(read)) << c.what;
+        const Session& session = std::get<Session>(read);
+        EXPECT_FALSE(session.front.scale) << c.what;
+        // The side took the front's scale: with none there, it is told too.
+        ASSERT_EQ(session.leftOut.size(), 2u) << c.what;
+        EXPECT_TRUE(session.leftOut[0].english.startsWith(c.english))
+            << session.leftOut[0].english.toStdString();
+        EXPECT_TRUE(session.leftOut[1].english.contains("side.scale left out"));
+        EXPECT_FALSE(session.side.scale) << c.what;
+        EXPECT_EQ(session.front.landmarks, studySession("/photos").front.landmarks) << c.what;
+        EXPECT_FALSE(scalesOf(session).front) << c.what;
+    }
+}
+
+TEST(SessionFile, AFieldThatIsNoNumberIsNamedInBothLanguages) {
+    const QByteArray good = sessionToJson(studySession("/photos"), "/study/s.kalvora");
+    const auto read = sessionFromJson(edited(good,
+                                             [](QJsonObject& r) {
+                                                 QJsonObject l = landmark(r, "front", 3);
+                                                 l["sigma"] = "2";
+                                                 setLandmark(r, "front", 3, l);
+                                             }),
+                                      "/study/s.kalvora");
+    ASSERT_TRUE(std::holds_alternative<SessionError>(read));
+    EXPECT_TRUE(std::get<SessionError>(read).english.contains("P4.sigma"));
+    EXPECT_TRUE(std::get<SessionError>(read).shown.contains("sigma"))
+        << std::get<SessionError>(read).shown.toStdString();
+}
+
 /** The golden files beside this test: what the exports must write, byte for byte. With
  *  KALVORA_UPDATE_GOLDEN set, the files are written anew instead (read them before committing). */
 QByteArray golden(const char* name, const QByteArray& actual) {

@@ -55,9 +55,66 @@
         <source>нет прав на чтение файла</source>
         <translation>there is no permission to read the file</translation>
     </message>
-</context>
-<context>
-    <name>kalvora::AtomicFile</name>
+    <message>
+        <source>не удалось создать файл блокировки: %1</source>
+        <translation>the lock file could not be made: %1</translation>
+    </message>
+    <message>
+        <source>файл исчез</source>
+        <translation>the file is gone</translation>
+    </message>
+    <message>
+        <source>это ссылка на другой файл</source>
+        <translation>it is a link to another file</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>файл принадлежит другому пользователю</source>
+        <translation>the file belongs to another user</translation>
+    </message>
+    <message>
+        <source>файл слишком велик для сеанса</source>
+        <translation>the file is too large for a session</translation>
+    </message>
+    <message>
+        <source>папку восстановления «%1» не удалось создать</source>
+        <translation>the recovery folder &quot;%1&quot; could not be made</translation>
+    </message>
+    <message>
+        <source>работа больше 16 МиБ: сократите заметки о субъекте</source>
+        <translation>the work is larger than 16 MiB: shorten the notes about the subject</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>это именованный канал</source>
+        <translation>it is a named pipe</translation>
+    </message>
+    <message>
+        <source>это сокет</source>
+        <translation>it is a socket</translation>
+    </message>
+    <message>
+        <source>это устройство</source>
+        <translation>it is a device</translation>
+    </message>
+    <message>
+        <source>это ссылка, созданная другим пользователем</source>
+        <translation>it is a link made by another user</translation>
+    </message>
+    <message>
+        <source>это ссылка на несуществующий файл</source>
+        <translation>it is a link to a file that does not exist</translation>
+    </message>
+    <message>
+        <source>файл принадлежит другому пользователю; выберите другое имя</source>
+        <translation>the file belongs to another user; choose another name</translation>
+    </message>
     <message>
         <source>файл не удалось бы заменить, сохранив его владельца и группу</source>
         <translation>the file could not be replaced keeping its owner and group</translation>
@@ -505,6 +562,29 @@ When something changes after a determination, the result greys until the next on
     </message>
 </context>
 <context>
+    <name>kalvora::Scale</name>
+    <message>
+        <source>нужны 2 метки (4 для обеих радужек)</source>
+        <translation>2 markers are needed (4 for both irises)</translation>
+    </message>
+    <message>
+        <source>метки ближе 1 ед. друг к другу</source>
+        <translation>the markers are closer than 1 unit to each other</translation>
+    </message>
+    <message>
+        <source>известная длина не положительное число</source>
+        <translation>the known length is not a positive number</translation>
+    </message>
+    <message>
+        <source>получилось бы вне 0,01–100 мм на единицу</source>
+        <translation>it would be outside 0.01–100 mm a unit</translation>
+    </message>
+    <message>
+        <source>взят масштаб передней фото, а у неё масштаба нет</source>
+        <translation>it takes the front photo&apos;s scale, and the front has none</translation>
+    </message>
+</context>
+<context>
     <name>kalvora::ScaleControl</name>
     <message>
         <source>Масштаб</source>
@@ -529,6 +609,10 @@ When something changes after a determination, the result greys until the next on
     <message>
         <source>Перетащите М1 и М2 на концы отрезка</source>
         <translation>Drag M1 and M2 to the ends of the known length</translation>
+    </message>
+    <message>
+        <source>Масштаб не задан: %1.</source>
+        <translation>The scale was not set: %1.</translation>
     </message>
 </context>
 <context>
@@ -736,10 +820,6 @@ When something changes after a determination, the result greys until the next on
         <translation>Discard</translation>
     </message>
     <message>
-        <source>Другая несохранённая работа будет предложена при следующем запуске.</source>
-        <translation>Other unsaved work will be offered at the next start.</translation>
-    </message>
-    <message>
         <source>Экспорт измерений</source>
         <translation>Export measurements</translation>
     </message>
@@ -782,6 +862,110 @@ When something changes after a determination, the result greys until the next on
     <message>
         <source>Не удалось записать «%1»: %2.</source>
         <translation>&quot;%1&quot; could not be written: %2.</translation>
+    </message>
+    <message>
+        <source>в другом окне</source>
+        <translation>in another window</translation>
+    </message>
+    <message>
+        <source>в другом окне (процесс %1, с %2)</source>
+        <translation>in another window (process %1, since %2)</translation>
+    </message>
+    <message>
+        <source>в другом окне на компьютере «%1» (пользователь %2, с %3)</source>
+        <translation>in another window on the computer &quot;%1&quot; (user %2, since %3)</translation>
+    </message>
+    <message>
+        <source>Сеанс «%1» изменён на диске после того, как был открыт или сохранён здесь: его записала другая программа или другое окно. Если перезаписать его, те изменения пропадут.</source>
+        <translation>The session &quot;%1&quot; changed on disk after it was opened or saved here: another program or another window wrote it. Overwriting it loses those changes.</translation>
+    </message>
+    <message>
+        <source>Перезаписать</source>
+        <translation>Overwrite</translation>
+    </message>
+    <message>
+        <source>Загрузить с диска</source>
+        <translation>Load from disk</translation>
+    </message>
+    <message>
+        <source>Сеанс «%1» открыт %2: сохраните под другим именем.</source>
+        <translation>The session &quot;%1&quot; is open %2: save under another name.</translation>
+    </message>
+    <message>
+        <source>Сеанс «%1» уже открыт %2. Если менять его в двух окнах, одно сохранение затрёт другое.</source>
+        <translation>The session &quot;%1&quot; is already open %2. Changed in two windows, one save would undo the other.</translation>
+    </message>
+    <message>
+        <source>Открыть только для чтения</source>
+        <translation>Open read-only</translation>
+    </message>
+    <message>
+        <source>Открыть копию</source>
+        <translation>Open a copy</translation>
+    </message>
+    <message>
+        <source>Сеанс «%1» открыт, но не всё в нём можно было взять: %2.</source>
+        <translation>The session &quot;%1&quot; is open, but not all of it could be taken: %2.</translation>
+    </message>
+    <message>
+        <source>В папке восстановления были файлы, которые программа не записывала: %1. Они отложены в сторону, не открыты и не изменены. Папка: %2</source>
+        <translation>The recovery folder held files the program did not write: %1. They were set aside, neither opened nor changed. Folder: %2</translation>
+    </message>
+    <message>
+        <source>Несохранённую работу, оставленную другим окном, сейчас нельзя предложить: %1. Она будет предложена при следующем запуске, когда это будет исправлено.</source>
+        <translation>Unsaved work left by another window cannot be offered now: %1. It will be offered at a later start, once that is mended.</translation>
+    </message>
+    <message>
+        <source>%1 — не читается: %2</source>
+        <translation>%1: cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>%1 — «%2»</source>
+        <translation>%1: &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>…и ещё %1</source>
+        <translation>…and %1 more</translation>
+    </message>
+    <message>
+        <source>Найдена несохранённая работа окон, закрытых без сохранения (%1, от новых к старым):
+%2
+Первая восстановится в этом окне, остальные — каждая в своём.</source>
+        <translation>Unsaved work was found of windows that closed without saving (%1, newest first):
+%2
+The first is restored in this window, each of the others in a window of its own.</translation>
+    </message>
+    <message>
+        <source>Восстановить все</source>
+        <translation>Restore all</translation>
+    </message>
+    <message>
+        <source>Выбрать…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>Отбросить все</source>
+        <translation>Discard all</translation>
+    </message>
+    <message>
+        <source>Позже</source>
+        <translation>Later</translation>
+    </message>
+    <message>
+        <source>Отметьте работу, которую восстановить; остальная будет предложена при следующем запуске.</source>
+        <translation>Tick the work to restore; the rest is offered at the next start.</translation>
+    </message>
+    <message>
+        <source>Восстановить отмеченные</source>
+        <translation>Restore the ticked</translation>
+    </message>
+    <message>
+        <source>Несохранённую работу от %1 не удалось прочитать: %2. Файл оставлен: %3</source>
+        <translation>The unsaved work of %1 could not be read: %2. The file is kept: %3</translation>
+    </message>
+    <message>
+        <source>Восстановленная работа больше 4 МиБ, допустимых для сеанса: чтобы сохранить её, сократите заметки о субъекте (Файл → Данные субъекта…). До тех пор она хранится как несохранённая работа.</source>
+        <translation>The restored work is larger than the 4 MiB a session may hold: to save it, shorten the notes about the subject (File → Subject…). Until then it is kept as unsaved work.</translation>
     </message>
 </context>
 <context>
@@ -1002,6 +1186,10 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <source>Не удалось записать файл восстановления: %1</source>
         <translation>The recovery file could not be written: %1</translation>
     </message>
+    <message>
+        <source>%1 (только чтение)</source>
+        <translation>%1 (read-only)</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::WindowStatus</name>
@@ -1048,6 +1236,14 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>Масштаб передней фото, точность ± %1 %; верен, только если обе фото сняты с одного расстояния</source>
         <translation>The front photo&apos;s scale, to ± %1 %; right only if both photos were taken from the same distance</translation>
+    </message>
+    <message>
+        <source>масштаб не действует</source>
+        <translation>scale not in effect</translation>
+    </message>
+    <message>
+        <source>Масштаб не даёт миллиметров: %1</source>
+        <translation>The scale gives no millimetres: %1</translation>
     </message>
 </context>
 <context>
@@ -1147,41 +1343,6 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>Нет</source>
         <translation>No</translation>
-    </message>
-</context>
-<context>
-    <name>kalvora::files</name>
-    <message>
-        <source>это папка</source>
-        <translation>it is a folder</translation>
-    </message>
-    <message>
-        <source>это именованный канал</source>
-        <translation>it is a named pipe</translation>
-    </message>
-    <message>
-        <source>это сокет</source>
-        <translation>it is a socket</translation>
-    </message>
-    <message>
-        <source>это устройство</source>
-        <translation>it is a device</translation>
-    </message>
-    <message>
-        <source>это не обычный файл</source>
-        <translation>it is not a regular file</translation>
-    </message>
-    <message>
-        <source>это ссылка, созданная другим пользователем</source>
-        <translation>it is a link made by another user</translation>
-    </message>
-    <message>
-        <source>это ссылка на несуществующий файл</source>
-        <translation>it is a link to a file that does not exist</translation>
-    </message>
-    <message>
-        <source>файл принадлежит другому пользователю; выберите другое имя</source>
-        <translation>the file belongs to another user; choose another name</translation>
     </message>
 </context>
 <context>
@@ -1851,10 +2012,6 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <translation>it is a photo of the session; choose another file</translation>
     </message>
     <message>
-        <source>папку восстановления не удалось создать</source>
-        <translation>the recovery folder could not be made</translation>
-    </message>
-    <message>
         <source>: контрольная сумма записана неверно</source>
         <translation>: the checksum is written wrongly</translation>
     </message>
@@ -1873,6 +2030,22 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>%1 записан неверно</source>
         <translation>%1 is written wrongly</translation>
+    </message>
+    <message>
+        <source>таблицу записывает другая программа (ждали %1 с); ничего не добавлено, попробуйте ещё раз</source>
+        <translation>another program is writing the table (waited %1 s); nothing was added, try again</translation>
+    </message>
+    <message>
+        <source>добавляемые строки не удалось прочитать</source>
+        <translation>the rows to add could not be read back</translation>
+    </message>
+    <message>
+        <source>%1, поле %2</source>
+        <translation>%1, field %2</translation>
+    </message>
+    <message>
+        <source>масштаб %1 не открыт: %2</source>
+        <translation>the scale of %1 was left out: %2</translation>
     </message>
 </context>
 </TS>
