@@ -289,11 +289,10 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const QString& f) { put(f, "host=elsewhere\npid=1\nuser=x\n"); }},
         // A PID namespace starts every program with the same process id: a lock naming this
         // very process is no sign that its window lives.
-        DamagedLock{"thisProcessId", [](const QString& f) {
-                        put(f, QString("host=%1\npid=%2\n")
-                                   .arg(hostName())
-                                   .arg(::getpid())
-                                   .toUtf8());
+        DamagedLock{"thisProcessId",
+                    [](const QString& f) {
+                        put(f,
+                            QString("host=%1\npid=%2\n").arg(hostName()).arg(::getpid()).toUtf8());
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -334,8 +333,8 @@ TEST(Recovery, TheUsersOwnLinkedFolderIsWrittenAndOffered) {
         ASSERT_FALSE(window.write(Session::blank(), {}).has_value());
         written = window.fileName();
     }
-    EXPECT_TRUE(QFileInfo::exists(QDir(real.path()).filePath("recovery/" +
-                                                              QFileInfo(written).fileName())));
+    EXPECT_TRUE(
+        QFileInfo::exists(QDir(real.path()).filePath("recovery/" + QFileInfo(written).fileName())));
     RecoveryFile next(folder);
     EXPECT_EQ(next.leftBehind().work.size(), 1u);
 }
