@@ -82,10 +82,15 @@ void LandmarkRectangle::syncScaleMarkers() {
         return;
     }
     for (SelectionPoint* marker : scaleMarkers()) {
+        // The document may no longer have this marker (a session without a scale opened): it
+        // is let go of without asking the document where it stands.
         if (marker == selected)
-            selectMarker(nullptr);
-        if (marker == hinted)
-            setHinted(nullptr);
+            selected = nullptr;
+        if (marker == hinted) {
+            hinted = nullptr;
+            update();
+            emit markerHinted(nullptr);
+        }
         if (marker == dragged)
             dragged = nullptr;
         delete marker;
