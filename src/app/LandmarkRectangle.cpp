@@ -130,20 +130,36 @@ SelectionPoint* LandmarkRectangle::addMarker(const QString& name, int index) {
 
 SelectionPoint* LandmarkRectangle::markerAt(const QPointF& viewPoint) const {
     constexpr double Tie = 0.5; // screen pixels: nearer than this is as near
+    // The pixel pressed: a pointer's position is its top-left corner, and a marker's centre is
+    // shown in the pixel it falls in. A marker shown there is the one under the pointer.
+    const QPoint pressed(int(std::floor(viewPoint.x())), int(std::floor(viewPoint.y())));
+    const auto underPointer = [&pressed](const QPointF& centre) {
+        return int(std::floor(centre.x())) == pressed.x() &&
+               int(std::floor(centre.y())) == pressed.y();
+    };
     SelectionPoint* best = nullptr;
     double bestDistance = 0;
+    bool bestUnder = false;
     const auto rank = [this](const SelectionPoint* m) { return m == selected ? 1 : 0; };
     // Topmost first, so that among equals the first found stays unless the selected one ties.
     for (auto it = markerList.rbegin(); it != markerList.rend(); ++it) {
         SelectionPoint* m = *it;
         if (!m->isVisible() || !m->inReach(viewPoint))
             continue;
-        const QPointF d = viewTransform.toView(m->position()) - viewPoint;
+        const QPointF centre = viewTransform.toView(m->position());
+        const QPointF d = centre - viewPoint;
         const double distance = std::hypot(d.x(), d.y());
-        if (!best || distance < bestDistance - Tie ||
-            (distance <= bestDistance + Tie && rank(m) > rank(best))) {
+        const bool under = underPointer(centre);
+        // The one under the pointer first; then the nearer, the selected one among equals.
+        const bool better =
+            !best ||
+            (under != bestUnder ? under
+                                : distance < bestDistance - Tie ||
+                                      (distance <= bestDistance + Tie && rank(m) > rank(best)));
+        if (better) {
             best = m;
             bestDistance = distance;
+            bestUnder = under;
         }
     }
     return best;

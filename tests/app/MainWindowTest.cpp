@@ -2,6 +2,8 @@
 #include "TrackBar.h"
 #include "WindowHarness.h"
 
+#include <cmath>
+
 #include "MakerLinks.h"
 
 #include <QAction>
@@ -240,6 +242,26 @@ private slots:
         // P18 keeps its distance to the mouse, as grabbed.
         QCOMPARE(child<SelectionPoint>("SelectionPoint18")->position(), (TPointF{302, 300}));
         QCOMPARE(child<SelectionPoint>("SelectionPoint17")->position(), (TPointF{417, 175}));
+    }
+
+    void theMarkerWhoseCentreIsUnderThePressedPixelIsPickedUp() {
+        // S11 a little right of a pixel's left edge, S10, just placed and selected, one unit to
+        // its left: pressing the pixel that shows S11's centre takes S11, not the nearer corner's.
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        auto* rectangle = child<LandmarkRectangle>("Rectangle2");
+        auto* s10 = child<SelectionPoint>("SelectionPoint110");
+        auto* s11 = child<SelectionPoint>("SelectionPoint111");
+        s11->setPosition({326.9f, 233});
+        s10->setPosition({325.9f, 233});
+        rectangle->selectMarker(s10);
+        const QPointF centre = rectangle->view().toView(s11->position());
+        const QPoint pixel(int(std::floor(centre.x())), int(std::floor(centre.y())));
+        QTest::mousePress(rectangle, Qt::LeftButton, {}, pixel);
+        QTest::mouseMove(rectangle, pixel + QPoint(-40, 30));
+        QTest::mouseMove(rectangle, pixel + QPoint(-80, 60));
+        QTest::mouseRelease(rectangle, Qt::LeftButton, {}, pixel + QPoint(-80, 60));
+        QCOMPARE(s10->position(), (TPointF{325.9f, 233}));
+        QVERIFY(s11->position().X < 300);
     }
 
     void aPressOutOfReachMovesNothing() {
