@@ -565,7 +565,7 @@ void TTipuNustatymas::Timer2Timer() {
     KoordinatesSonas();
     NustatymasTipu();
     Timer2->stop();
-    doc->finishRun(resultToJson(evaluate(P, S, "."), "."));
+    doc->finishRun(resultToJson(evaluate(P, S, "."), ".", doc->scales()));
     certainty->runFinished();
 }
 

@@ -43,7 +43,7 @@ void TTipuNustatymas::showLoadedDocument() {
         KoordinatesPriekis();
         KoordinatesSonas();
         NustatymasTipu();
-        doc->showResult(resultToJson(evaluate(P, S, "."), "."));
+        doc->showResult(resultToJson(evaluate(P, S, "."), ".", doc->scales()));
     }
     updateTitle();
 }

@@ -86,6 +86,11 @@ bool SelectionPoint::inReach(const QPointF& viewPoint) const {
            std::abs(viewPoint.y() - centre.y()) <= GripSize;
 }
 
+void SelectionPoint::setState(MarkerState state) {
+    document->setState(face, landmark, state,
+                       QCoreApplication::translate("kalvora::LandmarkRectangle", "Состояние точки"));
+}
+
 void SelectionPoint::setSelected(bool on) {
     if (on == selected)
         return;

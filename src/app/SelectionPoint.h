@@ -33,7 +33,8 @@ public:
     /** Moves the landmark at once, with no step of its own: a drag's steps, or a test's. */
     void setPosition(TPointF position) { document->setPosition(face, landmark, position); }
     MarkerState state() const { return document->state(face, landmark); }
-    void setState(MarkerState state) { document->setState(face, landmark, state); }
+    /** Gives the landmark another state where it stands, as one step of its view's history. */
+    void setState(MarkerState state);
     /** Shows the landmark as the document has it now. */
     void refresh();
 

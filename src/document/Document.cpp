@@ -135,8 +135,12 @@ MarkerState Document::state(FaceView v, int index) const {
 }
 
 std::optional<Scale> Document::scale(FaceView v) const {
-    const Scales scales = scalesOf(work);
-    return v == FaceView::Front ? scales.front : scales.side;
+    const Scales both = scales();
+    return v == FaceView::Front ? both.front : both.side;
+}
+
+Scales Document::scales() const {
+    return scalesOf(work);
 }
 
 ScaleFault Document::scaleFault(FaceView v) const {
@@ -196,13 +200,6 @@ void Document::moveLandmarks(FaceView v, const QString& text, std::vector<Landma
         move.sigmaBefore = *marker(v, move.index).second;
     if (!moves.empty())
         undoStack(v)->push(new LandmarksCommand(this, v, text, std::move(moves)));
-}
-
-std::vector<double> Document::sigmas(FaceView v) const {
-    std::vector<double> result;
-    for (const LandmarkRecord& l : view(v).landmarks)
-        result.push_back(l.sigma);
-    return result;
 }
 
 bool Document::confirm(FaceView v, int index, const QString& text, double sigma) {
@@ -366,14 +363,11 @@ void Document::emitScaleChanged(FaceView v) {
         emit scaleChanged(FaceView::Side);
 }
 
-void Document::setState(FaceView v, int index, MarkerState s) {
-    if (isScaleMarker(index))
-        return; // always the user's
-    LandmarkRecord& l = edit(v).landmarks[std::size_t(index)];
-    if (l.state == s)
-        return;
-    l.state = s;
-    emit landmarkChanged(v, index);
+void Document::setState(FaceView v, int index, MarkerState s, const QString& text) {
+    if (isScaleMarker(index) || state(v, index) == s)
+        return; // a scale marker is always the user's
+    const TPointF at = position(v, index);
+    moveLandmarks(v, text, {{index, at, at, state(v, index), s, defaultSigma(s)}});
 }
 
 void Document::setAngle(FaceView v, int degrees) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameGeometry.h"
+#include "session/Result.h"
 #include "session/Session.h"
 
 #include <QJsonObject>
@@ -78,6 +79,8 @@ public:
      *  front's). */
     const std::optional<ScaleSetting>& scaleSetting(FaceView v) const { return view(v).scale; }
     std::optional<Scale> scale(FaceView v) const;
+    /** Both views' scales, as the result's millimetres take them. */
+    Scales scales() const;
     /** Why a view's scale, as set, gives no millimetres (markers dragged together, the front's
      *  scale taken away); ScaleFault::None when it gives them or none is set. */
     ScaleFault scaleFault(FaceView v) const;
@@ -92,8 +95,6 @@ public:
     Session session() const;
     FrontLandmarks frontLandmarks() const { return work.frontLandmarks(); }
     SideLandmarks sideLandmarks() const { return work.sideLandmarks(); }
-    /** Each landmark's placement uncertainty, units. */
-    std::vector<double> sigmas(FaceView v) const;
     QString fileName() const { return file; }
     /** Whether the file the work belongs to holds something else than it did when it was
      *  opened or last saved here: another program or window wrote it meanwhile. */
@@ -137,6 +138,9 @@ public:
     /** Mirrors the view's photo left to right within its frame, turn and all, with the
      *  landmarks on it. Without a photo only the landmarks move. */
     void mirrorPhoto(FaceView v, const QString& text);
+    /** Gives a landmark another state where it stands, with that state's usual uncertainty, as
+     *  one step named `text`. */
+    void setState(FaceView v, int index, MarkerState state, const QString& text);
     /** Sets, replaces or (with none) removes a view's scale, as one step. */
     void setScale(FaceView v, std::optional<ScaleSetting> setting, const QString& text);
 
@@ -144,7 +148,6 @@ public:
     /** A landmark shown at a new place at once, as while it is dragged; the drag's end records
      *  the step with moveLandmarks. */
     void setPosition(FaceView v, int index, TPointF position);
-    void setState(FaceView v, int index, MarkerState state);
     /** The photo a view shows from now on; `opened` when the user opened it (a change of the
      *  work), not when a session brought it back. */
     void setPhoto(FaceView v, std::optional<PhotoRecord> photo, bool mirrored, bool opened);

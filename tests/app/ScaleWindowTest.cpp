@@ -111,8 +111,11 @@ private slots:
             QLocale().toString(head * perUnit, 'f', 2) + " мм"));
         QVERIFY(child<QLabel>("Label36")->toolTip().isEmpty()); // a percentage
         QVERIFY(child<QLabel>("Label57")->toolTip().isEmpty()); // the side has no scale
-        // The scale changes no result.
+        // The scale changes no result; the result a session keeps has its millimetres.
         QCOMPARE(doc->resultState(), ResultState::Current);
+        QCOMPARE(doc->lastResult()["measurements"].toObject()["head_length_front_mm"].toDouble(),
+                 doc->lastResult()["measurements"].toObject()["head_length_front_units"].toDouble() *
+                     perUnit);
 
         // The side may take the front's.
         child<QTabWidget>("TabControl1")->setCurrentIndex(1);

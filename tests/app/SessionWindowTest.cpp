@@ -284,6 +284,8 @@ private slots:
             second.show();
             second.findChild<SelectionPoint*>("SelectionPoint3")->setState(MarkerState::Placed);
             second.autosave()->writeNow();
+            QVERIFY(QFileInfo::exists(second.autosave()->recovery().fileName()));
+            answers = {1}; // do not save
             QVERIFY(second.close());
             QVERIFY(!QFileInfo::exists(second.autosave()->recovery().fileName()));
         }

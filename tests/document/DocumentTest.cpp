@@ -53,7 +53,7 @@ TEST_P(EveryEdit, IsOneStepThatUndoesAndRedoesExactly) {
     place(d, Front, 8, {60, 100});
     place(d, Front, 11, {150, 104});
     place(d, Side, 7, {40, 150});
-    d.setState(Front, 2, MarkerState::Estimated);
+    d.setState(Front, 2, MarkerState::Estimated, "s");
     const Edit& edit = GetParam();
     QUndoStack* stack = d.undoStack(edit.view);
     const int before = stack->count();
@@ -168,7 +168,24 @@ TEST(Document, EachLandmarkKeepsHowUncertainItsPlaceIs) {
     EXPECT_EQ(d.state(Front, 0), MarkerState::ToCheck);
     EXPECT_EQ(d.view(Front).landmarks[0].sigma, 3.5);
     d.resetToSample(Front, "r");
-    EXPECT_EQ(d.sigmas(Front), std::vector<double>(28, 0.0));
+    for (const LandmarkRecord& l : d.view(Front).landmarks)
+        EXPECT_EQ(l.sigma, 0.0);
+}
+
+TEST(Document, AStateSetByHandIsAnEditLikeAnyOther) {
+    Document d;
+    d.beginRun();
+    d.finishRun({{"labels", QJsonObject()}});
+    ASSERT_EQ(d.resultState(), ResultState::Current);
+    d.setState(Front, 3, MarkerState::Estimated, "s");
+    EXPECT_EQ(d.state(Front, 3), MarkerState::Estimated);
+    EXPECT_EQ(d.view(Front).landmarks[3].sigma, defaultSigma(MarkerState::Estimated));
+    EXPECT_TRUE(d.isModified());
+    EXPECT_EQ(d.resultState(), ResultState::Stale);
+    EXPECT_EQ(d.undoStack(Front)->undoText(), "s");
+    d.undoStack(Front)->undo();
+    EXPECT_EQ(d.state(Front, 3), MarkerState::Sample);
+    EXPECT_EQ(d.view(Front).landmarks[3].sigma, 0.0);
 }
 
 TEST(Document, TurnsOfOneDragAreOneStepAndLandmarksOnThePhotoFollowIt) {
@@ -297,7 +314,7 @@ TEST(Document, IsModifiedUntilSavedAndASessionGoesThroughItBitForBit) {
     EXPECT_TRUE(d.isModified());
     place(d, Front, 2, {123.456f, 45.5f});
     place(d, Side, 16, {0.1f, 376.99f});
-    d.setState(Side, 16, MarkerState::Estimated);
+    d.setState(Side, 16, MarkerState::Estimated, "s");
     d.turnPhoto(Front, -7, "t");
     d.mirrorPhoto(Side, "m");
     d.setSubject({"A-17", "Анна, \"Аня\"", "вторая\nвстреча", {}, {}});
