@@ -270,10 +270,8 @@ private:
         const auto [stop, error] = std::from_chars(start, end, v);
         if (error != std::errc() || !std::isfinite(v) || v < 0 || v > max)
             return false;
-        for (const char* q = p; q < stop; ++q) // digits, a point, an exponent: nothing else
-            if (!std::isdigit(uchar(*q)) && *q != '.' && *q != 'e' && *q != 'E' && *q != '-' &&
-                *q != '+')
-                return false;
+        if (!isJsonNumber(start, stop))
+            return false;
         value = static_cast<float>(v);
         at = stop;
         return true;
@@ -298,6 +296,12 @@ std::variant<Face, QString> readFace(const QByteArray& data, const QString& sour
                                      const QString& sessionFile = {}) {
     if (auto face = LandmarkDocumentReader(data).read())
         return *face;
+    // Qt's reader also takes numbers JSON does not allow ("1.", "1.e2"): refused here, as the
+    // quick reader refuses them.
+    if (const auto lax = firstLaxNumber(data))
+        return QString("%1: invalid JSON at offset %2: a number as JSON does not write it")
+            .arg(source)
+            .arg(*lax);
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (parseError.error != QJsonParseError::NoError)

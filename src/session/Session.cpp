@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -447,6 +448,57 @@ QByteArray sessionToJson(const Session& session, const QString& sessionFile) {
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+bool isJsonNumber(const char* begin, const char* end) {
+    const char* p = begin;
+    const auto digits = [&p, end] {
+        const char* from = p;
+        while (p < end && *p >= '0' && *p <= '9')
+            ++p;
+        return p > from;
+    };
+    if (p < end && *p == '-')
+        ++p;
+    if (p < end && *p == '0')
+        ++p;
+    else if (!digits())
+        return false;
+    if (p < end && *p == '.' && (++p, !digits()))
+        return false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        if (!digits())
+            return false;
+    }
+    return p == end;
+}
+
+std::optional<qsizetype> firstLaxNumber(const QByteArray& json) {
+    const char* begin = json.constData();
+    const char* end = begin + json.size();
+    const auto numberChar = [](char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    };
+    for (const char* p = begin; p < end; ++p) {
+        if (*p == '"') { // a string: to its closing quote, past escapes
+            for (++p; p < end && *p != '"'; ++p)
+                if (*p == '\\')
+                    ++p;
+            continue;
+        }
+        if (!numberChar(*p) || (p > begin && (std::isalnum(uchar(p[-1])))))
+            continue;
+        const char* start = p;
+        while (p < end && numberChar(*p))
+            ++p;
+        if (!isJsonNumber(start, p))
+            return qsizetype(start - begin);
+        --p;
+    }
+    return std::nullopt;
+}
+
 bool looksLikeSession(const QJsonObject& root) {
     return root.value("format").toString() == FormatName;
 }
@@ -454,6 +506,10 @@ bool looksLikeSession(const QJsonObject& root) {
 std::variant<Session, SessionError> sessionFromJson(const QByteArray& json,
                                                     const QString& sessionFile) {
     try {
+        if (const auto lax = firstLaxNumber(json))
+            fail(QString("invalid JSON at offset %1: a number as JSON does not write it").arg(*lax),
+                 QCoreApplication::translate("kalvora::session",
+                                             "файл повреждён или обрезан: это не JSON"));
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
         if (parseError.error != QJsonParseError::NoError)

@@ -113,6 +113,14 @@ QByteArray sessionToJson(const Session& session, const QString& sessionFile);
 std::variant<Session, SessionError> sessionFromJson(const QByteArray& json,
                                                     const QString& sessionFile);
 
+/** Where the first number in JSON text stands that JSON does not allow but Qt's reader takes
+ *  ("1.", "1.e2", "01", "+1", ".5"); none when every number is strict. Strings are skipped. */
+std::optional<qsizetype> firstLaxNumber(const QByteArray& json);
+
+/** Whether [begin, end) is a number as JSON writes it: an optional minus, a whole part without
+ *  leading zeros, a fraction with at least one digit, an exponent with at least one digit. */
+bool isJsonNumber(const char* begin, const char* end);
+
 /** Whether JSON data is a session (rather than a landmark document). */
 bool looksLikeSession(const QJsonObject& root);
 

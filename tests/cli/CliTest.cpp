@@ -152,6 +152,13 @@ std::vector<BadInput> badInputs() {
          QByteArray(withPoint("front", 0, QJsonArray{1, 2}))
              .replace("[\n            1,\n            2\n        ]", "[NaN, 2]"),
          "invalid JSON"},
+        {"a point with no digits after it", measure,
+         QByteArray(sampleInput()).replace("[356,89]", "[356.,89]"), "invalid JSON at offset"},
+        {"an exponent after a bare point", measure,
+         QByteArray(sampleInput()).replace("[356,89]", "[3.56e2,1.e2]"),
+         "invalid JSON at offset"},
+        {"a leading zero", measure, QByteArray(sampleInput()).replace("[356,89]", "[0356,89]"),
+         "invalid JSON at offset"},
         {"infinity", measure, QByteArray(sampleInput()).replace("[356,89]", "[1e999,89]"),
          "invalid JSON"},
         {"x too large", measure, withPoint("front", 5, QJsonArray{561.5, 2}),
