@@ -230,9 +230,9 @@ void ScaleControl::apply(FaceView view, const ScaleDialog& dialog) {
     rectangle->selectMarker(markers.front());
     rectangle->setFocus();
     statusBar->showMessage(setting.source == ScaleSource::Iris
-                               ? (markers.size() == 4 ? tr("Перетащите М1–М4 на края радужек")
-                                                      : tr("Перетащите М1 и М2 на края радужки"))
-                               : tr("Перетащите М1 и М2 на концы отрезка"),
+                               ? (markers.size() == 4 ? tr("Перетащите M1–M4 на края радужек")
+                                                      : tr("Перетащите M1 и M2 на края радужки"))
+                               : tr("Перетащите M1 и M2 на концы отрезка"),
                            15000);
 }
 

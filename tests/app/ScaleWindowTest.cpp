@@ -85,6 +85,9 @@ private slots:
         QCOMPARE(markers[0]->objectName(), QString("ScalePoint1"));
         QCOMPARE(front()->undoStack()->count(), 1);
         QVERIFY(child<QLabel>("ScaleText")->isVisible());
+        // The message names the markers as they are drawn, with a Latin M.
+        QCOMPARE(child<QStatusBar>("StatusBar1")->currentMessage(),
+                 QString("Перетащите M1 и M2 на концы отрезка"));
 
         // Placed 200 units apart: 100 mm over 200 units.
         Document* doc = window->document();

@@ -599,15 +599,15 @@ When something changes after a determination, the result greys until the next on
         <translation>Remove the scale</translation>
     </message>
     <message>
-        <source>Перетащите М1–М4 на края радужек</source>
+        <source>Перетащите M1–M4 на края радужек</source>
         <translation>Drag M1–M4 to the edges of the irises</translation>
     </message>
     <message>
-        <source>Перетащите М1 и М2 на края радужки</source>
+        <source>Перетащите M1 и M2 на края радужки</source>
         <translation>Drag M1 and M2 to the edges of the iris</translation>
     </message>
     <message>
-        <source>Перетащите М1 и М2 на концы отрезка</source>
+        <source>Перетащите M1 и M2 на концы отрезка</source>
         <translation>Drag M1 and M2 to the ends of the known length</translation>
     </message>
     <message>
