@@ -26,6 +26,12 @@ QJsonObject gradesToJson(const Evaluation& e) {
             {"tSD", optionalNumber(s.tSD)}};
 }
 
+/** A genotype's stable English id, for scripts to join on whatever language names it. */
+QString latin(std::string_view genotype) {
+    const std::string_view id = genotypeLatinName(genotype);
+    return QString::fromUtf8(id.data(), qsizetype(id.size()));
+}
+
 QJsonValue rankingToJson(const std::optional<Ranking>& ranking, std::string_view separator) {
     if (!ranking)
         return QJsonValue::Null;
@@ -33,6 +39,7 @@ QJsonValue rankingToJson(const std::optional<Ranking>& ranking, std::string_view
     for (const RankedGenotype& row : *ranking)
         rows.append(
             QJsonObject{{"place", row.place},
+                        {"id", latin(row.genotype)},
                         {"genotype", QString::fromUtf8(row.genotype.data(), row.genotype.size())},
                         {"score", row.score},
                         {"text", QString::fromStdString(plainText(row.score, separator))}});
@@ -80,11 +87,19 @@ QJsonObject certaintyToJson(const Certainty& c) {
     for (const GradeCertainty& g : c.grades)
         grades.insert(text(g.name), g.share);
     QJsonObject scores;
-    for (const ScoreRange& range : c.scores)
+    QJsonArray genotypes; // the same ranges, each with its id
+    for (const ScoreRange& range : c.scores) {
         scores.insert(text(range.genotype), QJsonArray{range.low, range.high});
+        genotypes.append(QJsonObject{{"id", latin(range.genotype)},
+                                     {"genotype", text(range.genotype)},
+                                     {"low", range.low},
+                                     {"high", range.high}});
+    }
     return {{"grades", grades},
             {"winner", c.winner.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(c.winnerShare)},
+            {"winnerId", c.winner.empty() ? QJsonValue(QJsonValue::Null) : latin(c.winner)},
             {"scores", scores},
+            {"genotypes", genotypes},
             {"draws", c.draws}};
 }
 

@@ -779,6 +779,17 @@ TEST(Cli, MeasureTellsHowSureWhenTheInputSaysHowUncertain) {
     for (const QJsonValue share : sure["grades"].toObject())
         EXPECT_EQ(share.toDouble(), 1.0);
     EXPECT_EQ(sure["scores"].toObject()["Кестора"].toArray(), (QJsonArray{93.75, 93.75}));
+    // Every genotype in machine output has its stable English id beside its shown name.
+    const QJsonObject first = exact.json()["ranking"].toArray()[0].toObject();
+    EXPECT_EQ(first["id"].toString(), "Kestora");
+    EXPECT_EQ(first["genotype"].toString(), "Кестора");
+    EXPECT_EQ(sure["winnerId"].toString(), "Kestora");
+    EXPECT_EQ(exact.json()["measurements"].toObject()["winner"].toString(), "Kestora");
+    const QJsonObject range = sure["genotypes"].toArray()[0].toObject();
+    EXPECT_EQ(range["id"].toString(), "Kestora");
+    EXPECT_EQ(range["genotype"].toString(), "Кестора");
+    EXPECT_EQ(range["low"].toDouble(), 93.75);
+    EXPECT_EQ(sure["genotypes"].toArray().size(), 7);
 
     // Per landmark: a quarter unit everywhere, one landmark far less sure.
     QJsonObject root = QJsonDocument::fromJson(sampleInput()).object();

@@ -382,6 +382,10 @@ When something changes after a determination, the result greys until the next on
         <source>Перемещение точки</source>
         <translation>Move point</translation>
     </message>
+    <message>
+        <source>Состояние точки</source>
+        <translation>Point state</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::LargeView</name>
