@@ -1,4 +1,5 @@
 #include "Kalvorum.h"
+#include "StepNames.h"
 
 #include "Apie1.h"
 #include "Artwork.h"
@@ -18,6 +19,7 @@
 #include "SelectionPoint.h"
 #include "SessionFiles.h"
 #include "TrackBar.h"
+#include "UndoActions.h"
 #include "WindowStatus.h"
 #include "document/Autosave.h"
 #include "genotype/Evaluation.h"
@@ -264,10 +266,8 @@ void TTipuNustatymas::createActions() {
         connect(action, &QAction::triggered, this, run);
         return action;
     };
-    windowAction("UndoAction", {QKeySequence(Qt::CTRL | Qt::Key_Z)},
-                 [this] { doc->undoStack(currentView())->undo(); });
-    windowAction("RedoAction", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-                 [this] { doc->undoStack(currentView())->redo(); });
+    undoing =
+        new UndoActions(this, doc->undoStack(FaceView::Front), doc->undoStack(FaceView::Side));
     windowAction("ZoomInAction",
                  {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
                  [this] { currentRectangle()->zoomSteps(2); });
@@ -341,6 +341,8 @@ void TTipuNustatymas::connectSignals() {
                 [this, view] { placement->place(view); });
     }
     connect(TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateCounts);
+    connect(TabControl1, &QTabWidget::currentChanged, this,
+            [this] { undoing->setActiveStack(doc->undoStack(currentView())); });
     connect(TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateZoomText);
     connect(namesAction, &QAction::toggled, this, [this](bool on) {
         Rectangle1->setNamesShown(on);
@@ -413,7 +415,8 @@ void TTipuNustatymas::placeRemainingMarkers(FaceView view) {
         StatusBar1->showMessage(tr("Сначала переместите на фото хотя бы две точки"), 5000);
         return;
     }
-    const std::vector<int> moved = doc->placeRemaining(view, tr("Расставить остальные"));
+    const std::vector<int> moved = doc->placeRemaining(
+        view, stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Расставить остальные")));
     if (moved.empty())
         return;
     LandmarkRectangle* r = rectangle(view);
@@ -479,7 +482,8 @@ void TTipuNustatymas::showPhoto(FaceView view) {
 void TTipuNustatymas::rotatePhoto(TrackBar* bar, QLabel* valueLabel, FaceView view) {
     valueLabel->setText(QString::number(static_cast<int>(std::trunc(bar->value()))));
     // The label's text is the source of the angle; the turns of one slider drag are one step.
-    doc->turnPhoto(view, valueLabel->text().toInt(), tr("Коррекция лица"));
+    doc->turnPhoto(view, valueLabel->text().toInt(),
+                   stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Коррекция лица")));
 }
 
 // --- Event handlers ---------------------------------------------------------------------------
@@ -542,7 +546,7 @@ void TTipuNustatymas::TrackBar1Change() {
 }
 
 void TTipuNustatymas::Button5Click() {
-    doc->mirrorPhoto(FaceView::Side, tr("Поворот"));
+    doc->mirrorPhoto(FaceView::Side, stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Поворот")));
 }
 
 void TTipuNustatymas::Button6Click() {
@@ -655,11 +659,13 @@ void TTipuNustatymas::NustatymasTipu() {
 }
 
 void TTipuNustatymas::AtstatymasPriekis() {
-    doc->resetToSample(FaceView::Front, tr("Восстановление"));
+    doc->resetToSample(FaceView::Front,
+                       stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Восстановление")));
 }
 
 void TTipuNustatymas::AtstatymasSonas() {
-    doc->resetToSample(FaceView::Side, tr("Восстановление"));
+    doc->resetToSample(FaceView::Side,
+                       stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Восстановление")));
 }
 
 void TTipuNustatymas::showResultState() {

@@ -36,6 +36,7 @@ class SelectionPoint;
 class SessionFiles;
 class TApie;
 class TrackBar;
+class UndoActions;
 class WindowStatus;
 
 /** The main window: two tabs with the user's photos and the landmark markers, the measurement
@@ -155,6 +156,7 @@ private:
     WindowStatus* status = nullptr;
     CertaintyView* certainty = nullptr;
     ScaleControl* scales = nullptr;
+    UndoActions* undoing = nullptr;
     MeasurementLabels labels;
     HelpWindow* help = nullptr;
 

@@ -1,6 +1,7 @@
 // The window's texts in the chosen language: set once at start and again whenever the language
 // changes, without a restart.
 #include "Kalvorum.h"
+#include "UndoActions.h"
 
 #include "CertaintyView.h"
 #include "LandmarkRectangle.h"
@@ -73,8 +74,7 @@ void TTipuNustatymas::retranslateUi() {
     TabControl1->setTabText(1, tr("Боковое фото"));
 
     const std::pair<const char*, const char*> actions[] = {
-        {"MenuItem1", QT_TR_NOOP("О программе")},   {"UndoAction", QT_TR_NOOP("Отменить")},
-        {"RedoAction", QT_TR_NOOP("Повторить")},    {"ZoomInAction", QT_TR_NOOP("Увеличить")},
+        {"MenuItem1", QT_TR_NOOP("О программе")},   {"ZoomInAction", QT_TR_NOOP("Увеличить")},
         {"ZoomOutAction", QT_TR_NOOP("Уменьшить")}, {"FitAction", QT_TR_NOOP("Весь прямоугольник")},
         {"FaceAction", QT_TR_NOOP("По лицу")},      {"LargeViewAction", QT_TR_NOOP("Крупно")},
         {"NamesAction", QT_TR_NOOP("Имена точек")}, {"HelpAction", QT_TR_NOOP("Справка")},
@@ -83,6 +83,7 @@ void TTipuNustatymas::retranslateUi() {
         if (auto* action = findChild<QAction*>(name))
             action->setText(tr(text));
     files->retranslate();
+    undoing->retranslate();
     certainty->retranslate();
     scales->retranslate();
 

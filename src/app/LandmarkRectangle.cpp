@@ -1,4 +1,5 @@
 #include "LandmarkRectangle.h"
+#include "StepNames.h"
 
 #include "Loupe.h"
 #include "PhotoFrame.h"
@@ -178,8 +179,10 @@ void LandmarkRectangle::selectMarker(SelectionPoint* marker) {
 }
 
 void LandmarkRectangle::confirmSelected() {
-    if (!selected || !doc->confirm(face, selected->index(), tr("Подтверждение точки"),
-                                   placedSigma(viewTransform.scale())))
+    if (!selected ||
+        !doc->confirm(face, selected->index(),
+                      stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Подтверждение точки")),
+                      placedSigma(viewTransform.scale())))
         return;
     // On to the next one waiting for the user, in Tab's order.
     const std::vector<SelectionPoint*> order = tabOrder();
@@ -189,7 +192,7 @@ void LandmarkRectangle::confirmSelected() {
 void LandmarkRectangle::recordMove(SelectionPoint* marker, TPointF from, MarkerState stateBefore) {
     // Only a move places: a click that leaves the marker where it was changes nothing.
     if (marker->position() != from)
-        doc->moveLandmarks(face, tr("Перемещение точки"),
+        doc->moveLandmarks(face, stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Перемещение точки")),
                            {{marker->index(), from, marker->position(), stateBefore,
                              MarkerState::Placed, placedSigma(viewTransform.scale())}});
 }

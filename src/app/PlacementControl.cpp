@@ -1,4 +1,5 @@
 #include "PlacementControl.h"
+#include "StepNames.h"
 
 #include "LandmarkRectangle.h"
 #include "PhotoFrame.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr auto PlaceText =
     QT_TRANSLATE_NOOP("kalvora::PlacementControl", "Расставить автоматически");
+constexpr auto PlaceStep = QT_TRANSLATE_NOOP("kalvora::steps", "Расставить автоматически");
 constexpr auto CancelText = QT_TRANSLATE_NOOP("kalvora::PlacementControl", "Отменить расстановку");
 constexpr auto NothingMovedHint = QT_TRANSLATE_NOOP(
     "kalvora::PlacementControl",
@@ -109,8 +111,8 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
     const QString nothingMoved = tr(NothingMovedHint);
     switch (placed.outcome) {
     case Outcome::Placed: {
-        const std::vector<int> moved = document->applyPlacement(view, placed.units, placed.sigmas,
-                                                                tr(PlaceText), placed.toCheck);
+        const std::vector<int> moved = document->applyPlacement(
+            view, placed.units, placed.sigmas, stepName(PlaceStep), placed.toCheck);
         // The whole face in view, and the first point waiting for the user (one to check
         // first) chosen, so that Tab and Enter go through them.
         parts.rectangle->zoomToFace();

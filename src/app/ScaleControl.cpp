@@ -1,4 +1,5 @@
 #include "ScaleControl.h"
+#include "StepNames.h"
 
 #include "LandmarkRectangle.h"
 #include "MeasurementLabels.h"
@@ -29,7 +30,6 @@ constexpr double RulerMm = 100;          // a ruler's length to start from
 constexpr double ProposedSigma = 2;      // units: a marker proposed, not yet placed
 constexpr double IrisPerEyeWidth = 0.39; // the iris's diameter over the eye's corner to corner
 constexpr double ViewScale = 6;          // pixels a unit to place the markers at
-constexpr auto ScaleText = QT_TRANSLATE_NOOP("kalvora::ScaleControl", "Масштаб");
 
 } // namespace
 
@@ -83,7 +83,8 @@ ScaleDialog::ScaleDialog(QWidget* parent, FaceView view, const std::optional<Sca
     layout->addWidget(note);
 
     auto* buttons = new QHBoxLayout;
-    auto* removeButton = new QPushButton(tr("Убрать масштаб"), this);
+    auto* removeButton =
+        new QPushButton(stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Убрать масштаб")), this);
     removeButton->setObjectName("RemoveScale");
     removeButton->setVisible(current.has_value());
     auto* cancel = new QPushButton(tr("Отмена"), this);
@@ -198,7 +199,8 @@ void ScaleControl::chooseScale(FaceView view) {
 
 void ScaleControl::apply(FaceView view, const ScaleDialog& dialog) {
     if (dialog.removing()) {
-        document->setScale(view, std::nullopt, tr("Убрать масштаб"));
+        document->setScale(view, std::nullopt,
+                           stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Убрать масштаб")));
         return;
     }
     ScaleSetting setting = dialog.chosen();
@@ -220,7 +222,7 @@ void ScaleControl::apply(FaceView view, const ScaleDialog& dialog) {
             15000);
         return;
     }
-    document->setScale(view, setting, tr(ScaleText));
+    document->setScale(view, setting, stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Масштаб")));
     LandmarkRectangle* rectangle = rectangles[std::size_t(view)];
     const std::vector<SelectionPoint*> markers = rectangle->scaleMarkers();
     if (markers.empty())

@@ -1,4 +1,5 @@
 #include "SelectionPoint.h"
+#include "StepNames.h"
 
 #include "Language.h"
 
@@ -88,7 +89,7 @@ bool SelectionPoint::inReach(const QPointF& viewPoint) const {
 
 void SelectionPoint::setState(MarkerState state) {
     document->setState(face, landmark, state,
-                       QCoreApplication::translate("kalvora::LandmarkRectangle", "Состояние точки"));
+                       stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Состояние точки")));
 }
 
 void SelectionPoint::setSelected(bool on) {

@@ -104,10 +104,17 @@ private slots:
         auto* redo = window->findChild<QAction*>("RedoAction");
         QCOMPARE(undo->shortcut(), QKeySequence("Ctrl+Z"));
         QCOMPARE(redo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(undo->text(), QString("Отменить"));
 
         dragMarker("Rectangle1", "SelectionPoint2", {100, 100}); // many move steps, one undo step
         dragMarker("Rectangle1", "SelectionPoint3", {110, 100});
+        // The actions say what they would undo and redo.
+        QVERIFY(undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        QCOMPARE(undo->text(), QString("Отменить: Перемещение точки"));
         undo->trigger();
+        QCOMPARE(redo->text(), QString("Повторить: Перемещение точки"));
         QCOMPARE(marker(3)->position(), (TPointF{420, 76}));
         QCOMPARE(marker(2)->position(), (TPointF{100, 100}));
         redo->trigger();
@@ -119,10 +126,13 @@ private slots:
         QCOMPARE(marker(2)->position(), (TPointF{100, 100}));
         QCOMPARE(marker(3)->position(), (TPointF{110, 100}));
 
-        // The side tab has its own history.
+        // The side tab has its own history: nothing to undo there yet.
         child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QVERIFY(!undo->isEnabled());
         undo->trigger();
         QCOMPARE(marker(3)->position(), (TPointF{110, 100}));
+        child<QTabWidget>("TabControl1")->setCurrentIndex(0);
+        QVERIFY(undo->isEnabled());
     }
 
     void placeTheRestFollowsTheMovedMarkers() {

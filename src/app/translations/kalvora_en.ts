@@ -371,20 +371,8 @@ When something changes after a determination, the result greys until the next on
 <context>
     <name>kalvora::LandmarkRectangle</name>
     <message>
-        <source>Подтверждение точки</source>
-        <translation>Confirm point</translation>
-    </message>
-    <message>
         <source>Состояние: %1</source>
         <translation>State: %1</translation>
-    </message>
-    <message>
-        <source>Перемещение точки</source>
-        <translation>Move point</translation>
-    </message>
-    <message>
-        <source>Состояние точки</source>
-        <translation>Point state</translation>
     </message>
 </context>
 <context>
@@ -591,16 +579,8 @@ When something changes after a determination, the result greys until the next on
 <context>
     <name>kalvora::ScaleControl</name>
     <message>
-        <source>Масштаб</source>
-        <translation>Scale</translation>
-    </message>
-    <message>
         <source>Масштаб…</source>
         <translation>Scale…</translation>
-    </message>
-    <message>
-        <source>Убрать масштаб</source>
-        <translation>Remove the scale</translation>
     </message>
     <message>
         <source>Перетащите M1–M4 на края радужек</source>
@@ -656,10 +636,6 @@ When something changes after a determination, the result greys until the next on
     <message>
         <source>Длина, мм:</source>
         <translation>Length, mm:</translation>
-    </message>
-    <message>
-        <source>Убрать масштаб</source>
-        <translation>Remove the scale</translation>
     </message>
     <message>
         <source>Отмена</source>
@@ -1051,18 +1027,6 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <translation>Photo not opened: %1 (the photo %1 is needed to determine the type). &quot;YES&quot; resets the points and starts the &quot;demonstration&quot; mode, &quot;NO&quot; changes nothing</translation>
     </message>
     <message>
-        <source>Коррекция лица</source>
-        <translation>Face correction</translation>
-    </message>
-    <message>
-        <source>Поворот</source>
-        <translation>Flip</translation>
-    </message>
-    <message>
-        <source>Восстановление</source>
-        <translation>Reset</translation>
-    </message>
-    <message>
         <source>%1 — крупно. Колесо — масштаб, средняя кнопка или пробел с левой — сдвиг, F — по лицу, Esc — назад</source>
         <translation>%1, enlarged. Wheel: zoom; middle button or Space with left: pan; F: to the face; Esc: back</translation>
     </message>
@@ -1105,14 +1069,6 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>О программе</source>
         <translation>About</translation>
-    </message>
-    <message>
-        <source>Отменить</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Повторить</source>
-        <translation>Redo</translation>
     </message>
     <message>
         <source>Увеличить</source>
@@ -1193,6 +1149,25 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>%1 (только чтение)</source>
         <translation>%1 (read-only)</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::UndoActions</name>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Отменить: %1</source>
+        <translation>Undo: %1</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Повторить: %1</source>
+        <translation>Redo: %1</translation>
     </message>
 </context>
 <context>
@@ -2050,6 +2025,49 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>масштаб %1 не открыт: %2</source>
         <translation>the scale of %1 was left out: %2</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::steps</name>
+    <message>
+        <source>Расставить остальные</source>
+        <translation>Place the rest</translation>
+    </message>
+    <message>
+        <source>Коррекция лица</source>
+        <translation>Face correction</translation>
+    </message>
+    <message>
+        <source>Поворот</source>
+        <translation>Flip</translation>
+    </message>
+    <message>
+        <source>Восстановление</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Подтверждение точки</source>
+        <translation>Confirm point</translation>
+    </message>
+    <message>
+        <source>Перемещение точки</source>
+        <translation>Move point</translation>
+    </message>
+    <message>
+        <source>Расставить автоматически</source>
+        <translation>Place automatically</translation>
+    </message>
+    <message>
+        <source>Убрать масштаб</source>
+        <translation>Remove the scale</translation>
+    </message>
+    <message>
+        <source>Масштаб</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Состояние точки</source>
+        <translation>Point state</translation>
     </message>
 </context>
 </TS>
