@@ -28,21 +28,17 @@ namespace {
 
 const QColor MarkColour(245, 170, 0); // the estimated markers' amber
 
-/** The caption beside each grade's category label, GradeNames order: the grade's name. */
-constexpr std::array<const char*, 8> GradeCaptions{"Label129", "Label131", "Label138", "Label50",
-                                                   "Label151", "Label149", "Label94",  "Label136"};
+/** The value label that shows each grade's category in the window, by the grade's id. */
+constexpr std::pair<std::string_view, const char*> GradeValueLabels[] = {
+    {"tKD", "Label130"}, {"tKP", "Label132"},  {"tND", "Label139"}, {"tNP", "Label53"},
+    {"tVS", "Label152"}, {"tAPz", "Label150"}, {"tAI", "Label95"},  {"tSD", "Label137"},
+};
 
-const char* captionText(const char* name) {
-    const auto find = [name](const auto& captions) -> const char* {
-        for (const layout::LabelPlace& caption : captions)
-            if (qstrcmp(caption.name, name) == 0)
-                return caption.text;
-        return nullptr;
-    };
-    if (const char* text = find(layout::FrontCaptions))
-        return text;
-    const char* text = find(layout::SideCaptions);
-    return text ? text : "";
+QString valueLabelOf(std::string_view grade) {
+    for (const auto& [id, label] : GradeValueLabels)
+        if (id == grade)
+            return label;
+    return {};
 }
 
 QString percent(double share) {
@@ -188,20 +184,11 @@ QString CertaintyView::landmarkName(bool front, int index) {
 }
 
 QString CertaintyView::gradeName(std::size_t grade) {
-    QString name = translated("kalvora::layout", captionText(GradeCaptions[grade]));
-    while (!name.isEmpty() && (name.back() == ':' || name.back() == '%' || name.back() == ' '))
-        name.chop(1);
-    return name;
+    return translated("kalvora::grades", GradeTable[grade].caption);
 }
 
 QString CertaintyView::categoryWord(std::size_t grade, CategoryCode code) {
-    if (code < 0)
-        return QString::fromUtf8(UnknownText.data(), qsizetype(UnknownText.size()));
-    // GradeNames order: tKD, tKP, tND, tNP, tVS, tAPz, tAI, tSD.
-    const std::string_view word = grade == 3 || grade == 6 ? leanWord(Lean(code))
-                                  : grade == 2             ? feminineWord(SizeCategory(code))
-                                                           : masculineWord(SizeCategory(code));
-    return translated("kalvora::core", word);
+    return translated("kalvora::core", kalvora::categoryWord(grade, code));
 }
 
 QString CertaintyView::gradeTip(const GradeCertainty& g) const {
@@ -217,8 +204,7 @@ QString CertaintyView::gradeTip(const GradeCertainty& g) const {
 }
 
 void CertaintyView::mark(std::size_t grade, bool uncertain) {
-    QLabel* label = labels->value(QString::fromUtf8(
-        assessment ? assessment->certainty.grades[grade].label : std::string_view()));
+    QLabel* label = labels->value(valueLabelOf(GradeTable[grade].id));
     if (!label)
         return;
     markedLabels[grade] = label;

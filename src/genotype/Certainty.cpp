@@ -11,9 +11,6 @@ namespace kalvora {
 
 namespace {
 
-/** The value label that shows each grade's category, GradeNames order. */
-constexpr std::array<std::string_view, 8> GradeLabels{
-    "Label130", "Label132", "Label139", "Label53", "Label152", "Label150", "Label95", "Label137"};
 constexpr int WinnerTarget = 8; // after the eight grades
 
 CategoryCode sizeCode(const std::optional<SizeCategory>& size) {
@@ -112,7 +109,7 @@ double quantile(std::vector<double>& values, double p) {
 } // namespace
 
 std::array<CategoryCode, 8> gradeCategories(const FrontResult& front, const SideResult& side) {
-    // GradeNames order: tKD, tKP, tND, tNP, tVS, tAPz, tAI, tSD.
+    // GradeTable order: tKD, tKP, tND, tNP, tVS, tAPz, tAI, tSD.
     return {sizeCode(side.forehead), sizeCode(side.foreheadSlope), sizeCode(side.noseBone),
             int(front.nasalBone),    sizeCode(front.cheeks),       sizeCode(front.lowerJaw),
             int(front.jawAsymmetry), sizeCode(side.chin)};
@@ -124,7 +121,7 @@ Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
     Certainty c;
     c.draws = draws;
     for (std::size_t g = 0; g < 8; ++g)
-        c.grades[g] = {GradeNames[g], GradeLabels[g], shown.categories[g], 0, {}};
+        c.grades[g] = {GradeTable[g].id, shown.categories[g], 0, {}};
     if (shown.winner >= 0)
         c.winner = GenotypeTable[std::size_t(shown.winner)].genotype;
     Noise noise(front, side, frontSigma, sideSigma);

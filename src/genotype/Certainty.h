@@ -20,8 +20,7 @@ using CategoryCode = int;
 
 /** How sure one of the eight grades is. */
 struct GradeCertainty {
-    std::string_view name;       ///< "tKD" … as GradeNames
-    std::string_view label;      ///< the value label that shows its category ("Label130")
+    std::string_view name;       ///< "tKD" …, as GradeTable names it
     CategoryCode shown = -1;     ///< the category of the landmarks as they stand
     double share = 1;            ///< of the draws, those that give the shown category
     std::array<int, 3> counts{}; ///< draws giving each category
@@ -37,7 +36,7 @@ struct ScoreRange {
 /** How sure a determination is, from the landmarks' placement uncertainty: every grade, the
  *  winner and each genotype's score, over draws of the landmarks about where they stand. */
 struct Certainty {
-    std::array<GradeCertainty, 8> grades{}; ///< in GradeNames order
+    std::array<GradeCertainty, 8> grades{}; ///< in GradeTable order
     std::string_view winner;                ///< the shown winner; empty without a ranking
     double winnerShare = 1;                 ///< of the draws, those in which it wins
     std::string_view runnerUp;              ///< the genotype that wins most often otherwise
@@ -68,7 +67,7 @@ struct DecisivePoint {
                      ///< landmark alone is made exact
 };
 
-/** What decides each uncertain result: for each of the eight grades (GradeNames order) and, last,
+/** What decides each uncertain result: for each of the eight grades (GradeTable order) and, last,
  *  the winner, the landmarks whose uncertainty decides it, most decisive first. Each is ranked
  *  by how far the share of draws that change that result falls when its own noise alone is
  *  removed (the same draws otherwise). Results that are certain get an empty list. */
@@ -76,7 +75,7 @@ std::array<std::vector<DecisivePoint>, 9>
 decisivePoints(const FrontLandmarks& front, const SideLandmarks& side,
                const FrontSigmas& frontSigma, const SideSigmas& sideSigma, int draws = 1000);
 
-/** The category codes of a determination's eight grades, GradeNames order. */
+/** The category codes of a determination's eight grades, GradeTable order. */
 std::array<CategoryCode, 8> gradeCategories(const FrontResult& front, const SideResult& side);
 
 } // namespace kalvora

@@ -1,5 +1,7 @@
 #include "Columns.h"
 
+#include "Grades.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -137,17 +139,10 @@ std::vector<Column> measurementColumns(const Evaluation& e) {
     c.push_back({"nose_hump_side", yesNo(e.side.noseHump)});
     c.push_back({"nose_bone_side_category", sizeName(e.side.noseBone)});
     // Grades, scores, winner.
-    static constexpr std::array<std::string_view, 8> GradeColumns{
-        "grade_tKD", "grade_tKP",  "grade_tND", "grade_tNP",
-        "grade_tVS", "grade_tAPz", "grade_tAI", "grade_tSD"};
     const std::array<std::optional<double>, 8> grades =
-        e.grades
-            ? std::array<std::optional<double>, 8>{e.grades->tKD, e.grades->tKP, e.grades->tND,
-                                                   e.grades->tNP, e.grades->tVS, e.grades->tAPz,
-                                                   e.grades->tAI, e.grades->tSD}
-            : std::array<std::optional<double>, 8>{};
-    for (std::size_t i = 0; i < GradeColumns.size(); ++i)
-        c.push_back({GradeColumns[i], grades[i]});
+        e.grades ? gradeValues(*e.grades) : std::array<std::optional<double>, 8>{};
+    for (std::size_t i = 0; i < GradeCount; ++i)
+        c.push_back({GradeTable[i].column, grades[i]});
     static constexpr std::array<std::string_view, 7> ScoreColumns{
         "score_kestora", "score_mirela",  "score_sulvara", "score_tovila",
         "score_hasmira", "score_perdama", "score_galdena"};

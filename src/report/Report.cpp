@@ -1,5 +1,7 @@
 #include "Report.h"
 
+#include "genotype/Grades.h"
+
 #include "WindowLayout.h"
 #include "genotype/Columns.h"
 #include "photo/PhotoLoader.h"
@@ -323,31 +325,19 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
 
     // Grades and ranking.
     const qreal lowerTop = tableTop + std::max(frontHeight, sideHeight) + 16;
-    static constexpr std::array<std::pair<const char*, const char*>, 8> GradeNames{{
-        {"tKD", QT_TRANSLATE_NOOP("kalvora::report", "Высота лба (профиль)")},
-        {"tKP", QT_TRANSLATE_NOOP("kalvora::report", "Наклон лба")},
-        {"tND", QT_TRANSLATE_NOOP("kalvora::report", "Носовая кость")},
-        {"tNP", QT_TRANSLATE_NOOP("kalvora::report", "Наклон носовой кости")},
-        {"tVS", QT_TRANSLATE_NOOP("kalvora::report", "Верхние щеки")},
-        {"tAPz", QT_TRANSLATE_NOOP("kalvora::report", "Нижняя челюсть")},
-        {"tAI", QT_TRANSLATE_NOOP("kalvora::report", "Асимметрия нижней челюсти")},
-        {"tSD", QT_TRANSLATE_NOOP("kalvora::report", "Подбородок")},
-    }};
     std::vector<MeasurementRow> grades;
-    const std::vector<Column> columns = measurementColumns(content.evaluation);
-    for (std::size_t g = 0; g < GradeNames.size(); ++g) {
-        const auto& [name, caption] = GradeNames[g];
-        QString value = "—";
-        for (const Column& column : columns)
-            if (column.name == std::string("grade_") + name)
-                if (const auto* v = std::get_if<std::optional<double>>(&column.value); v && *v)
-                    value = QString::number(**v);
+    const auto values = content.evaluation.grades ? gradeValues(*content.evaluation.grades)
+                                                  : std::array<std::optional<double>, 8>{};
+    for (std::size_t g = 0; g < GradeCount; ++g) {
+        const GradeInfo& grade = GradeTable[g];
+        QString value = values[g] ? QString::number(*values[g]) : QString("—");
         // An uncertain grade says how sure it is.
         if (const double share = content.certainty.grades[g].share; share < UncertainBelow)
             value += QCoreApplication::translate("kalvora::report", "  (надёжно %1 %)")
                          .arg(qRound(share * 100));
         grades.push_back(
-            {QString("%1 (%2)").arg(QCoreApplication::translate("kalvora::report", caption), name),
+            {QString("%1 (%2)").arg(QCoreApplication::translate("kalvora::grades", grade.caption),
+                                    QString::fromUtf8(grade.id.data(), qsizetype(grade.id.size()))),
              {value}});
     }
     drawRows(p, QRectF(body.left(), lowerTop, half, 120),

@@ -1,6 +1,7 @@
 #include "Result.h"
 
 #include "genotype/Columns.h"
+#include "genotype/Grades.h"
 #include "measure/Numbers.h"
 
 #include <QJsonArray>
@@ -14,16 +15,13 @@ QJsonValue optionalNumber(const std::optional<double>& value) {
 }
 
 QJsonObject gradesToJson(const Evaluation& e) {
-    const FrontGrades& f = e.front.grades;
-    const SideGrades& s = e.side.grades;
-    return {{"tKD", optionalNumber(s.tKD)},
-            {"tKP", optionalNumber(s.tKP)},
-            {"tND", optionalNumber(s.tND)},
-            {"tNP", f.tNP},
-            {"tVS", optionalNumber(f.tVS)},
-            {"tAPz", optionalNumber(f.tAPz)},
-            {"tAI", f.tAI},
-            {"tSD", optionalNumber(s.tSD)}};
+    const auto values = gradeValues(e.front.grades, e.side.grades);
+    QJsonObject grades;
+    for (std::size_t g = 0; g < GradeCount; ++g)
+        grades.insert(
+            QString::fromUtf8(GradeTable[g].id.data(), qsizetype(GradeTable[g].id.size())),
+            optionalNumber(values[g]));
+    return grades;
 }
 
 /** A genotype's stable English id, for scripts to join on whatever language names it. */

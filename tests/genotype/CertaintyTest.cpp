@@ -7,7 +7,7 @@
 namespace kalvora {
 namespace {
 
-constexpr std::size_t TKD = 0; // index in GradeNames
+constexpr std::size_t TKD = 0; // index in GradeTable
 
 struct Face {
     const char* what;
@@ -100,7 +100,7 @@ TEST(Certainty, TheOneLandmarkThatDecidesAGradeIsNamedFirst) {
     EXPECT_GT(decisive[TKD].front().drop, 0.3);
     // The front is sure: nothing of it needs checking. The forehead decides the winner too.
     for (std::size_t t : {3, 4, 5, 6})
-        EXPECT_TRUE(decisive[t].empty()) << GradeNames[t];
+        EXPECT_TRUE(decisive[t].empty()) << GradeTable[t].id;
     ASSERT_FALSE(decisive[8].empty());
     EXPECT_EQ(decisive[8].front().index, 2);
 }

@@ -1,4 +1,7 @@
 #include "genotype/Evaluation.h"
+#include "genotype/Certainty.h"
+#include "genotype/Grades.h"
+#include "measure/Categories.h"
 #include "support/LabelMap.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +41,33 @@ TEST_P(ZeroHeadLength, GivesNoRankingAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(Photos, ZeroHeadLength, testing::Bool(),
                          [](const auto& info) { return info.param ? "Front" : "Side"; });
+
+} // namespace
+} // namespace kalvora
+
+namespace kalvora {
+namespace {
+
+TEST(GradeTable, NamesEachGradeOnceInTheRulesOrderWithItsWords) {
+    const FeatureGrades grades{1, 2, 3, 0, 1, 2, 3, 0};
+    const auto values = gradeValues(grades);
+    const double expected[] = {1, 2, 3, 0, 1, 2, 3, 0};
+    for (std::size_t g = 0; g < GradeCount; ++g) {
+        EXPECT_EQ(values[g], expected[g]) << GradeTable[g].id;
+        EXPECT_EQ(GradeTable[g].column, "grade_" + std::string(GradeTable[g].id));
+        for (std::size_t h = g + 1; h < GradeCount; ++h)
+            EXPECT_NE(GradeTable[g].id, GradeTable[h].id);
+    }
+    // Each grade's category in its own words: the nasal bone's tilt leans, the bone is feminine.
+    EXPECT_EQ(categoryWord(3, int(Lean::Left)), leanWord(Lean::Left));
+    EXPECT_EQ(categoryWord(2, int(SizeCategory::Large)), feminineWord(SizeCategory::Large));
+    EXPECT_EQ(categoryWord(0, int(SizeCategory::Large)), masculineWord(SizeCategory::Large));
+    EXPECT_EQ(categoryWord(0, -1), UnknownText);
+    // The certainty names its grades as the table does.
+    const Certainty c = certainty(frontSamplePositions(), sideSamplePositions(), {}, {}, 10);
+    for (std::size_t g = 0; g < GradeCount; ++g)
+        EXPECT_EQ(c.grades[g].name, GradeTable[g].id);
+}
 
 } // namespace
 } // namespace kalvora

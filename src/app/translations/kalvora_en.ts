@@ -1325,6 +1325,41 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     </message>
 </context>
 <context>
+    <name>kalvora::grades</name>
+    <message>
+        <source>Высота лба (профиль)</source>
+        <translation>Forehead height (profile)</translation>
+    </message>
+    <message>
+        <source>Наклон лба</source>
+        <translation>Forehead slope</translation>
+    </message>
+    <message>
+        <source>Носовая кость</source>
+        <translation>Nasal bone</translation>
+    </message>
+    <message>
+        <source>Наклон носовой кости</source>
+        <translation>Nasal bone tilt</translation>
+    </message>
+    <message>
+        <source>Верхние щеки</source>
+        <translation>Upper cheeks</translation>
+    </message>
+    <message>
+        <source>Нижняя челюсть</source>
+        <translation>Lower jaw</translation>
+    </message>
+    <message>
+        <source>Асимметрия нижней челюсти</source>
+        <translation>Lower jaw asymmetry</translation>
+    </message>
+    <message>
+        <source>Подбородок</source>
+        <translation>Chin</translation>
+    </message>
+</context>
+<context>
     <name>kalvora::landmarks</name>
     <message>
         <source>линия роста волос, левый верхний угол лба</source>
@@ -1782,38 +1817,6 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>Измерения: боковое фото</source>
         <translation>Measurements: side photo</translation>
-    </message>
-    <message>
-        <source>Высота лба (профиль)</source>
-        <translation>Forehead height (profile)</translation>
-    </message>
-    <message>
-        <source>Наклон лба</source>
-        <translation>Forehead slope</translation>
-    </message>
-    <message>
-        <source>Носовая кость</source>
-        <translation>Nasal bone</translation>
-    </message>
-    <message>
-        <source>Наклон носовой кости</source>
-        <translation>Nasal bone tilt</translation>
-    </message>
-    <message>
-        <source>Верхние щеки</source>
-        <translation>Upper cheeks</translation>
-    </message>
-    <message>
-        <source>Нижняя челюсть</source>
-        <translation>Lower jaw</translation>
-    </message>
-    <message>
-        <source>Асимметрия нижней челюсти</source>
-        <translation>Lower jaw asymmetry</translation>
-    </message>
-    <message>
-        <source>Подбородок</source>
-        <translation>Chin</translation>
     </message>
     <message>
         <source>Оценки признаков</source>
