@@ -459,27 +459,15 @@ QString SessionFiles::chooseTarget(const char* caption, const char* filter, cons
 void SessionFiles::exportMeasurements() {
     const QString file = chooseTarget(QT_TR_NOOP("Экспорт измерений"), TableFilter,
                                       QT_TR_NOOP("измерения.csv"), "csv");
-    if (file.isEmpty())
-        return;
-    const Session session = document->session();
-    const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
-    const QString source =
-        document->fileName().isEmpty() ? QString() : QFileInfo(document->fileName()).fileName();
-    const Certainty sure = certaintyOf(session);
-    exportFiles({file}, [&] {
-        return appendMeasurementsCsv(file, [&](TableColumns columns) {
-            return measurementsCsvRow(session.subject, source, &e, &sure, {}, columns,
-                                      scalesOf(session));
-        });
-    });
+    if (!file.isEmpty())
+        exportAs(ExportFormat::Measurements, file);
 }
 
 void SessionFiles::exportLandmarks() {
     const QString file =
         chooseTarget(QT_TR_NOOP("Экспорт точек"), TableFilter, QT_TR_NOOP("точки.csv"), "csv");
     if (!file.isEmpty())
-        exportFiles({file},
-                    [&] { return writePrivateFile(file, landmarksCsv(document->session())); });
+        exportAs(ExportFormat::Landmarks, file);
 }
 
 void SessionFiles::exportTps() {
@@ -489,37 +477,27 @@ void SessionFiles::exportTps() {
     if (chosen.isEmpty())
         return;
     const QFileInfo info(chosen);
-    const QString base = info.absoluteDir().filePath(info.completeBaseName());
-    const QStringList files{base + "_front.tps", base + "_side.tps"};
-    const Session session = document->session();
-    exportFiles(files, [&] {
-        return writePrivateFiles({{files[0], tpsText(session.front, session.subject.id)},
-                                  {files[1], tpsText(session.side, session.subject.id)}});
-    });
+    exportAs(ExportFormat::Tps, info.absoluteDir().filePath(info.completeBaseName()));
 }
 
 void SessionFiles::exportPdf() {
     const QString file = chooseTarget(QT_TR_NOOP("Отчёт в PDF"), QT_TR_NOOP("Документ PDF (*.pdf)"),
                                       QT_TR_NOOP("отчёт.pdf"), "pdf");
     if (!file.isEmpty())
-        exportFiles({file}, [&] {
-            return writeReportPdf(reportContent(document->session(), QLocale().decimalPoint()),
-                                  file);
-        });
+        exportAs(ExportFormat::Pdf, file);
 }
 
-bool SessionFiles::exportFiles(const QStringList& files,
-                               const std::function<std::optional<SessionError>()>& write) {
-    const Session session = document->session();
-    std::optional<SessionError> failure;
-    for (const QString& file : files)
-        if (!failure)
-            failure = refuseOverwritingWork(file, document->fileName(), session);
-    if (!failure)
-        failure = write();
+bool SessionFiles::exportAs(ExportFormat format, const QString& target) {
+    const auto failure = exportSession(
+        document->session(), document->fileName(), format, target,
+        [](const Session& session, const QString& file) {
+            return writeReportPdf(reportContent(session, QLocale().decimalPoint()), file);
+        });
     if (failure)
-        dialogs->warn(window, tr("Не удалось записать «%1»: %2.")
-                                  .arg(QDir::toNativeSeparators(files.join(", ")), failure->shown));
+        dialogs->warn(window,
+                      tr("Не удалось записать «%1»: %2.")
+                          .arg(QDir::toNativeSeparators(exportFiles(format, target).join(", ")),
+                               failure->shown));
     return !failure;
 }
 

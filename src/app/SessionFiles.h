@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
+#include "session/Exports.h"
 
 #include <QObject>
 #include <QStringList>
@@ -71,9 +72,8 @@ private:
     std::unique_ptr<FileLock> lockSessionFile(const QString& fileName, QString* held);
     void addRecentFile(const QString& fileName);
     void rebuildRecentMenu();
-    /** Writes an export unless it would overwrite the session or its photos; says why not. */
-    bool exportFiles(const QStringList& files,
-                     const std::function<std::optional<SessionError>()>& write);
+    /** Writes an export of the work; says why not. */
+    bool exportAs(ExportFormat format, const QString& target);
     QString chooseTarget(const char* caption, const char* filter, const char* suggestion,
                          const QString& suffix);
 

@@ -459,47 +459,30 @@ int exportSession(const QStringList& args, QIODevice& err) {
     const QString& file = args[0];
     const QString& what = args[1];
     const QString& target = args[2];
-    if (!QStringList{"--csv", "--landmarks-csv", "--tps", "--pdf"}.contains(what)) {
+    const std::pair<const char*, ExportFormat> formats[] = {
+        {"--csv", ExportFormat::Measurements},
+        {"--landmarks-csv", ExportFormat::Landmarks},
+        {"--tps", ExportFormat::Tps},
+        {"--pdf", ExportFormat::Pdf}};
+    const auto format = std::find_if(std::begin(formats), std::end(formats),
+                                     [&what](const auto& f) { return what == f.first; });
+    if (format == std::end(formats)) {
         writeLine(err, QString("unknown export %1").arg(quoted(what)));
+        return BadInput;
+    }
+    if (format->second == ExportFormat::Tps && !QFileInfo(target).isDir()) {
+        writeLine(err, QString("%1 is no folder").arg(quoted(target)));
         return BadInput;
     }
     const std::optional<Session> session = readSessionArgument(file, err);
     if (!session)
         return BadInput;
-    const QString base = QDir(target).filePath(QFileInfo(file).completeBaseName());
-    const QStringList written = what == "--tps"
-                                    ? QStringList{base + "_front.tps", base + "_side.tps"}
-                                    : QStringList{target};
-    for (const QString& name : written)
-        if (const auto clash = refuseOverwritingWork(name, file, *session)) {
-            writeLine(err, clash->english);
-            return BadInput;
-        }
-    std::optional<SessionError> failure;
-    if (what == "--csv") {
-        const Evaluation e = evaluate(session->frontLandmarks(), session->sideLandmarks(), ".");
-        const Certainty sure = certaintyOf(*session);
-        failure = appendMeasurementsCsv(target, [&](TableColumns columns) {
-            return measurementsCsvRow(session->subject, QFileInfo(file).fileName(), &e, &sure, {},
-                                      columns, scalesOf(*session));
-        });
-    } else if (what == "--landmarks-csv") {
-        failure = writePrivateFile(target, landmarksCsv(*session));
-    } else if (what == "--tps") {
-        if (!QFileInfo(target).isDir()) {
-            writeLine(err, QString("%1 is no folder").arg(quoted(target)));
-            return BadInput;
-        }
-        failure = writePrivateFiles({{written[0], tpsText(session->front, session->subject.id)},
-                                     {written[1], tpsText(session->side, session->subject.id)}});
-    } else {
-        if (!pdfWriter) {
-            writeLine(err, "this build cannot write PDF reports");
-            return BadInput;
-        }
-        failure = pdfWriter(*session, target);
-    }
-    if (failure) {
+    // TPS files go into the folder, named after the session.
+    const QString where = format->second == ExportFormat::Tps
+                              ? QDir(target).filePath(QFileInfo(file).completeBaseName())
+                              : target;
+    if (const auto failure =
+            kalvora::exportSession(*session, file, format->second, where, pdfWriter)) {
         writeLine(err, failure->english);
         return BadInput;
     }
@@ -790,7 +773,7 @@ int place(const QStringList& args, QIODevice& out, QIODevice& err) {
 
 } // namespace
 
-PdfWriter pdfWriter;
+ReportWriter pdfWriter;
 
 int run(const QStringList& arguments, QIODevice& in, QIODevice& out, QIODevice& err) {
     const QString command = arguments.value(0);

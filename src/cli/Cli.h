@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/Exports.h"
 #include "session/Session.h"
 
 #include <QIODevice>
@@ -10,11 +11,9 @@
 
 namespace kalvora::cli {
 
-/** Draws a session's PDF report into a file; returns why not. Set by programs that can draw (the
- *  report needs fonts and pictures); none by default. */
-using PdfWriter =
-    std::function<std::optional<SessionError>(const Session& session, const QString& fileName)>;
-extern PdfWriter pdfWriter;
+/** Draws a session's PDF report into a file; set by programs that can draw (the report needs
+ *  fonts and pictures); none by default. */
+extern ReportWriter pdfWriter;
 
 enum ExitCode : int { Success = 0, BadInput = 2, NoRanking = 3, SomeFailed = 4 };
 

@@ -155,6 +155,45 @@ std::optional<SessionError> refuseOverwritingWork(const QString& target, const Q
     return std::nullopt;
 }
 
+QStringList exportFiles(ExportFormat format, const QString& target) {
+    if (format == ExportFormat::Tps)
+        return {target + "_front.tps", target + "_side.tps"};
+    return {target};
+}
+
+std::optional<SessionError> exportSession(const Session& session, const QString& sessionFile,
+                                          ExportFormat format, const QString& target,
+                                          const ReportWriter& report) {
+    const QStringList files = exportFiles(format, target);
+    for (const QString& file : files)
+        if (auto clash = refuseOverwritingWork(file, sessionFile, session))
+            return clash;
+    switch (format) {
+    case ExportFormat::Measurements: {
+        const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
+        const Certainty sure = certaintyOf(session);
+        const QString source =
+            sessionFile.isEmpty() ? QString() : QFileInfo(sessionFile).fileName();
+        return appendMeasurementsCsv(target, [&](TableColumns columns) {
+            return measurementsCsvRow(session.subject, source, &e, &sure, {}, columns,
+                                      scalesOf(session));
+        });
+    }
+    case ExportFormat::Landmarks:
+        return writePrivateFile(target, landmarksCsv(session));
+    case ExportFormat::Tps:
+        return writePrivateFiles({{files[0], tpsText(session.front, session.subject.id)},
+                                  {files[1], tpsText(session.side, session.subject.id)}});
+    case ExportFormat::Pdf:
+        if (!report)
+            return SessionError{
+                "this build cannot write PDF reports",
+                QCoreApplication::translate("kalvora::session", "эта сборка не пишет отчёты PDF")};
+        return report(session, target);
+    }
+    return std::nullopt;
+}
+
 SessionError otherTable(const QString& fileName) {
     return {
         QString("%1 is a table with other columns; choose a new file").arg(quoted(fileName)),
@@ -163,13 +202,12 @@ SessionError otherTable(const QString& fileName) {
 }
 
 std::variant<TableColumns, SessionError>
-startMeasurementsTable(AtomicFile& out, const QString& fileName, HeaderOnly headerOnly) {
+startMeasurementsTable(const QString& table, AtomicFile* out, const QString& fileName) {
     const std::vector<TableColumns> layouts = tableLayouts();
     std::vector<QByteArray> headers;
     for (const TableColumns& columns : layouts)
         headers.push_back(measurementsCsvHeader(columns));
-    const auto started =
-        startAppending(out, headers, otherTable(fileName), headerOnly == HeaderOnly::Yes);
+    const auto started = startAppending(table, out, headers, otherTable(fileName));
     if (const auto* error = std::get_if<SessionError>(&started))
         return *error;
     return layouts[std::get<std::size_t>(started)];
@@ -180,17 +218,15 @@ TableAppend::TableAppend(QString fileName) : table(std::move(fileName)) {}
 TableAppend::~TableAppend() = default;
 
 std::optional<SessionError> TableAppend::open() {
+    auto target = writableTarget(table);
+    if (const auto* refusal = std::get_if<SessionError>(&target))
+        return *refusal;
+    resolved = std::get<QString>(target);
     // The columns the table has now; they are read again under the lock at the end.
-    AtomicFile probe(table);
-    if (auto failure = probe.open())
-        return failure;
-    resolved = probe.target();
-    if (QFileInfo(resolved).size() > 0) {
-        const auto started = startMeasurementsTable(probe, table, HeaderOnly::Yes);
-        if (const auto* error = std::get_if<SessionError>(&started))
-            return *error;
-        tableColumns = std::get<TableColumns>(started);
-    }
+    const auto columns = startMeasurementsTable(resolved, nullptr, table);
+    if (const auto* error = std::get_if<SessionError>(&columns))
+        return *error;
+    tableColumns = std::get<TableColumns>(columns);
     rows = std::make_unique<AtomicFile>(resolved + ".rows", AtomicFile::Links::Replace);
     return rows->open();
 }
@@ -219,7 +255,7 @@ std::optional<SessionError> TableAppend::commit(int waitMilliseconds) {
     AtomicFile out(table);
     if (auto failure = out.open())
         return failure;
-    const auto columns = startMeasurementsTable(out, table);
+    const auto columns = startMeasurementsTable(out.target(), &out, table);
     if (const auto* error = std::get_if<SessionError>(&columns))
         return *error;
     if (std::get<TableColumns>(columns) != tableColumns)

@@ -42,12 +42,11 @@ QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
                               const QString& error = {}, TableColumns columns = {},
                               const Scales& scales = {});
 
-/** Starts the copy of a measurements table that rows are added to (see startAppending): the
- *  columns the table has, or why it is refused. With HeaderOnly::Yes only the header is read. */
-enum class HeaderOnly { No, Yes };
+/** Starts the copy of the measurements table `table` (the file `fileName` leads to) that rows
+ *  are added to, in `out` (see startAppending): the columns the table has, or why it is
+ *  refused. Without `out`, only its header is read. */
 std::variant<TableColumns, SessionError>
-startMeasurementsTable(AtomicFile& out, const QString& fileName,
-                       HeaderOnly headerOnly = HeaderOnly::No);
+startMeasurementsTable(const QString& table, AtomicFile* out, const QString& fileName);
 
 /** Rows added to a measurements table that others may be adding to at the same moment (other
  *  windows, exports, batches): the rows are collected beside the table, then, under the table's
@@ -99,6 +98,29 @@ QByteArray csvField(const QString& text);
  *  photos (also through another name for the same file). */
 std::optional<SessionError> refuseOverwritingWork(const QString& target, const QString& sessionFile,
                                                   const Session& session);
+
+/** What a session is exported as. */
+enum class ExportFormat {
+    Measurements, ///< a row added to a measurements table
+    Landmarks,    ///< every landmark of both views, as CSV
+    Tps,          ///< the two views as TPS files
+    Pdf,          ///< the one-page report
+};
+
+/** Draws a session's report into a PDF file; the programs that can draw give one. */
+using ReportWriter =
+    std::function<std::optional<SessionError>(const Session& session, const QString& fileName)>;
+
+/** The files an export writes: `target`, or for TPS the pair NAME_front.tps and NAME_side.tps,
+ *  `target` being NAME with its folder. */
+QStringList exportFiles(ExportFormat format, const QString& target);
+
+/** Exports a session (the file it was read from, if any, names the measurements row's source):
+ *  all its files or none, never over the session itself or its photos. The window and the
+ *  command line both export through here. */
+std::optional<SessionError> exportSession(const Session& session, const QString& sessionFile,
+                                          ExportFormat format, const QString& target,
+                                          const ReportWriter& report = {});
 
 /** The refusal of a table whose header is not the measurements header. */
 SessionError otherTable(const QString& fileName);

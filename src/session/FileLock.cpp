@@ -1,5 +1,7 @@
 #include "FileLock.h"
 
+#include "SafeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -94,6 +96,7 @@ FileLock::Outcome FileLock::tryLock() {
             continue;
         }
         fd = opened;
+        signalHandle = removeOnSignal(path);
         const QByteArray about =
             QString("host=%1\npid=%2\nuser=%3\nsince=%4\n")
                 .arg(hostName())
@@ -130,6 +133,8 @@ void FileLock::unlock() {
     if (::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &named) == 0 &&
         mine.st_dev == named.st_dev && mine.st_ino == named.st_ino)
         ::unlink(path.constData());
+    keepOnSignal(signalHandle);
+    signalHandle = -1;
     ::close(fd);
     fd = -1;
 }

@@ -53,6 +53,7 @@ public:
 private:
     QString name;
     int fd = -1;
+    int signalHandle = -1; ///< the lock file is removed if a signal ends the program
     SessionError failure;
 };
 

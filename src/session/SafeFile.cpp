@@ -19,6 +19,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -42,7 +43,9 @@ struct TemporarySlot {
 };
 TemporarySlot temporaries[TemporarySlots];
 
-int rememberTemporary(const QByteArray& path) {
+} // namespace
+
+int removeOnSignal(const QByteArray& path) {
     if (path.size() >= qsizetype(sizeof TemporarySlot::path))
         return -1;
     for (int i = 0; i < TemporarySlots; ++i) {
@@ -56,10 +59,30 @@ int rememberTemporary(const QByteArray& path) {
     return -1; // more at once than a program of ours writes; a later sweep takes it
 }
 
-void forgetTemporary(int slot) {
+void keepOnSignal(int slot) {
     if (slot >= 0)
         temporaries[slot].state = 0;
 }
+
+namespace {
+
+/** The signals that remove the temporary files, held back while it lives. */
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &before);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t before;
+};
 
 extern "C" void removeTemporariesAndExit(int signal) {
     for (TemporarySlot& slot : temporaries)
@@ -215,7 +238,7 @@ AtomicFile::AtomicFile(QString fileName, Links links)
 AtomicFile::~AtomicFile() {
     if (!temporary.isEmpty())
         ::unlink(QFile::encodeName(temporary).constData());
-    forgetTemporary(slot);
+    keepOnSignal(slot);
     if (fd >= 0)
         ::close(fd);
 }
@@ -241,6 +264,8 @@ std::optional<SessionError> AtomicFile::open() {
     removeLeftTemporaries(info.absolutePath());
     const QByteArray pattern = QFile::encodeName(
         info.absoluteDir().filePath("." + info.fileName() + TemporaryMark + "XXXXXX"));
+    // A signal between making the file and noting its name would leave it behind.
+    const SignalsHeld held;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         QByteArray name = pattern;
         const int made = ::mkostemp(name.data(), O_CLOEXEC); // owner-only from the start
@@ -256,7 +281,7 @@ std::optional<SessionError> AtomicFile::open() {
         }
         fd = made;
         temporary = QFile::decodeName(name);
-        slot = rememberTemporary(name);
+        slot = removeOnSignal(name);
     }
     if (fd < 0)
         return error(EAGAIN);
@@ -329,7 +354,7 @@ std::optional<SessionError> AtomicFile::commit() {
                  QFile::encodeName(resolved).constData()) != 0)
         return error(errno);
     temporary.clear();
-    forgetTemporary(slot);
+    keepOnSignal(slot);
     slot = -1;
     const int closing = fd;
     fd = -1;
@@ -359,20 +384,19 @@ writePrivateFiles(const std::vector<std::pair<QString, QByteArray>>& files) {
     return std::nullopt;
 }
 
-std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
+std::variant<std::size_t, SessionError> startAppending(const QString& table, AtomicFile* out,
                                                        const std::vector<QByteArray>& headers,
-                                                       const SessionError& otherHeader,
-                                                       bool headerOnly) {
-    QFile old(out.target());
+                                                       const SessionError& otherHeader) {
+    QFile old(table);
     if (!old.exists() || old.size() == 0) {
-        out.write(headers.front());
+        if (out)
+            out->write(headers.front());
         return std::size_t(0);
     }
     const auto unreadable = [&] {
-        return SessionError{
-            QString("cannot read %1: %2").arg(quoted(out.target()), old.errorString()),
-            QCoreApplication::translate("kalvora", "файл не удалось прочитать: %1")
-                .arg(old.errorString())};
+        return SessionError{QString("cannot read %1: %2").arg(quoted(table), old.errorString()),
+                            QCoreApplication::translate("kalvora", "файл не удалось прочитать: %1")
+                                .arg(old.errorString())};
     };
     if (!old.open(QIODevice::ReadOnly))
         return unreadable();
@@ -383,19 +407,19 @@ std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
     const auto match = std::find(headers.begin(), headers.end(), start);
     if (match == headers.end())
         return otherHeader;
-    if (headerOnly)
+    if (!out)
         return std::size_t(match - headers.begin());
-    out.write(start);
+    out->write(start);
     char last = '\n';
     QByteArray chunk;
     while (!(chunk = old.read(1024 * 1024)).isEmpty()) {
-        out.write(chunk);
+        out->write(chunk);
         last = chunk.back();
     }
     if (old.error() != QFileDevice::NoError)
         return unreadable();
     if (last != '\n')
-        out.write("\r\n"); // a table whose last line lacks its line break gets one
+        out->write("\r\n"); // a table whose last line lacks its line break gets one
     return std::size_t(match - headers.begin());
 }
 

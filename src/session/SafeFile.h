@@ -86,19 +86,24 @@ std::optional<SessionError> writePrivateFile(const QString& fileName, const QByt
 std::optional<SessionError>
 writePrivateFiles(const std::vector<std::pair<QString, QByteArray>>& files);
 
-/** Starts a copy of a table that rows are to be added to. A missing or empty file gets
- *  `headers[0]` first; an existing one must begin with one of `headers` (else `otherHeader` is
- *  the answer) and is copied whole, with a line break added when its last line lacks one. The
- *  index of the header the table has. */
-std::variant<std::size_t, SessionError> startAppending(AtomicFile& out,
+/** Starts a copy of `table` that rows are to be added to, in `out`. A missing or empty table
+ *  gets `headers[0]` first; an existing one must begin with one of `headers` (else
+ *  `otherHeader` is the answer) and is copied whole, with a line break added when its last line
+ *  lacks one. The index of the header the table has. Without `out`, only the header is read. */
+std::variant<std::size_t, SessionError> startAppending(const QString& table, AtomicFile* out,
                                                        const std::vector<QByteArray>& headers,
-                                                       const SessionError& otherHeader,
-                                                       bool headerOnly = false);
+                                                       const SessionError& otherHeader);
 
 /** Removes the temporary files of our writers that died (a kill, a power cut) from a folder:
  *  only files with our temporary name, of this user, that no live writer holds. Every write
  *  sweeps its folder first. */
 void removeLeftTemporaries(const QString& folder);
+
+/** A file of ours that SIGINT, SIGTERM or SIGHUP should remove as the program ends (a temporary
+ *  file, a lock held): a handle for keepOnSignal, or -1 when too many are noted at once. */
+int removeOnSignal(const QByteArray& path);
+/** The file noted by removeOnSignal is gone or kept: no signal removes it. */
+void keepOnSignal(int handle);
 
 /** From now on SIGINT, SIGTERM and SIGHUP remove the temporary files being written before the
  *  program ends, with exit code 128 + the signal's number (130, 143, 129). */

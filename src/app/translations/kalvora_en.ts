@@ -2029,6 +2029,10 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <source>масштаб %1 не открыт: %2</source>
         <translation>the scale of %1 was left out: %2</translation>
     </message>
+    <message>
+        <source>эта сборка не пишет отчёты PDF</source>
+        <translation>this build cannot write PDF reports</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::steps</name>
