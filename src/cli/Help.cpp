@@ -1,5 +1,7 @@
 #include "Help.h"
 
+#include "Commands.h"
+
 #include <QStringList>
 
 #include <array>
@@ -12,6 +14,7 @@ struct Command {
     const char* name;
     const char* synopsis; // after the command's name
     const char* text;     // what it does, its options; indented lines
+    CommandRun run;
 };
 
 // The manual page is generated from this text (help2man): the headings end in a colon, options
@@ -28,16 +31,18 @@ constexpr std::array<Command, 5> Commands{{
      "                   window shows them); C by default\n"
      "  --sigma UNITS    every landmark is this uncertain (0 to 561 units): the output says how\n"
      "                   sure each grade and the winner are; a session, or a document with\n"
-     "                   front_sigma / side_sigma or front_state / side_state, says so itself\n"},
+     "                   front_sigma / side_sigma or front_state / side_state, says so itself\n",
+     measure},
     {"sample", "",
-     "Prints the sample face's landmarks as a landmark document: a template to edit.\n"},
+     "Prints the sample face's landmarks as a landmark document: a template to edit.\n", sample},
     {"export", "SESSION (--csv FILE | --landmarks-csv FILE | --tps DIR | --pdf FILE)",
      "Writes what the window's export writes, from a session file.\n"
      "  --csv FILE            add the session's row to a measurements table (made with its\n"
      "                        header when it is not there)\n"
      "  --landmarks-csv FILE  every landmark of both photos, with its state\n"
      "  --tps DIR             the two views as TPS files, DIR/NAME_front.tps and _side.tps\n"
-     "  --pdf FILE            the one-page report\n"},
+     "  --pdf FILE            the one-page report\n",
+     exportSession},
     {"batch", "(FILE... | DIR | --jsonl FILE|-) [--csv OUT]",
      "Measures many landmark documents or sessions: the files named, every .kalvora and .json\n"
      "in a folder, or one document a line of a JSON Lines file (or of standard input, \"-\").\n"
@@ -45,7 +50,8 @@ constexpr std::array<Command, 5> Commands{{
      "error column and the run goes on.\n"
      "  --jsonl FILE|-   read the documents from a JSON Lines file\n"
      "  --csv OUT        append the rows to the table OUT (made when it is not there; one begun\n"
-     "                   by an earlier version keeps its columns); standard output by default\n"},
+     "                   by an earlier version keeps its columns); standard output by default\n",
+     batch},
     {"place", "PHOTO --view front|side",
      "Places one view's landmarks on a photo as the window's automatic placement does and\n"
      "prints a landmark document: the points in the photo frame's units, front_pixels or\n"
@@ -54,7 +60,8 @@ constexpr std::array<Command, 5> Commands{{
      "its sample face. A profile that looks right is placed on the photo mirrored, and the\n"
      "document says \"side_mirrored\": true.\n"
      "  --view front     the face from the front: the 28 front landmarks\n"
-     "  --view side      the head in profile: the 17 side landmarks\n"},
+     "  --view side      the head in profile: the 17 side landmarks\n",
+     place},
 }};
 
 constexpr const char* Introduction =
@@ -66,9 +73,12 @@ constexpr const char* Closing =
     "  0   success\n"
     "  2   bad input (for a batch: nothing could be read), or output that could not be written;\n"
     "      one line on standard error says where\n"
-    "  3   no ranking could be made (a head length is zero; the JSON is still printed), or no\n"
-    "      face or head was found on the photo, or it shows the other view\n"
+    "  3   no ranking could be made (a head length is zero; the JSON is still printed; for a\n"
+    "      batch, for every input read), or no face or head was found on the photo, or it shows\n"
+    "      the other view\n"
     "  4   a batch in which some inputs failed\n"
+    "  129, 130, 143\n"
+    "      ended by SIGHUP, SIGINT or SIGTERM; no temporary file is left behind\n"
     "\n"
     "Environment:\n"
     "  KALVORA_FACE_MODEL   the face model file automatic placement reads, instead of the\n"
@@ -103,6 +113,11 @@ QString fullUsage() {
             "  --version        print the version\n\n";
     text += Closing;
     return text;
+}
+
+std::optional<CommandRun> commandRunner(const QString& command) {
+    const Command* c = find(command);
+    return c ? std::optional<CommandRun>(c->run) : std::nullopt;
 }
 
 std::optional<QString> commandHelp(const QString& command) {

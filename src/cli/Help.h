@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Commands.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,6 +11,10 @@ namespace kalvora::cli {
 /** What `kalvora-cli --help` prints: every command with its arguments, the exit codes and the
  *  environment. The manual page is made from it. */
 QString fullUsage();
+
+/** What runs a command; none for a command there is not. The one table of commands gives the
+ *  help and the dispatch alike. */
+std::optional<CommandRun> commandRunner(const QString& command);
 
 /** What `kalvora-cli COMMAND --help` prints; none for a command there is not. */
 std::optional<QString> commandHelp(const QString& command);

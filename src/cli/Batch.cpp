@@ -1,0 +1,248 @@
+// kalvora-cli batch.
+
+#include "Cli.h"
+#include "Commands.h"
+#include "Io.h"
+#include "Readers.h"
+
+#include "genotype/Evaluation.h"
+#include "session/Exports.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kalvora::cli {
+
+namespace {
+
+/** Where a batch writes its table: standard output, or a CSV file that new rows are added to.
+ *  The rows are collected beside the file and added to it, under its lock, only when the whole
+ *  batch has been written: other writers' rows stay, and a kill leaves the table as it was. */
+class BatchTable {
+public:
+    explicit BatchTable(QIODevice& out) : device(&out) {}
+
+    /** Starts a table file: a new one gets the header, an existing one must have one of this
+     *  program's, and gets its rows in its own columns. */
+    std::optional<SessionError> openFile(const QString& fileName) {
+        file = std::make_unique<TableAppend>(fileName);
+        return file->open();
+    }
+    TableColumns columns() const { return file ? file->columns() : TableColumns{}; }
+    bool writeHeader() { return device->write(measurementsCsvHeader()) >= 0; }
+    bool write(const QByteArray& row) {
+        if (file) {
+            file->write(row);
+            return file->good();
+        }
+        return device->write(row) == row.size();
+    }
+    /** Tells why the table could not be written, and fails. */
+    int lost(QIODevice& err) {
+        if (!file)
+            return outputLost(err, *device);
+        const auto failure = file->commit();
+        writeLine(err, failure ? failure->english + "; the table is as it was"
+                               : QString("cannot write the table"));
+        return BadInput;
+    }
+    /** Adds the rows to the table, or flushes standard output; false when that failed. */
+    bool finish(QIODevice& err) {
+        if (file) {
+            if (const auto failure = file->commit()) {
+                writeLine(err, failure->english + "; the table is as it was");
+                return false;
+            }
+            return true;
+        }
+        if (!writeAll(*device, {})) {
+            outputLost(err, *device);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QIODevice* device;
+    std::unique_ptr<TableAppend> file;
+};
+
+} // namespace
+
+int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err) {
+    QStringList files; // and the names the table gives them
+    QStringList sources;
+    QStringList emptyFolders;
+    QString csv;
+    QString jsonl;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--csv" || a == "--jsonl") {
+            if (i + 1 >= args.size()) {
+                writeLine(err, QString("%1 needs a file name").arg(a));
+                return BadInput;
+            }
+            (a == "--csv" ? csv : jsonl) = args[++i];
+        } else if (a.startsWith("-")) {
+            writeLine(err, QString("unknown option %1").arg(quoted(a)));
+            return BadInput;
+        } else if (QFileInfo(a).isDir()) {
+            // Every entry with a fitting name, whatever it is: what cannot be read (a pipe, a
+            // link to nowhere, a loop of links) gets a row that says why, never silence.
+            const QDir folder(a);
+            const QStringList names = folder.entryList(
+                {"*.kalvora", "*.json"}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                QDir::Name);
+            for (const QString& name : names) {
+                files << folder.filePath(name);
+                sources << name;
+            }
+            if (names.isEmpty())
+                emptyFolders << a;
+        } else {
+            files << a;
+            sources << a;
+        }
+    }
+    if (!jsonl.isEmpty() && !files.isEmpty()) {
+        writeLine(err, "give either files and folders or --jsonl, not both");
+        return BadInput;
+    }
+    if (jsonl.isEmpty() && files.isEmpty()) {
+        writeLine(err, emptyFolders.isEmpty()
+                           ? QString("batch needs files, a folder or --jsonl FILE")
+                           : QString("%1 holds no .kalvora or .json files")
+                                 .arg(quoted(emptyFolders.join(", "))));
+        return BadInput;
+    }
+    // JSON Lines come from a file or a pipe (standard input as "-"); a device such as /dev/zero
+    // or a folder is refused before it is read.
+    QFile linesFile(jsonl);
+    QIODevice* lines = jsonl == "-" ? &in : &linesFile;
+    if (!jsonl.isEmpty() && jsonl != "-") {
+        struct stat st {};
+        const bool stream = ::stat(QFile::encodeName(jsonl).constData(), &st) == 0 &&
+                            (S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode));
+        if (!stream) {
+            const auto notAFile = checkRegularFile(jsonl);
+            writeLine(err, QString("cannot read %1: %2")
+                               .arg(quoted(jsonl), notAFile ? notAFile->english
+                                                            : QString("not a file or a pipe")));
+            return BadInput;
+        }
+        if (!linesFile.open(QIODevice::ReadOnly)) {
+            writeLine(err,
+                      QString("cannot read %1: %2").arg(quoted(jsonl), linesFile.errorString()));
+            return BadInput;
+        }
+    }
+
+    BatchTable table(out);
+    if (!csv.isEmpty()) {
+        if (const auto error = table.openFile(csv)) {
+            writeLine(err, error->english);
+            return BadInput;
+        }
+    } else if (!table.writeHeader()) {
+        return outputLost(err, out);
+    }
+
+    // Progress only for a person watching a terminal.
+    const auto* errFile = qobject_cast<QFileDevice*>(&err);
+    const bool progress = errFile && errFile->handle() >= 0 && ::isatty(errFile->handle());
+    const QString jsonlName =
+        jsonl == "-" ? QString("standard input") : QFileInfo(jsonl).fileName();
+    QByteArray lineBuffer(MaxInputBytes + 2, Qt::Uninitialized);
+    std::size_t done = 0, failed = 0, unranked = 0;
+    int lineNumber = 0;
+    // One input at a time, read, measured and written before the next, whatever the count.
+    while (true) {
+        QString source, sessionFile, readError;
+        QByteArray data;
+        if (!jsonl.isEmpty()) {
+            // Read until the end, not while data happens to wait: a pipe has none buffered
+            // before its first line arrives.
+            const qint64 length = lines->readLine(lineBuffer.data(), lineBuffer.size());
+            if (length <= 0)
+                break;
+            ++lineNumber;
+            source = QString("%1:%2").arg(jsonlName).arg(lineNumber);
+            const bool cut = length == lineBuffer.size() - 1 && lineBuffer[length - 1] != '\n';
+            data = QByteArray(lineBuffer.constData(), length).trimmed();
+            if (cut) {
+                // The rest of an overlong line, in pieces, to find where the next one begins.
+                qint64 piece = length;
+                while (piece == lineBuffer.size() - 1 && lineBuffer[piece - 1] != '\n')
+                    piece = lines->readLine(lineBuffer.data(), lineBuffer.size());
+                readError = QString("%1: input larger than 4 MiB; a landmark document is under "
+                                    "10 KB")
+                                .arg(source);
+            } else if (data.isEmpty()) {
+                continue;
+            }
+        } else {
+            if (done == std::size_t(files.size()))
+                break;
+            source = sources[qsizetype(done)];
+            sessionFile = files[qsizetype(done)];
+            QFile file(sessionFile);
+            if (const auto notAFile = checkRegularFile(sessionFile))
+                readError = QString("%1: cannot read: %2").arg(quoted(source), notAFile->english);
+            else if (!file.open(QIODevice::ReadOnly))
+                readError = QString("%1: cannot read: %2").arg(quoted(source), file.errorString());
+            else if (const auto read = readBounded(file, quoted(source), readError))
+                data = *read;
+        }
+        const auto face = readError.isEmpty() ? readFace(data, quoted(source), sessionFile)
+                                              : std::variant<Face, QString>(readError);
+        QByteArray row;
+        if (const auto* error = std::get_if<QString>(&face)) {
+            ++failed;
+            row = measurementsCsvRow({}, source, nullptr, nullptr, *error, table.columns());
+        } else {
+            const Face& f = std::get<Face>(face);
+            tellLeftOut(err, f.leftOut);
+            const Evaluation e = evaluateMeasurements(f.front, f.side);
+            if (!e.ranking) {
+                ++failed;
+                ++unranked;
+            }
+            // How sure, where the input says how uncertain its landmarks are (a session does).
+            const std::optional<Certainty> sure =
+                f.sigmas
+                    ? std::optional(certainty(f.front, f.side, f.sigmas->first, f.sigmas->second))
+                    : std::nullopt;
+            row = measurementsCsvRow(f.subject, source, &e, sure ? &*sure : nullptr, {},
+                                     table.columns(), f.scales);
+        }
+        if (!table.write(row))
+            return table.lost(err);
+        ++done;
+        if (progress && done % 256 == 0) {
+            err.write(QString("\r%1 done").arg(done).toUtf8());
+            qobject_cast<QFileDevice*>(&err)->flush();
+        }
+    }
+    if (progress)
+        err.write(QString("\r%1 done, %2 failed\n").arg(done).arg(failed).toUtf8());
+    if (done == 0) {
+        writeLine(err, QString("%1 holds no landmark document or session")
+                           .arg(jsonl == "-" ? QString("standard input") : quoted(jsonl)));
+        return BadInput;
+    }
+    if (!table.finish(err))
+        return BadInput;
+    // The same fault as measure tells it: faces read but with no ranking are not bad input.
+    if (failed == done)
+        return unranked == done ? NoRanking : BadInput;
+    return failed > 0 ? SomeFailed : Success;
+}
+
+} // namespace kalvora::cli
