@@ -96,9 +96,8 @@ CertaintyView::CertaintyView(QWidget* parentWindow, Document* doc, QThreadPool* 
 }
 
 void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusBar,
-                               std::array<LandmarkRectangle*, 2> rectangles, QTabWidget* tabs,
                                std::function<void()> determine) {
-    guide = new GuidedCheck(document, this, rectangles, tabs, statusBar, std::move(determine));
+    guide = new GuidedCheck(document, this, statusBar, std::move(determine));
     const auto action = [this](const char* name, const QKeySequence& key) {
         auto* a = new QAction(window);
         a->setObjectName(name);

@@ -54,7 +54,6 @@ public:
      *  menu before `before`, and the check's offer to the status bar. `determine` runs a
      *  determination, as its button does. */
     void addActions(QMenu* menu, QAction* before, QStatusBar* statusBar,
-                    std::array<LandmarkRectangle*, 2> rectangles, QTabWidget* tabs,
                     std::function<void()> determine);
     void retranslate();
     /** A determination ended: its certainty is worked out and shown when ready. */

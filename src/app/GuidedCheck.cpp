@@ -26,11 +26,9 @@ QString countedPoints(int n) {
 
 } // namespace
 
-GuidedCheck::GuidedCheck(Document* doc, CertaintyView* view,
-                         std::array<LandmarkRectangle*, 2> views, QTabWidget* tabWidget,
-                         QStatusBar* bar, std::function<void()> run)
-    : QObject(view), document(doc), certainty(view), rectangles(views), tabs(tabWidget),
-      statusBar(bar), determine(std::move(run)) {
+GuidedCheck::GuidedCheck(Document* doc, CertaintyView* view, QStatusBar* bar,
+                         std::function<void()> run)
+    : QObject(view), document(doc), certainty(view), statusBar(bar), determine(std::move(run)) {
     connect(certainty, &CertaintyView::assessed, this, [this] {
         if (active && waiting)
             next();
@@ -87,11 +85,7 @@ void GuidedCheck::next() {
     }
     const auto [view, index] = left.front();
     waitingFor = left.front();
-    LandmarkRectangle* rectangle = rectangles[std::size_t(view)];
-    tabs->setCurrentIndex(int(view));
-    rectangle->centreOn(document->position(view, index), CheckScale);
-    rectangle->selectMarker(rectangle->markers()[std::size_t(index)]);
-    rectangle->setFocus();
+    emit markerWanted(view, index, CheckScale);
     statusBar->showMessage(tr("Осталось проверить: %1 (Enter — верно, Esc — выход)")
                                .arg(countedPoints(int(left.size()))));
 }

@@ -27,9 +27,8 @@ class GuidedCheck : public QObject {
 public:
     static constexpr double CheckScale = 8; // screen pixels a unit, at least
 
-    GuidedCheck(Document* document, CertaintyView* certainty,
-                std::array<LandmarkRectangle*, 2> rectangles, QTabWidget* tabs,
-                QStatusBar* statusBar, std::function<void()> determine);
+    GuidedCheck(Document* document, CertaintyView* certainty, QStatusBar* statusBar,
+                std::function<void()> determine);
 
     bool isActive() const { return active; }
     void start();
@@ -39,6 +38,9 @@ public:
 
 signals:
     void activeChanged(bool active);
+    /** Asks the window to show a marker: its tab in front, the marker selected and in view, at
+     *  least `minimumScale` screen pixels a unit (0: as it is). */
+    void markerWanted(kalvora::FaceView view, int index, double minimumScale);
 
 private:
     void stepTaken();
@@ -47,8 +49,6 @@ private:
 
     Document* document;
     CertaintyView* certainty;
-    std::array<LandmarkRectangle*, 2> rectangles;
-    QTabWidget* tabs;
     QStatusBar* statusBar;
     std::function<void()> determine;
     bool active = false;

@@ -5,6 +5,7 @@
 #include "Artwork.h"
 #include "CertaintyView.h"
 #include "ClickableImage.h"
+#include "GuidedCheck.h"
 #include "HelpWindow.h"
 #include "LandmarkRectangle.h"
 #include "Language.h"
@@ -181,6 +182,8 @@ void TTipuNustatymas::createWidgets() {
     certainty = new CertaintyView(this, doc, &workPool, &labels, StringGrid1, Label5);
     scales = new ScaleControl(this, doc, &labels, status, StatusBar1, TabControl1,
                               {Rectangle1, Rectangle2});
+    connect(placement, &PlacementControl::markerWanted, this, &TTipuNustatymas::showMarker);
+    connect(scales, &ScaleControl::markerWanted, this, &TTipuNustatymas::showMarker);
 }
 
 QWidget* TTipuNustatymas::createTab(FaceView view) {
@@ -295,8 +298,8 @@ void TTipuNustatymas::createActions() {
     });
     // The file actions first, then how sure the result is, «О программе» last.
     files->addActions(PopupMenu1, MenuItem1);
-    certainty->addActions(PopupMenu1, MenuItem1, StatusBar1, {Rectangle1, Rectangle2}, TabControl1,
-                          [this] { Button2Click(); });
+    certainty->addActions(PopupMenu1, MenuItem1, StatusBar1, [this] { Button2Click(); });
+    connect(certainty->check(), &GuidedCheck::markerWanted, this, &TTipuNustatymas::showMarker);
     scales->addAction(PopupMenu1, MenuItem1);
     PopupMenu1->removeAction(MenuItem1);
     PopupMenu1->addSeparator();
@@ -419,9 +422,12 @@ void TTipuNustatymas::placeRemainingMarkers(FaceView view) {
         view, stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Расставить остальные")));
     if (moved.empty())
         return;
-    LandmarkRectangle* r = rectangle(view);
-    r->selectMarker(r->markers()[std::size_t(moved.front())]);
-    r->setFocus();
+    showMarker(view, moved.front(), 0);
+}
+
+void TTipuNustatymas::showMarker(FaceView view, int index, double minimumScale) {
+    TabControl1->setCurrentIndex(view == FaceView::Front ? 0 : 1);
+    rectangle(view)->showMarker(index, minimumScale);
 }
 
 bool TTipuNustatymas::eventFilter(QObject* watched, QEvent* event) {

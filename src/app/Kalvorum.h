@@ -71,6 +71,11 @@ public:
     bool isLoadingPhotos() const { return photos->isLoading(); }
     bool isPlacingAutomatically(LandmarkRectangle* rectangle) const;
 
+    /** Shows a marker (a landmark, or ScaleMarkerBase + k for a scale marker): its tab in front,
+     *  it selected, in view at `minimumScale` screen pixels a unit or more, and the keys its. The
+     *  placement, the scale, the guided check and «Расставить остальные» all go through here. */
+    void showMarker(FaceView view, int index, double minimumScale);
+
     /** Shows the current tab's landmark rectangle filling the window, or puts it back. */
     void toggleLargeView();
     bool isLargeViewShown() const;

@@ -52,13 +52,8 @@ LandmarkRectangle::LandmarkRectangle(const QString& name, QWidget* parent, Docum
     connect(doc, &Document::landmarkChanged, this, [this](FaceView changed, int index) {
         if (changed != face)
             return;
-        // A scale marker stands after the landmarks' markers.
-        const std::size_t at =
-            Document::isScaleMarker(index)
-                ? std::size_t(doc->landmarkCount(face) + index - Document::ScaleMarkerBase)
-                : std::size_t(index);
-        if (at < markerList.size())
-            markerList[at]->refresh();
+        if (SelectionPoint* marker = markerOf(index))
+            marker->refresh();
     });
     connect(doc, &Document::scaleChanged, this, [this](FaceView changed) {
         if (changed == face)
@@ -176,6 +171,25 @@ void LandmarkRectangle::selectMarker(SelectionPoint* marker) {
         ensureVisible(selected);
     }
     setHinted(marker);
+}
+
+SelectionPoint* LandmarkRectangle::markerOf(int index) const {
+    // A scale marker stands after the landmarks' markers.
+    const std::size_t at =
+        Document::isScaleMarker(index)
+            ? std::size_t(doc->landmarkCount(face) + index - Document::ScaleMarkerBase)
+            : std::size_t(index);
+    return at < markerList.size() ? markerList[at] : nullptr;
+}
+
+void LandmarkRectangle::showMarker(int index, double minimumScale) {
+    SelectionPoint* marker = markerOf(index);
+    if (!marker)
+        return;
+    if (minimumScale > 0)
+        centreOn(marker->position(), minimumScale);
+    selectMarker(marker);
+    setFocus();
 }
 
 void LandmarkRectangle::confirmSelected() {
@@ -557,7 +571,8 @@ bool LandmarkRectangle::focusNextPrevChild(bool next) {
     const auto it = std::find(order.begin(), order.end(), selected);
     const auto count = static_cast<std::ptrdiff_t>(order.size());
     const std::ptrdiff_t index = it - order.begin();
-    selectMarker(order[static_cast<std::size_t>((index + (next ? 1 : count - 1)) % count)]);
+    showMarker(order[static_cast<std::size_t>((index + (next ? 1 : count - 1)) % count)]->index(),
+               0);
     return true;
 }
 

@@ -63,6 +63,12 @@ public:
 
     SelectionPoint* selectedMarker() const { return selected; }
     void selectMarker(SelectionPoint* marker);
+    /** Selects a marker by its document index (ScaleMarkerBase + k for a scale marker) and
+     *  brings it into view, at `minimumScale` screen pixels a unit or more (0: as it is), with
+     *  the keys. */
+    void showMarker(int index, double minimumScale);
+    /** The marker of a document index; none when there is no such marker. */
+    SelectionPoint* markerOf(int index) const;
     /** Confirms the selected marker where it stands; then selects the next one waiting. */
     void confirmSelected();
     /** The order Tab goes through the markers: those to check, then the estimated ones, then

@@ -116,10 +116,8 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
         // The whole face in view, and the first point waiting for the user (one to check
         // first) chosen, so that Tab and Enter go through them.
         parts.rectangle->zoomToFace();
-        if (!moved.empty()) {
-            parts.rectangle->selectMarker(parts.rectangle->tabOrder().front());
-            parts.rectangle->setFocus();
-        }
+        if (!moved.empty())
+            emit markerWanted(view, parts.rectangle->tabOrder().front()->index(), 0);
         statusBar->showMessage(placedMessage(placed, moved), 15000);
         break;
     }

@@ -56,6 +56,9 @@ public:
 signals:
     /** A run on a view ended; `outcome` is an AutoPlacement::Outcome. */
     void finished(kalvora::LandmarkRectangle* rectangle, int outcome);
+    /** Asks the window to show a marker: its tab in front, the marker selected and in view, at
+     *  least `minimumScale` screen pixels a unit (0: as it is). */
+    void markerWanted(kalvora::FaceView view, int index, double minimumScale);
 
 private:
     void finish(FaceView view, const AutoPlacement& placed, const FrameGeometry& askedFor);

@@ -223,14 +223,10 @@ void ScaleControl::apply(FaceView view, const ScaleDialog& dialog) {
         return;
     }
     document->setScale(view, setting, stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Масштаб")));
-    LandmarkRectangle* rectangle = rectangles[std::size_t(view)];
-    const std::vector<SelectionPoint*> markers = rectangle->scaleMarkers();
+    const std::vector<SelectionPoint*> markers = rectangles[std::size_t(view)]->scaleMarkers();
     if (markers.empty())
         return;
-    tabs->setCurrentIndex(view == FaceView::Front ? 0 : 1);
-    rectangle->centreOn(markers.front()->position(), ViewScale);
-    rectangle->selectMarker(markers.front());
-    rectangle->setFocus();
+    emit markerWanted(view, Document::ScaleMarkerBase, ViewScale);
     statusBar->showMessage(setting.source == ScaleSource::Iris
                                ? (markers.size() == 4 ? tr("Перетащите M1–M4 на края радужек")
                                                       : tr("Перетащите M1 и M2 на края радужки"))

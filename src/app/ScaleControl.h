@@ -64,6 +64,11 @@ public:
     /** Opens «Масштаб…» for a view (not waiting for it). */
     void chooseScale(FaceView view);
 
+signals:
+    /** Asks the window to show a marker: its tab in front, the marker selected and in view, at
+     *  least `minimumScale` screen pixels a unit (0: as it is). */
+    void markerWanted(kalvora::FaceView view, int index, double minimumScale);
+
 private:
     FaceView currentView() const;
     void showScales();
