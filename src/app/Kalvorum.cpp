@@ -62,7 +62,7 @@ QIcon tabIcon(QSize pictureSize, QImage (*draw)(const QSize&)) {
 
 TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     : QMainWindow(parent), dialogs(standardDialogs()), doc(new Document(this)),
-      keeper(new Autosave(doc, this)) {
+      run(new Determination(doc, this)), keeper(new Autosave(doc, this)) {
     qRegisterMetaType<PhotoFrame*>();
     qRegisterMetaType<LandmarkRectangle*>();
     // Reading the system's font list is the longest single step of the start: the second core
@@ -575,7 +575,7 @@ void TTipuNustatymas::Timer2Timer() {
     KoordinatesSonas();
     NustatymasTipu();
     Timer2->stop();
-    doc->finishRun(resultToJson(evaluate(P, S, "."), ".", doc->scales()));
+    run->finish();
     certainty->runFinished();
 }
 
@@ -595,11 +595,11 @@ void TTipuNustatymas::MenuItem1Click() {
 }
 
 void TTipuNustatymas::Rectangle1Paint() {
-    Rectangle1->copyPositions(P);
+    run->notePaint(FaceView::Front);
 }
 
 void TTipuNustatymas::Rectangle2Paint() {
-    Rectangle2->copyPositions(S);
+    run->notePaint(FaceView::Side);
 }
 
 void TTipuNustatymas::SelectionPoint2Track(SelectionPoint* sender, TPointF&) {
@@ -614,7 +614,7 @@ void TTipuNustatymas::SelectionPoint2Track(SelectionPoint* sender, TPointF&) {
 void TTipuNustatymas::pradzia() {
     if (isLargeViewShown())
         toggleLargeView();
-    doc->beginRun();
+    run->begin();
     TabControl1->setCurrentWidget(TabItem1);
     KoordinatesPriekis();
     TabControl1->setCurrentWidget(TabItem2);
@@ -624,40 +624,42 @@ void TTipuNustatymas::pradzia() {
 }
 
 void TTipuNustatymas::KoordinatesPriekis() {
-    frontResult = measureFront(P);
-    labels.write(frontLabelTexts(*frontResult, QLocale().decimalPoint().toStdString()));
-    labels.setLengths(FaceView::Front, frontLabelLengths(*frontResult));
-    frontGrades = frontResult->grades;
+    showFront(run->measureFront());
 }
 
 void TTipuNustatymas::KoordinatesSonas() {
-    sideResult = measureSide(S);
-    labels.write(sideLabelTexts(*sideResult, QLocale().decimalPoint().toStdString()));
-    labels.setLengths(FaceView::Side, sideLabelLengths(*sideResult));
-    sideGrades = sideResult->grades;
+    showSide(run->measureSide());
+}
+
+void TTipuNustatymas::showFront(const FrontResult& result) {
+    labels.write(frontLabelTexts(result, QLocale().decimalPoint().toStdString()));
+    labels.setLengths(FaceView::Front, frontLabelLengths(result));
+}
+
+void TTipuNustatymas::showSide(const SideResult& result) {
+    labels.write(sideLabelTexts(result, QLocale().decimalPoint().toStdString()));
+    labels.setLengths(FaceView::Side, sideLabelLengths(result));
 }
 
 void TTipuNustatymas::showResults() {
-    const std::string separator = QLocale().decimalPoint().toStdString();
-    if (frontResult)
-        labels.write(frontLabelTexts(*frontResult, separator));
-    if (sideResult)
-        labels.write(sideLabelTexts(*sideResult, separator));
-    if (frontGrades && sideGrades)
+    if (run->frontResult())
+        showFront(*run->frontResult());
+    if (run->sideResult())
+        showSide(*run->sideResult());
+    if (run->frontResult() && run->sideResult())
         NustatymasTipu();
 }
 
 void TTipuNustatymas::NustatymasTipu() {
     StringGrid1->showHeaders();
-    const std::optional<FeatureGrades> grades =
-        frontGrades && sideGrades ? combineGrades(*frontGrades, *sideGrades) : std::nullopt;
-    if (!grades) {
+    const std::optional<Ranking> ranked = run->ranking();
+    if (!ranked) {
         StringGrid1->clearRanking();
         Label5->setText(translated("kalvora::core", ZeroHeadLengthText) +
                         QString(BannerGapLength, ' '));
         return;
     }
-    const Ranking ranking = rankGenotypes(*grades);
+    const Ranking& ranking = *ranked;
     StringGrid1->showRanking(ranking, QLocale().decimalPoint().toStdString());
     Label5->setText(translated("kalvora::core", WinnerBannerText) +
                     translated("kalvora::core", ranking[0].genotype) +

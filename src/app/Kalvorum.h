@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "MeasurementLabels.h"
 #include "PhotoOpener.h"
+#include "document/Determination.h"
 #include "document/Document.h"
 #include "measure/Front.h"
 #include "measure/Side.h"
@@ -59,9 +60,12 @@ public:
     CertaintyView* certaintyView() const { return certainty; }
     Autosave* autosave() const { return keeper; }
 
+    /** The determination: the landmarks as their rectangles last painted them, what the run
+     *  measured of them and its result. */
+    Determination* determination() const { return run; }
     /** The landmark globals, as copied from the markers at their rectangle's latest paint. */
-    const FrontLandmarks& frontLandmarks() const { return P; }
-    const SideLandmarks& sideLandmarks() const { return S; }
+    const FrontLandmarks& frontLandmarks() const { return run->paintedFront(); }
+    const SideLandmarks& sideLandmarks() const { return run->paintedSide(); }
 
     /** Opens a photo into a frame off the interface thread; on failure warns and leaves the
      *  frame as it was. Emits photoLoadFinished. */
@@ -138,6 +142,8 @@ private:
     /** The window after the document took a session: its views fresh, its photos opening. */
     void showLoadedDocument();
     void showResultState();
+    void showFront(const FrontResult& result);
+    void showSide(const SideResult& result);
     void resetResults();
     void updateTitle();
     void updateCounts();
@@ -154,6 +160,7 @@ private:
     Dialogs dialogs;
     TApie* Apie = nullptr;
     Document* doc;
+    Determination* run;
     Autosave* keeper;
     SessionFiles* files = nullptr;
     PhotoOpener* photos = nullptr;
@@ -203,15 +210,6 @@ private:
 
     // Photo decodes run here, never on Qt's global pool, which painting uses.
     QThreadPool workPool;
-
-    // Landmark globals: (0, 0) until their rectangle first paints.
-    FrontLandmarks P{};
-    SideLandmarks S{};
-    // The latest measurements and their grades, to show them again in another language.
-    std::optional<FrontResult> frontResult;
-    std::optional<SideResult> sideResult;
-    std::optional<FrontGrades> frontGrades;
-    std::optional<SideGrades> sideGrades;
 };
 
 } // namespace kalvora

@@ -38,12 +38,11 @@ void TTipuNustatymas::showLoadedDocument() {
     if (doc->lastResult().isEmpty()) {
         resetResults();
     } else {
-        Rectangle1Paint();
-        Rectangle2Paint();
-        KoordinatesPriekis();
-        KoordinatesSonas();
+        run->remeasure();
+        showFront(*run->frontResult());
+        showSide(*run->sideResult());
         NustatymasTipu();
-        doc->showResult(resultToJson(evaluate(P, S, "."), ".", doc->scales()));
+        run->showRemeasured();
     }
     updateTitle();
 }
@@ -54,11 +53,7 @@ void TTipuNustatymas::resetResults() {
         for (int column = 0; column < 3; ++column)
             StringGrid1->setCellText(column, row, QString());
     Label5->setText(MakerLinks::webSiteAddress() + QString(36, ' '));
-    frontResult.reset();
-    sideResult.reset();
-    frontGrades.reset();
-    sideGrades.reset();
-    doc->showResult({});
+    run->clear();
 }
 
 void TTipuNustatymas::updateTitle() {

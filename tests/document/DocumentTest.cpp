@@ -3,6 +3,8 @@
 
 #include "document/Document.h"
 #include "document/Autosave.h"
+#include "document/Determination.h"
+#include "genotype/Evaluation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -369,6 +371,50 @@ TEST(Document, AutosaveWritesTheWorkAndASaveRemovesIt) {
     EXPECT_EQ(std::get<Session>(kept).front.landmarks[2].units, (TPointF{50, 60}));
     ASSERT_FALSE(d.saveTo(dir.filePath("saved.kalvora")).has_value());
     EXPECT_FALSE(QFileInfo::exists(recovery));
+}
+
+} // namespace
+} // namespace kalvora
+
+namespace kalvora {
+namespace {
+
+TEST(Determination, MeasuresTheLandmarksAsLastPaintedAndKeepsTheResultsState) {
+    Document d;
+    Determination run(&d);
+    // Before any paint the run measures the landmark globals' (0, 0): a zero head length.
+    EXPECT_TRUE(run.measureFront().headLengthIsZero());
+    run.notePaint(Front);
+    run.notePaint(Side);
+    EXPECT_EQ(run.paintedFront(), frontSamplePositions());
+    // A move after the paint is not measured until the next one.
+    place(d, Front, 2, {420, 60});
+    EXPECT_EQ(run.paintedFront()[2], frontSamplePositions()[2]);
+    const double before = run.measureFront().quantities.FrontHeadLength;
+    run.notePaint(Front);
+    EXPECT_NE(run.measureFront().quantities.FrontHeadLength, before);
+
+    run.begin();
+    EXPECT_EQ(d.resultState(), ResultState::Running);
+    run.measureSide();
+    ASSERT_TRUE(run.ranking());
+    EXPECT_EQ(run.ranking()->front().genotype,
+              evaluate(run.paintedFront(), run.paintedSide(), ".").ranking->front().genotype);
+    run.finish();
+    EXPECT_EQ(d.resultState(), ResultState::Current);
+    EXPECT_EQ(d.lastResult()["measurements"].toObject()["winner"].toString().isEmpty(), false);
+    place(d, Front, 5, {300, 150});
+    EXPECT_EQ(d.resultState(), ResultState::Stale);
+    d.undoStack(Front)->undo();
+    EXPECT_EQ(d.resultState(), ResultState::Stale); // the run saw another face
+    // A move during a run leaves its result stale.
+    run.begin();
+    place(d, Front, 5, {300, 150});
+    run.finish();
+    EXPECT_EQ(d.resultState(), ResultState::Stale);
+    run.clear();
+    EXPECT_EQ(d.resultState(), ResultState::None);
+    EXPECT_FALSE(run.frontResult());
 }
 
 } // namespace
