@@ -128,10 +128,8 @@ SelectionPoint* LandmarkRectangle::markerAt(const QPointF& viewPoint) const {
     constexpr double Tie = 0.5; // screen pixels: nearer than this is as near
     // The pixel pressed: a pointer's position is its top-left corner, and a marker's centre is
     // shown in the pixel it falls in. A marker shown there is the one under the pointer.
-    const QPoint pressed(int(std::floor(viewPoint.x())), int(std::floor(viewPoint.y())));
-    const auto underPointer = [&pressed](const QPointF& centre) {
-        return int(std::floor(centre.x())) == pressed.x() &&
-               int(std::floor(centre.y())) == pressed.y();
+    const auto pixelOf = [](const QPointF& p) {
+        return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
     };
     SelectionPoint* best = nullptr;
     double bestDistance = 0;
@@ -145,7 +143,7 @@ SelectionPoint* LandmarkRectangle::markerAt(const QPointF& viewPoint) const {
         const QPointF centre = viewTransform.toView(m->position());
         const QPointF d = centre - viewPoint;
         const double distance = std::hypot(d.x(), d.y());
-        const bool under = underPointer(centre);
+        const bool under = pixelOf(centre) == pixelOf(viewPoint);
         // The one under the pointer first; then the nearer, the selected one among equals.
         const bool better =
             !best ||
