@@ -230,12 +230,11 @@ void CertaintyView::show() {
     const Certainty& c = assessment->certainty;
     for (std::size_t g = 0; g < 8; ++g)
         mark(g, c.grades[g].share < UncertainBelow);
-    for (int row = 0; row < 7; ++row)
-        for (const ScoreRange& range : c.scores)
-            if (grid->cellText(1, row) == translated("kalvora::core", range.genotype))
-                grid->setRowToolTip(row, tr("%1: от %2 до %3 (5–95 % розыгрышей)")
-                                             .arg(translated("kalvora::core", range.genotype),
-                                                  score(range.low), score(range.high)));
+    for (const ScoreRange& range : c.scores)
+        if (const int row = grid->rowOf(range.genotype); row >= 0)
+            grid->setRowToolTip(row, tr("%1: от %2 до %3 (5–95 % розыгрышей)")
+                                         .arg(translated("kalvora::core", range.genotype),
+                                              score(range.low), score(range.high)));
     banner->setToolTip(winnerText());
     if (offer)
         offer->setVisible(!assessment->isSure(SureFrom) && !(guide && guide->isActive()));

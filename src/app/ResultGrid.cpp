@@ -3,6 +3,7 @@
 #include "Language.h"
 #include "measure/Numbers.h"
 
+#include "genotype/Columns.h"
 #include "genotype/Ranking.h"
 
 #include <QClipboard>
@@ -17,6 +18,8 @@ namespace kalvora {
 
 namespace {
 constexpr std::array<int, 3> ColumnWidths{33, 95, 79};
+/** Where a name cell keeps its genotype's stable id, whatever language shows the name. */
+constexpr int GenotypeKeyRole = Qt::UserRole + 1;
 constexpr std::array<const char*, 3> ColumnNames{"FloatColumn1", "StringColumn1", "FloatColumn2"};
 } // namespace
 
@@ -100,14 +103,28 @@ void ResultGrid::showRanking(const Ranking& ranking, const std::string& separato
         const RankedGenotype& r = ranking[std::size_t(row)];
         setCellText(0, row, QString::number(r.place));
         setCellText(1, row, translated("kalvora::core", r.genotype));
+        item(row, 1)->setData(GenotypeKeyRole,
+                              QString::fromUtf8(genotypeLatinName(r.genotype).data(),
+                                                qsizetype(genotypeLatinName(r.genotype).size())));
         setCellText(2, row, QString::fromStdString(plainText(r.score, separator)));
     }
 }
 
 void ResultGrid::clearRanking() {
-    for (int row = 0; row < 7; ++row)
+    for (int row = 0; row < 7; ++row) {
         for (int column = 0; column < 3; ++column)
             setCellText(column, row, QString());
+        item(row, 1)->setData(GenotypeKeyRole, QVariant());
+    }
+}
+
+int ResultGrid::rowOf(std::string_view genotype) const {
+    const std::string_view key = genotypeLatinName(genotype);
+    for (int row = 0; row < 7; ++row)
+        if (const QTableWidgetItem* cell = item(row, 1);
+            cell && cell->data(GenotypeKeyRole).toString().toStdString() == key)
+            return row;
+    return -1;
 }
 
 void ResultGrid::setRowToolTip(int row, const QString& tip) {

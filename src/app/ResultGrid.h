@@ -56,6 +56,9 @@ public:
     void clearRanking();
     /** A tooltip on every cell of a row. */
     void setRowToolTip(int row, const QString& tip);
+    /** The row that shows a genotype (by its display text in the core's table, whatever
+     *  language shows it); -1 when none does. */
+    int rowOf(std::string_view genotype) const;
 
     /** Decimal digits a float column shows; -1 for a string column. */
     static int columnDecimals(int column);

@@ -178,6 +178,9 @@ private slots:
         QCOMPARE(label("Label57"), QString("165"));
         QCOMPARE(child<ResultGrid>("StringGrid1")->cellText(1, 0), QString("Кестора"));
         QVERIFY(isRotationOf(label("Label5"), "Определен генотип Кестора" + QString(20, ' ')));
+        // Each row knows its genotype by key, whatever language shows its name.
+        QCOMPARE(child<ResultGrid>("StringGrid1")->rowOf("Кестора"), 0);
+        QVERIFY(child<ResultGrid>("StringGrid1")->rowOf("Галдена") > 0);
     }
 
     void aSecondPressDuringTheWaitMeasuresTheFrontAgainButKeepsTheSideStep() {
