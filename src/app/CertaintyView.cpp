@@ -1,9 +1,9 @@
 #include "CertaintyView.h"
 
-#include "GuidedCheck.h"
 #include "Language.h"
 #include "MeasurementLabels.h"
 #include "ResultGrid.h"
+#include "document/GuidedCheck.h"
 #include "landmarks/Landmarks.h"
 #include "report/WindowLayout.h"
 #include "session/Result.h"
@@ -41,6 +41,18 @@ QString valueLabelOf(std::string_view grade) {
     return {};
 }
 
+/** "1 точка", "3 точки", "5 точек" — or the English forms when the window speaks English. */
+QString countedPoints(int n) {
+    const int form = currentLanguage() == Language::English ? (n == 1 ? 0 : 1)
+                     : n % 10 == 1 && n % 100 != 11         ? 0
+                     : n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14) ? 1
+                                                                                    : 2;
+    const char* const words[] = {QT_TRANSLATE_NOOP("kalvora::CertaintyView", "точка"),
+                                 QT_TRANSLATE_NOOP("kalvora::CertaintyView", "точки"),
+                                 QT_TRANSLATE_NOOP("kalvora::CertaintyView", "точек")};
+    return QString("%1 %2").arg(n).arg(CertaintyView::tr(words[form]));
+}
+
 QString percent(double share) {
     return QLocale().toString(qRound(share * 100));
 }
@@ -52,52 +64,44 @@ QString score(double value) {
 
 } // namespace
 
-bool Assessment::isSure(double sure) const {
-    return std::all_of(certainty.grades.begin(), certainty.grades.end(),
-                       [sure](const GradeCertainty& g) { return g.share >= sure; }) &&
-           (certainty.winner.empty() || certainty.winnerShare >= sure);
-}
-
-std::vector<DecisivePoint> Assessment::decisiveBelow(double sure) const {
-    std::vector<DecisivePoint> points;
-    for (std::size_t t = 0; t < decisive.size(); ++t) {
-        const double share = t < 8 ? certainty.grades[t].share : certainty.winnerShare;
-        if (share >= sure)
-            continue;
-        for (const DecisivePoint& p : decisive[t]) {
-            const auto same = std::find_if(points.begin(), points.end(), [&p](const auto& q) {
-                return q.front == p.front && q.index == p.index;
-            });
-            if (same == points.end())
-                points.push_back(p);
-            else
-                same->drop = std::max(same->drop, p.drop);
-        }
-    }
-    std::stable_sort(
-        points.begin(), points.end(),
-        [](const DecisivePoint& a, const DecisivePoint& b) { return a.drop > b.drop; });
-    return points;
-}
-
 CertaintyView::CertaintyView(QWidget* parentWindow, Document* doc, QThreadPool* workPool,
                              const MeasurementLabels* valueLabels, ResultGrid* resultGrid,
                              QLabel* bannerLabel)
-    : QObject(parentWindow), window(parentWindow), document(doc), pool(workPool),
-      labels(valueLabels), grid(resultGrid), banner(bannerLabel) {
+    : QObject(parentWindow), window(parentWindow), document(doc),
+      model(new CertaintyModel(doc, workPool, this)), labels(valueLabels), grid(resultGrid),
+      banner(bannerLabel) {
     connect(this, &CertaintyView::assessed, this, [this] {
         if (!showWhenAssessed || (guide && guide->isActive()))
             return;
         showWhenAssessed = false;
         show();
     });
+    connect(model, &CertaintyModel::assessed, this, [this] {
+        if (details && details->isVisible())
+            openWindow();
+        emit assessed();
+    });
     // A new document: nothing of the last one's certainty holds.
-    connect(document, &Document::loaded, this, &CertaintyView::clear);
+    connect(model, &CertaintyModel::cleared, this, &CertaintyView::hideShown);
 }
 
 void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusBar,
                                std::function<void()> determine) {
-    guide = new GuidedCheck(document, this, statusBar, std::move(determine));
+    guide = new GuidedCheck(document, model, this);
+    // The check's words in the status bar, in the window's language.
+    connect(guide, &GuidedCheck::searching, statusBar, [statusBar] {
+        statusBar->showMessage(tr("Ищу точки, от которых зависит результат…"));
+    });
+    connect(guide, &GuidedCheck::waitingForPoints, statusBar, [statusBar](int left) {
+        statusBar->showMessage(
+            tr("Осталось проверить: %1 (Enter — верно, Esc — выход)").arg(countedPoints(left)));
+    });
+    connect(guide, &GuidedCheck::stopped, statusBar,
+            [statusBar] { statusBar->showMessage(tr("Проверка важных точек прервана"), 5000); });
+    connect(guide, &GuidedCheck::finished, this, [statusBar, determine] {
+        statusBar->showMessage(tr("Важные точки проверены"), 5000);
+        determine();
+    });
     const auto action = [this](const char* name, const QKeySequence& key) {
         auto* a = new QAction(window);
         a->setObjectName(name);
@@ -138,7 +142,7 @@ void CertaintyView::retranslate() {
         offer->setToolTip(tr("Результат ненадёжен: программа покажет точки, от которых он "
                              "зависит (Ctrl+K)"));
     }
-    if (assessment)
+    if (model->latest())
         show();
 }
 
@@ -148,29 +152,7 @@ void CertaintyView::runFinished() {
 }
 
 void CertaintyView::assess() {
-    const quint64 request = ++generation;
-    const FrontLandmarks front = document->frontLandmarks();
-    const SideLandmarks side = document->sideLandmarks();
-    const auto [frontSigma, sideSigma] = sigmasOf(document->session());
-    bool onSample = false;
-    for (FaceView v : FaceViews)
-        for (const LandmarkRecord& l : document->view(v).landmarks)
-            onSample |= l.state == MarkerState::Sample;
-    auto* watcher = new QFutureWatcher<Assessment>(this);
-    connect(watcher, &QFutureWatcher<Assessment>::finished, this, [this, watcher, request] {
-        Assessment result = watcher->result();
-        watcher->deleteLater();
-        if (request != generation)
-            return; // the landmarks moved since
-        assessment = std::move(result);
-        if (details && details->isVisible())
-            openWindow();
-        emit assessed();
-    });
-    watcher->setFuture(QtConcurrent::run(pool, [=] {
-        return Assessment{certainty(front, side, frontSigma, sideSigma),
-                          decisivePoints(front, side, frontSigma, sideSigma), onSample};
-    }));
+    model->assess();
 }
 
 QString CertaintyView::landmarkName(bool front, int index) {
@@ -191,13 +173,13 @@ QString CertaintyView::categoryWord(std::size_t grade, CategoryCode code) {
 }
 
 QString CertaintyView::gradeTip(const GradeCertainty& g) const {
-    const std::size_t grade = std::size_t(&g - assessment->certainty.grades.data());
+    const std::size_t grade = std::size_t(&g - model->latest()->certainty.grades.data());
     QStringList others;
     for (std::size_t code = 0; code < g.counts.size(); ++code)
         if (int(code) != g.shown && g.counts[code] > 0)
             others << tr("«%1» %2 %")
                           .arg(categoryWord(grade, CategoryCode(code)),
-                               percent(double(g.counts[code]) / assessment->certainty.draws));
+                               percent(double(g.counts[code]) / model->latest()->certainty.draws));
     return tr("%1: «%2» — надёжно %3 %; может быть и %4")
         .arg(gradeName(grade), categoryWord(grade, g.shown), percent(g.share), others.join(", "));
 }
@@ -221,13 +203,13 @@ void CertaintyView::mark(std::size_t grade, bool uncertain) {
     marks[grade]->setGeometry(label->x(), label->y() + label->height() - 2, std::max(width, 8), 2);
     marks[grade]->setVisible(uncertain);
     marks[grade]->raise();
-    label->setToolTip(uncertain ? gradeTip(assessment->certainty.grades[grade]) : QString());
+    label->setToolTip(uncertain ? gradeTip(model->latest()->certainty.grades[grade]) : QString());
 }
 
 void CertaintyView::show() {
-    if (!assessment)
+    if (!model->latest())
         return;
-    const Certainty& c = assessment->certainty;
+    const Certainty& c = model->latest()->certainty;
     for (std::size_t g = 0; g < 8; ++g)
         mark(g, c.grades[g].share < UncertainBelow);
     for (const ScoreRange& range : c.scores)
@@ -237,13 +219,15 @@ void CertaintyView::show() {
                                               score(range.low), score(range.high)));
     banner->setToolTip(winnerText());
     if (offer)
-        offer->setVisible(!assessment->isSure(SureFrom) && !(guide && guide->isActive()));
+        offer->setVisible(!model->latest()->isSure(SureFrom) && !(guide && guide->isActive()));
     emit noteChanged(winnerText());
 }
 
 void CertaintyView::clear() {
-    ++generation;
-    assessment.reset();
+    model->clear(); // hideShown() follows
+}
+
+void CertaintyView::hideShown() {
     for (std::size_t g = 0; g < 8; ++g)
         if (marks[g]) {
             marks[g]->hide();
@@ -256,11 +240,11 @@ void CertaintyView::clear() {
 }
 
 QString CertaintyView::winnerText() const {
-    if (!assessment || assessment->certainty.winner.empty())
+    if (!model->latest() || model->latest()->certainty.winner.empty())
         return {};
     return tr("%1 — надёжно %2 %")
-        .arg(translated("kalvora::core", assessment->certainty.winner),
-             percent(assessment->certainty.winnerShare));
+        .arg(translated("kalvora::core", model->latest()->certainty.winner),
+             percent(model->latest()->certainty.winnerShare));
 }
 
 void CertaintyView::openWindow() {
@@ -275,10 +259,10 @@ void CertaintyView::openWindow() {
     }
     details->setWindowTitle(tr("Надёжность результата"));
     QString html;
-    if (!assessment) {
+    if (!model->latest()) {
         html = tr("<p>Надёжность считается после определения генотипа.</p>");
     } else {
-        const Certainty& c = assessment->certainty;
+        const Certainty& c = model->latest()->certainty;
         html += "<h3>" + tr("Признаки") + "</h3><table cellpadding=3>";
         for (std::size_t g = 0; g < 8; ++g) {
             const GradeCertainty& grade = c.grades[g];
@@ -305,7 +289,7 @@ void CertaintyView::openWindow() {
                    "неопределённости.")
                     .arg(c.draws) +
                 "</small></p><h3>" + tr("Точки, от которых зависит результат") + "</h3>";
-        const std::vector<DecisivePoint> points = assessment->decisiveBelow(SureFrom);
+        const std::vector<DecisivePoint> points = model->latest()->decisiveBelow(SureFrom);
         if (points.empty())
             html += "<p>" + tr("Нет: результат надёжен.") + "</p>";
         for (std::size_t i = 0; i < points.size() && i < 10; ++i)
@@ -314,7 +298,7 @@ void CertaintyView::openWindow() {
                         .arg(landmarkName(points[i].front, points[i].index).toHtmlEscaped())
                         .arg(tr("без её неопределённости результат менялся бы на %1 % реже")
                                  .arg(QLocale().toString(points[i].drop * 100, 'f', 1)));
-        if (assessment->someOnSample)
+        if (model->latest()->someOnSample)
             html += "<p><small>" +
                     tr("Точки, оставшиеся на образце, не измерялись: их положение принято "
                        "точным.") +

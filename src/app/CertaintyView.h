@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/CertaintyModel.h"
 #include "document/Document.h"
 #include "genotype/Certainty.h"
 
@@ -27,18 +28,6 @@ class LandmarkRectangle;
 class MeasurementLabels;
 class ResultGrid;
 
-/** How sure the landmarks as they stand make the result, and what decides it. */
-struct Assessment {
-    Certainty certainty;
-    std::array<std::vector<DecisivePoint>, 9> decisive; ///< eight grades, then the winner
-    bool someOnSample = false; ///< landmarks on the sample face, which nothing measured
-
-    /** Whether every grade and the winner are at least `sure`. */
-    bool isSure(double sure) const;
-    /** Landmarks that decide what is less sure than `sure`, most decisive first, each once. */
-    std::vector<DecisivePoint> decisiveBelow(double sure) const;
-};
-
 /** The certainty of the result in the window: worked out off the interface thread from the
  *  document's landmarks and their uncertainties, shown after a run on the value labels of
  *  uncertain grades (a thin amber line under the text, the reasons in its tooltip), in the
@@ -63,11 +52,14 @@ public:
     /** Works out how sure the landmarks as they stand make the result; assessed() when done.
      *  A later request supersedes one still running. */
     void assess();
-    const std::optional<Assessment>& latest() const { return assessment; }
+    const std::optional<Assessment>& latest() const { return model->latest(); }
+    CertaintyModel* certaintyModel() const { return model; }
     /** Shows the latest assessment on the labels, the grid and the banner. */
     void show();
     /** Nothing shown: no result. */
     void clear();
+    /** The marks, tooltips and offer taken away. */
+    void hideShown();
     /** «Кестора — надёжно 96 %», or empty. */
     QString winnerText() const;
     /** The «Надёжность» window, at the latest assessment. */
@@ -91,12 +83,10 @@ private:
 
     QWidget* window;
     Document* document;
-    QThreadPool* pool;
+    CertaintyModel* model;
     const MeasurementLabels* labels;
     ResultGrid* grid;
     QLabel* banner;
-    std::optional<Assessment> assessment;
-    quint64 generation = 0;
     std::array<QWidget*, 8> marks{};
     std::array<QLabel*, 8> markedLabels{};
     QDialog* details = nullptr;

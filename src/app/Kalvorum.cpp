@@ -5,7 +5,6 @@
 #include "Artwork.h"
 #include "CertaintyView.h"
 #include "ClickableImage.h"
-#include "GuidedCheck.h"
 #include "HelpWindow.h"
 #include "LandmarkRectangle.h"
 #include "Language.h"
@@ -23,6 +22,7 @@
 #include "UndoActions.h"
 #include "WindowStatus.h"
 #include "document/Autosave.h"
+#include "document/GuidedCheck.h"
 #include "genotype/Evaluation.h"
 #include "session/Result.h"
 

@@ -1,6 +1,6 @@
 #include "AutoPlace.h"
 #include "CertaintyView.h"
-#include "GuidedCheck.h"
+#include "document/GuidedCheck.h"
 #include "SampleFace.h"
 #include "WindowHarness.h"
 

@@ -3,12 +3,16 @@
 
 #include "document/Document.h"
 #include "document/Autosave.h"
+#include "document/CertaintyModel.h"
 #include "document/Determination.h"
+#include "document/GuidedCheck.h"
 #include "genotype/Evaluation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -415,6 +419,69 @@ TEST(Determination, MeasuresTheLandmarksAsLastPaintedAndKeepsTheResultsState) {
     run.clear();
     EXPECT_EQ(d.resultState(), ResultState::None);
     EXPECT_FALSE(run.frontResult());
+}
+
+} // namespace
+} // namespace kalvora
+
+namespace kalvora {
+namespace {
+
+/** Runs the event loop until `done` or ten seconds pass. */
+template <typename Done> bool waitFor(Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST(CertaintyModel, IsWorkedOutOnThePoolAndAgainAfterAnEditAndTheCheckFollowsIt) {
+    int argc = 1;
+    char name[] = "kalvora_document_tests";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QThreadPool pool;
+    Document d;
+    CertaintyModel model(&d, &pool, nullptr);
+    model.assess();
+    ASSERT_TRUE(waitFor([&] { return model.latest().has_value(); }));
+    // On the sample face nothing is uncertain.
+    EXPECT_TRUE(model.latest()->isSure(SureFrom));
+    EXPECT_TRUE(model.latest()->someOnSample);
+
+    // Every point estimated, the nose bone far less sure: worked out again, and less sure.
+    for (int i = 0; i < d.landmarkCount(Side); ++i)
+        d.setState(Side, i, MarkerState::Estimated, "s");
+    d.moveLandmarks(Side, "m",
+                    {{6, d.position(Side, 6), d.position(Side, 6), MarkerState::Estimated,
+                      MarkerState::Estimated, 12.0}});
+    int assessed = 0;
+    QObject::connect(&model, &CertaintyModel::assessed, [&assessed] { ++assessed; });
+    model.assess();
+    ASSERT_TRUE(waitFor([&] { return assessed == 1; }));
+    EXPECT_FALSE(model.latest()->isSure(SureFrom));
+
+    // The guided check asks for the most decisive point, at its zoom.
+    GuidedCheck check(&d, &model, nullptr);
+    std::optional<std::pair<FaceView, int>> wanted;
+    int waiting = -1;
+    QObject::connect(&check, &GuidedCheck::markerWanted, [&](FaceView v, int index, double s) {
+        wanted = {v, index};
+        EXPECT_EQ(s, GuidedCheck::CheckScale);
+    });
+    QObject::connect(&check, &GuidedCheck::waitingForPoints, [&](int left) { waiting = left; });
+    check.start();
+    ASSERT_TRUE(waitFor([&] { return wanted.has_value(); }));
+    EXPECT_EQ(wanted->first, Side);
+    EXPECT_GT(waiting, 0);
+    EXPECT_EQ(check.current(), wanted);
+    check.stop();
+    EXPECT_FALSE(check.isActive());
+
+    // Another session: nothing of this certainty holds.
+    d.load(Session::blank(), {});
+    EXPECT_FALSE(model.latest().has_value());
 }
 
 } // namespace

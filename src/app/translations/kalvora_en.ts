@@ -190,6 +190,34 @@
         <source>Точки, оставшиеся на образце, не измерялись: их положение принято точным.</source>
         <translation>Points still on the sample face were not measured: their places are taken as exact.</translation>
     </message>
+    <message>
+        <source>точка</source>
+        <translation>point</translation>
+    </message>
+    <message>
+        <source>точки</source>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>точек</source>
+        <translation>points</translation>
+    </message>
+    <message>
+        <source>Ищу точки, от которых зависит результат…</source>
+        <translation>Looking for the points the result depends on…</translation>
+    </message>
+    <message>
+        <source>Осталось проверить: %1 (Enter — верно, Esc — выход)</source>
+        <translation>Left to check: %1 (Enter: right, Esc: leave)</translation>
+    </message>
+    <message>
+        <source>Проверка важных точек прервана</source>
+        <translation>Checking the points that matter was left</translation>
+    </message>
+    <message>
+        <source>Важные точки проверены</source>
+        <translation>The points that matter are checked</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::Dialogs</name>
@@ -208,37 +236,6 @@
     <message>
         <source>Все файлы (*)</source>
         <translation>All files (*)</translation>
-    </message>
-</context>
-<context>
-    <name>kalvora::GuidedCheck</name>
-    <message>
-        <source>точка</source>
-        <translation>point</translation>
-    </message>
-    <message>
-        <source>точки</source>
-        <translation>points</translation>
-    </message>
-    <message>
-        <source>точек</source>
-        <translation>points</translation>
-    </message>
-    <message>
-        <source>Ищу точки, от которых зависит результат…</source>
-        <translation>Looking for the points the result depends on…</translation>
-    </message>
-    <message>
-        <source>Проверка важных точек прервана</source>
-        <translation>Checking the points that matter was left</translation>
-    </message>
-    <message>
-        <source>Осталось проверить: %1 (Enter — верно, Esc — выход)</source>
-        <translation>Left to check: %1 (Enter: right, Esc: leave)</translation>
-    </message>
-    <message>
-        <source>Важные точки проверены</source>
-        <translation>The points that matter are checked</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,75 @@
+#include "CertaintyModel.h"
+
+#include "session/Result.h"
+
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace kalvora {
+
+bool Assessment::isSure(double sure) const {
+    return std::all_of(certainty.grades.begin(), certainty.grades.end(),
+                       [sure](const GradeCertainty& g) { return g.share >= sure; }) &&
+           (certainty.winner.empty() || certainty.winnerShare >= sure);
+}
+
+std::vector<DecisivePoint> Assessment::decisiveBelow(double sure) const {
+    std::vector<DecisivePoint> points;
+    for (std::size_t t = 0; t < decisive.size(); ++t) {
+        const double share = t < 8 ? certainty.grades[t].share : certainty.winnerShare;
+        if (share >= sure)
+            continue;
+        for (const DecisivePoint& p : decisive[t]) {
+            const auto same = std::find_if(points.begin(), points.end(), [&p](const auto& q) {
+                return q.front == p.front && q.index == p.index;
+            });
+            if (same == points.end())
+                points.push_back(p);
+            else
+                same->drop = std::max(same->drop, p.drop);
+        }
+    }
+    std::stable_sort(
+        points.begin(), points.end(),
+        [](const DecisivePoint& a, const DecisivePoint& b) { return a.drop > b.drop; });
+    return points;
+}
+
+CertaintyModel::CertaintyModel(Document* doc, QThreadPool* workPool, QObject* parent)
+    : QObject(parent), document(doc), pool(workPool) {
+    connect(document, &Document::loaded, this, &CertaintyModel::clear);
+}
+
+void CertaintyModel::clear() {
+    ++generation; // an answer still on its way is for the work before
+    assessment.reset();
+    emit cleared();
+}
+
+void CertaintyModel::assess() {
+    const quint64 request = ++generation;
+    const FrontLandmarks front = document->frontLandmarks();
+    const SideLandmarks side = document->sideLandmarks();
+    const auto [frontSigma, sideSigma] = sigmasOf(document->session());
+    bool onSample = false;
+    for (FaceView v : FaceViews)
+        for (const LandmarkRecord& l : document->view(v).landmarks)
+            onSample |= l.state == MarkerState::Sample;
+    auto* watcher = new QFutureWatcher<Assessment>(this);
+    connect(watcher, &QFutureWatcher<Assessment>::finished, this, [this, watcher, request] {
+        Assessment result = watcher->result();
+        watcher->deleteLater();
+        if (request != generation)
+            return; // the landmarks moved since
+        assessment = std::move(result);
+        emit assessed();
+    });
+    watcher->setFuture(QtConcurrent::run(pool, [=] {
+        return Assessment{certainty(front, side, frontSigma, sideSigma),
+                          decisivePoints(front, side, frontSigma, sideSigma), onSample};
+    }));
+}
+
+} // namespace kalvora
