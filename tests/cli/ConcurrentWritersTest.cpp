@@ -53,6 +53,14 @@ QStringList leftovers(const QDir& dir, const QStringList& made) {
     return left;
 }
 
+/** A folder "many" of 2000 copies of a session: a batch long enough to be caught at work. */
+QString manyCopies(const QDir& dir, const QString& session) {
+    dir.mkdir("many");
+    for (int i = 0; i < 2000; ++i)
+        QFile::copy(session, dir.filePath(QString("many/s%1.kalvora").arg(i)));
+    return dir.filePath("many");
+}
+
 std::unique_ptr<QProcess> startCli(const QStringList& args) {
     auto process = std::make_unique<QProcess>();
     process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
@@ -124,16 +132,14 @@ TEST(ConcurrentWriters, ASignalToABatchLeavesTheTableWholeAndNothingBesideIt) {
     QTemporaryDir temp;
     const QDir dir(temp.path());
     const QString session = writeSession(dir, "anna.kalvora");
-    dir.mkdir("many");
-    for (int i = 0; i < 2000; ++i)
-        QFile::copy(session, dir.filePath(QString("many/s%1.kalvora").arg(i)));
+    const QString many = manyCopies(dir, session);
     const QString table = dir.filePath("batch.csv");
     auto first = startCli({"export", session, "--csv", table});
     ASSERT_TRUE(first->waitForFinished());
     const QByteArray before = contents(table);
 
     for (const int signal : {SIGTERM, SIGINT}) {
-        auto batch = startCli({"batch", dir.filePath("many"), "--csv", table});
+        auto batch = startCli({"batch", many, "--csv", table});
         ASSERT_TRUE(batch->waitForStarted());
         // Until its rows are being collected beside the table.
         for (int i = 0; i < 500 && leftovers(dir, {"anna.kalvora", "batch.csv"}).isEmpty(); ++i)
@@ -152,11 +158,9 @@ TEST(ConcurrentWriters, WhatAKilledWriterLeftIsSweptByTheNextWriteThere) {
     QTemporaryDir temp;
     const QDir dir(temp.path());
     const QString session = writeSession(dir, "anna.kalvora");
-    dir.mkdir("many");
-    for (int i = 0; i < 2000; ++i)
-        QFile::copy(session, dir.filePath(QString("many/s%1.kalvora").arg(i)));
+    const QString many = manyCopies(dir, session);
     const QString table = dir.filePath("batch.csv");
-    auto batch = startCli({"batch", dir.filePath("many"), "--csv", table});
+    auto batch = startCli({"batch", many, "--csv", table});
     for (int i = 0; i < 500 && leftovers(dir, {"anna.kalvora"}).isEmpty(); ++i)
         QThread::msleep(10);
     batch->kill(); // SIGKILL: nothing of its own runs
