@@ -210,6 +210,9 @@ private slots:
     void aWindowKilledInAPidNamespaceIsOfferedBack() {
         if (::geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
             QSKIP("a PID namespace needs root and unshare");
+        // A sandbox may forbid new namespaces even to root.
+        if (QProcess::execute("unshare", {"--pid", "--fork", "--mount-proc", "true"}) != 0)
+            QSKIP("this machine makes no PID namespaces");
         // Every program started this way runs as process 1 of its namespace, as the one after
         // it will.
         QProcess program;
