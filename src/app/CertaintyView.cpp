@@ -64,12 +64,11 @@ QString score(double value) {
 
 } // namespace
 
-CertaintyView::CertaintyView(QWidget* parentWindow, Document* doc, QThreadPool* workPool,
+CertaintyView::CertaintyView(QWidget* parentWindow, Document* doc, CertaintyModel* certaintyModel,
                              const MeasurementLabels* valueLabels, ResultGrid* resultGrid,
                              QLabel* bannerLabel)
-    : QObject(parentWindow), window(parentWindow), document(doc),
-      model(new CertaintyModel(doc, workPool, this)), labels(valueLabels), grid(resultGrid),
-      banner(bannerLabel) {
+    : QObject(parentWindow), window(parentWindow), document(doc), model(certaintyModel),
+      labels(valueLabels), grid(resultGrid), banner(bannerLabel) {
     connect(this, &CertaintyView::assessed, this, [this] {
         if (!showWhenAssessed || (guide && guide->isActive()))
             return;
@@ -148,7 +147,6 @@ void CertaintyView::retranslate() {
 
 void CertaintyView::runFinished() {
     showWhenAssessed = true;
-    assess();
 }
 
 void CertaintyView::assess() {

@@ -36,7 +36,7 @@ class ResultGrid;
 class CertaintyView : public QObject {
     Q_OBJECT
 public:
-    CertaintyView(QWidget* window, Document* document, QThreadPool* pool,
+    CertaintyView(QWidget* window, Document* document, CertaintyModel* model,
                   const MeasurementLabels* labels, ResultGrid* grid, QLabel* banner);
 
     /** Adds «Надёжность…» and «Проверить важные точки» (Ctrl+K; Esc leaves the check) to the
@@ -45,7 +45,7 @@ public:
     void addActions(QMenu* menu, QAction* before, QStatusBar* statusBar,
                     std::function<void()> determine);
     void retranslate();
-    /** A determination ended: its certainty is worked out and shown when ready. */
+    /** A determination ended: its certainty, worked out by the model, is shown when ready. */
     void runFinished();
     GuidedCheck* check() const { return guide; }
 

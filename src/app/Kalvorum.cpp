@@ -45,7 +45,8 @@ namespace kalvora {
 
 TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     : QMainWindow(parent), dialogs(standardDialogs()), doc(new Document(this)),
-      run(new Determination(doc, this)), keeper(new Autosave(doc, this)) {
+      certaintyModel(new CertaintyModel(doc, &workPool, this)),
+      run(new Determination(doc, certaintyModel, this)), keeper(new Autosave(doc, this)) {
     qRegisterMetaType<PhotoFrame*>();
     qRegisterMetaType<LandmarkRectangle*>();
     // Reading the system's font list is the longest single step of the start: the second core

@@ -160,6 +160,7 @@ private:
     Dialogs dialogs;
     TApie* Apie = nullptr;
     Document* doc;
+    CertaintyModel* certaintyModel; ///< on workPool, which outlives its work (see the destructor)
     Determination* run;
     Autosave* keeper;
     SessionFiles* files = nullptr;

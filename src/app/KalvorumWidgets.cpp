@@ -137,7 +137,7 @@ void TTipuNustatymas::createWidgets() {
         {PlacementControl::ViewParts{Rectangle1, Image1, buttons[14], TabItem1},
          PlacementControl::ViewParts{Rectangle2, Image4, buttons[15], TabItem2}});
     placement->setMirror([this] { Button5Click(); });
-    certainty = new CertaintyView(this, doc, &workPool, &labels, StringGrid1, Label5);
+    certainty = new CertaintyView(this, doc, certaintyModel, &labels, StringGrid1, Label5);
     scales = new ScaleControl(this, doc, &labels, status, StatusBar1, TabControl1,
                               {Rectangle1, Rectangle2});
     connect(placement, &PlacementControl::markerWanted, this, &TTipuNustatymas::showMarker);

@@ -5,7 +5,8 @@
 
 namespace kalvora {
 
-Determination::Determination(Document* doc, QObject* parent) : QObject(parent), document(doc) {}
+Determination::Determination(Document* doc, CertaintyModel* model, QObject* parent)
+    : QObject(parent), document(doc), certainty(model) {}
 
 void Determination::notePaint(FaceView view) {
     if (view == FaceView::Front)
@@ -30,6 +31,8 @@ const SideResult& Determination::measureSide() {
 
 void Determination::finish() {
     document->finishRun(resultToJson(evaluate(front, side, "."), ".", document->scales()));
+    if (certainty)
+        certainty->assess();
 }
 
 void Determination::remeasure() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CertaintyModel.h"
 #include "Document.h"
 #include "genotype/Grades.h"
 #include "genotype/Ranking.h"
@@ -20,7 +21,9 @@ namespace kalvora {
 class Determination : public QObject {
     Q_OBJECT
 public:
-    explicit Determination(Document* document, QObject* parent = nullptr);
+    /** `certainty`, when given, is worked out again in the background after every run. */
+    explicit Determination(Document* document, CertaintyModel* certainty = nullptr,
+                           QObject* parent = nullptr);
 
     /** A view's rectangle painted: the positions it showed are what the next step measures. */
     void notePaint(FaceView view);
@@ -34,7 +37,8 @@ public:
     /** Measures the side as it was last painted. */
     const SideResult& measureSide();
     /** The run ends: the document keeps the result of what the steps measured, with the
-     *  millimetres of the document's scales. */
+     *  millimetres of the document's scales, and its certainty is worked out anew (the window
+     *  never waits for it). */
     void finish();
     /** A session with a result was opened: both views are measured as they stand (the stored
      *  result is for readers that do not measure) … */
@@ -53,6 +57,7 @@ public:
 
 private:
     Document* document;
+    CertaintyModel* certainty;
     FrontLandmarks front{}; ///< (0, 0) until the front rectangle first paints
     SideLandmarks side{};
     std::optional<FrontResult> frontMeasured;

@@ -479,6 +479,17 @@ TEST(CertaintyModel, IsWorkedOutOnThePoolAndAgainAfterAnEditAndTheCheckFollowsIt
     check.stop();
     EXPECT_FALSE(check.isActive());
 
+    // A run's end works the certainty out anew, with no window to ask for it.
+    Determination run(&d, &model);
+    const int before = assessed;
+    run.begin();
+    run.notePaint(Front);
+    run.notePaint(Side);
+    run.measureFront();
+    run.measureSide();
+    run.finish();
+    ASSERT_TRUE(waitFor([&] { return assessed == before + 1; }));
+
     // Another session: nothing of this certainty holds.
     d.load(Session::blank(), {});
     EXPECT_FALSE(model.latest().has_value());
