@@ -217,8 +217,7 @@ LeftBehind RecoveryFile::leftBehind() const {
         if (const auto reason = notOurs(path)) {
             // Set aside under a name no window offers or writes: looked at, never followed.
             const QString aside = path + ".set-aside";
-            if (QFile::encodeName(path).size() > 0 &&
-                ::rename(QFile::encodeName(path).constData(),
+            if (::rename(QFile::encodeName(path).constData(),
                          QFile::encodeName(aside).constData()) == 0)
                 left.setAside << QString("%1 (%2)").arg(name, *reason);
             continue;

@@ -68,6 +68,17 @@ std::unique_ptr<QProcess> startCli(const QStringList& args) {
     return process;
 }
 
+/** A batch of `folder` into `table`, started and caught at work: once its rows are being
+ *  collected beside the table (a file besides `made` stands in the folder). */
+std::unique_ptr<QProcess> batchAtWork(const QDir& dir, const QString& folder, const QString& table,
+                                      const QStringList& made) {
+    auto batch = startCli({"batch", folder, "--csv", table});
+    batch->waitForStarted();
+    for (int i = 0; i < 500 && leftovers(dir, made).isEmpty(); ++i)
+        QThread::msleep(10);
+    return batch;
+}
+
 TEST(ConcurrentWriters, SixteenExportsAndThisProcessAppendingAtOnceKeepEveryRow) {
     QTemporaryDir temp;
     const QDir dir(temp.path());
@@ -139,11 +150,7 @@ TEST(ConcurrentWriters, ASignalToABatchLeavesTheTableWholeAndNothingBesideIt) {
     const QByteArray before = contents(table);
 
     for (const int signal : {SIGTERM, SIGINT}) {
-        auto batch = startCli({"batch", many, "--csv", table});
-        ASSERT_TRUE(batch->waitForStarted());
-        // Until its rows are being collected beside the table.
-        for (int i = 0; i < 500 && leftovers(dir, {"anna.kalvora", "batch.csv"}).isEmpty(); ++i)
-            QThread::msleep(10);
+        auto batch = batchAtWork(dir, many, table, {"anna.kalvora", "batch.csv"});
         ASSERT_FALSE(leftovers(dir, {"anna.kalvora", "batch.csv"}).isEmpty());
         ::kill(pid_t(batch->processId()), signal);
         ASSERT_TRUE(batch->waitForFinished());
@@ -160,9 +167,7 @@ TEST(ConcurrentWriters, WhatAKilledWriterLeftIsSweptByTheNextWriteThere) {
     const QString session = writeSession(dir, "anna.kalvora");
     const QString many = manyCopies(dir, session);
     const QString table = dir.filePath("batch.csv");
-    auto batch = startCli({"batch", many, "--csv", table});
-    for (int i = 0; i < 500 && leftovers(dir, {"anna.kalvora"}).isEmpty(); ++i)
-        QThread::msleep(10);
+    auto batch = batchAtWork(dir, many, table, {"anna.kalvora"});
     batch->kill(); // SIGKILL: nothing of its own runs
     ASSERT_TRUE(batch->waitForFinished());
     ASSERT_FALSE(leftovers(dir, {"anna.kalvora"}).isEmpty());
