@@ -1,38 +1,31 @@
 #include "Kalvorum.h"
-#include "StepNames.h"
 
 #include "Apie1.h"
-#include "Artwork.h"
 #include "CertaintyView.h"
 #include "ClickableImage.h"
-#include "HelpWindow.h"
+#include "ClientArea.h"
+#include "FaceTab.h"
 #include "LandmarkRectangle.h"
-#include "Language.h"
 #include "LargeView.h"
 #include "Look.h"
-#include "MakerLinks.h"
 #include "PhotoFrame.h"
 #include "PlacementControl.h"
-#include "ResultGrid.h"
-#include "SampleFace.h"
 #include "ScaleControl.h"
 #include "SelectionPoint.h"
 #include "SessionFiles.h"
+#include "StepNames.h"
 #include "TrackBar.h"
 #include "UndoActions.h"
+#include "WindowMenu.h"
 #include "WindowStatus.h"
 #include "document/Autosave.h"
 #include "document/GuidedCheck.h"
-#include "genotype/Evaluation.h"
-#include "session/Result.h"
 
-#include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QThread>
@@ -42,6 +35,15 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace kalvora {
+
+namespace {
+QTimer* makeTimer(QObject* parent, const char* name, int milliseconds) {
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(name);
+    timer->setInterval(milliseconds);
+    return timer;
+}
+} // namespace
 
 TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     : QMainWindow(parent), dialogs(standardDialogs()), doc(new Document(this)),
@@ -53,25 +55,24 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
     // does it while this one builds what measures no text.
     static const QFuture<void> fontsLoaded = QtConcurrent::run([] { QFontDatabase::families(); });
     setObjectName("TipuNustatymas");
-    setWindowTitle(tr("Программа \"Morvexa\""));
     setFont(windowFont());
     workPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
 
     createWidgets();
+    createParts();
     createActions();
     connectSignals();
     connectDocument();
-    createLanguageMenu();
     FormCreate();
     retranslateUi();
-    resize(initialSize());
+    resize(ClientArea::initialWindowSize(this));
 }
 
 TTipuNustatymas::~TTipuNustatymas() {
     // Children emit as they are torn down; this window's slots must no longer run by then.
-    for (QObject* sender : std::initializer_list<QObject*>{doc, doc->undoStack(FaceView::Front),
-                                                           doc->undoStack(FaceView::Side),
-                                                           TabControl1, Rectangle1, Rectangle2})
+    for (QObject* sender : std::initializer_list<QObject*>{
+             doc, doc->undoStack(FaceView::Front), doc->undoStack(FaceView::Side),
+             area->TabControl1, rectangle(FaceView::Front), rectangle(FaceView::Side)})
         sender->disconnect(this);
     for (FaceView view : FaceViews)
         placement->cancel(view);
@@ -88,109 +89,100 @@ void TTipuNustatymas::setAboutWindow(TApie* about) {
     Apie = about;
 }
 
-void TTipuNustatymas::createActions() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
-    MenuItem1 = PopupMenu1->addAction(QString());
-    MenuItem1->setObjectName("MenuItem1");
-
-    const auto windowAction = [this](const char* name, const QList<QKeySequence>& keys,
-                                     const std::function<void()>& run) {
-        auto* action = new QAction(this);
-        action->setObjectName(name);
-        action->setShortcuts(keys);
-        addAction(action);
-        connect(action, &QAction::triggered, this, run);
-        return action;
-    };
-    undoing =
-        new UndoActions(this, doc->undoStack(FaceView::Front), doc->undoStack(FaceView::Side));
-    windowAction("ZoomInAction",
-                 {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                 [this] { currentRectangle()->zoomSteps(2); });
-    windowAction("ZoomOutAction", {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-                 [this] { currentRectangle()->zoomSteps(-2); });
-    windowAction("FitAction", {QKeySequence(Qt::CTRL | Qt::Key_0)},
-                 [this] { currentRectangle()->fitView(); });
-    windowAction("FaceAction", {QKeySequence(Qt::Key_F)},
-                 [this] { currentRectangle()->zoomToFace(); });
-    windowAction("LargeViewAction", {QKeySequence(Qt::Key_F11)}, [this] { toggleLargeView(); });
-
-    namesAction = PopupMenu1->addAction(QString());
-    namesAction->setObjectName("NamesAction");
-    namesAction->setCheckable(true);
-    namesAction->setShortcut(QKeySequence(Qt::Key_N));
-    addAction(namesAction);
-    QAction* helpAction = PopupMenu1->addAction(QString());
-    helpAction->setObjectName("HelpAction");
-    helpAction->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(helpAction);
-    connect(helpAction, &QAction::triggered, this, [this] {
-        if (!help)
-            help = new HelpWindow(this);
-        help->showOver(this);
-    });
-    // The file actions first, then how sure the result is, «О программе» last.
-    files->addActions(PopupMenu1, MenuItem1);
-    certainty->addActions(PopupMenu1, MenuItem1, StatusBar1, [this] { Button2Click(); });
-    connect(certainty->check(), &GuidedCheck::markerWanted, this, &TTipuNustatymas::showMarker);
-    scales->addAction(PopupMenu1, MenuItem1);
-    PopupMenu1->removeAction(MenuItem1);
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(MenuItem1);
-    // The menu shows every item's key.
-    for (QAction* action : PopupMenu1->actions())
-        action->setShortcutVisibleInContextMenu(true);
-    Button2->setShortcut(QKeySequence(Qt::Key_F5));
+void TTipuNustatymas::createWidgets() {
+    // The tab pages first: they measure no text, so they are built while the font list loads.
+    for (FaceView view : FaceViews)
+        tabs[view == FaceView::Front ? 0 : 1] =
+            new FaceTab(view, doc, results.labels(), &workPool, devicePixelRatioF());
+    area = new ClientArea(this, tabs, results);
+    status = new WindowStatus(this, ClientArea::StatusBarHeight);
+    StatusBar1 = status->bar();
+    largeView = new LargeView(this);
+    Timer1 = makeTimer(this, "Timer1", 200);
+    Timer2 = makeTimer(this, "Timer2", 1000);
+    Timer2->setSingleShot(true);
+    // Coarse timers may fire up to 5 % early; the side step must not come before its second.
+    Timer2->setTimerType(Qt::PreciseTimer);
     setAcceptDrops(true);
 }
 
+void TTipuNustatymas::createParts() {
+    photos = new PhotoOpener(this, doc, &dialogs, &workPool,
+                             {photoFrame(FaceView::Front), photoFrame(FaceView::Side)});
+    files = new SessionFiles(this, doc, keeper, &dialogs);
+    placement = new PlacementControl(this, doc, &dialogs, &workPool, StatusBar1, status,
+                                     area->TabControl1, tabs);
+    placement->setMirror([this] { Button5Click(); });
+    certainty = new CertaintyView(this, doc, certaintyModel, &results.labels(), results.grid(),
+                                  results.banner());
+    scales = new ScaleControl(this, doc, &results.labels(), status, StatusBar1, area->TabControl1,
+                              {rectangle(FaceView::Front), rectangle(FaceView::Side)});
+    undoing =
+        new UndoActions(this, doc->undoStack(FaceView::Front), doc->undoStack(FaceView::Side));
+}
+
+void TTipuNustatymas::createActions() {
+    menu = new WindowMenu(this);
+    const auto current = [this] { return rectangle(currentView()); };
+    menu->addKeys("ZoomInAction",
+                  {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                  [current] { current()->zoomSteps(2); });
+    menu->addKeys("ZoomOutAction", {QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+                  [current] { current()->zoomSteps(-2); });
+    menu->addKeys("FitAction", {QKeySequence(Qt::CTRL | Qt::Key_0)},
+                  [current] { current()->fitView(); });
+    menu->addKeys("FaceAction", {QKeySequence(Qt::Key_F)}, [current] { current()->zoomToFace(); });
+    menu->addKeys("LargeViewAction", {QKeySequence(Qt::Key_F11)}, [this] { toggleLargeView(); });
+    // The file actions first, then how sure the result is, «О программе» last.
+    files->addActions(menu->menu(), menu->aboutAction());
+    certainty->addActions(menu->menu(), menu->aboutAction(), StatusBar1,
+                          [this] { Button2Click(); });
+    scales->addAction(menu->menu(), menu->aboutAction());
+    menu->finish();
+}
+
 void TTipuNustatymas::connectSignals() {
-    connect(Button1, &QPushButton::clicked, this, &TTipuNustatymas::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TTipuNustatymas::Button2Click);
-    connect(TrackBar1, &TrackBar::changed, this, &TTipuNustatymas::TrackBar1Change);
-    connect(TrackBar2, &TrackBar::changed, this, &TTipuNustatymas::TrackBar2Change);
-    connect(Button5, &QPushButton::clicked, this, &TTipuNustatymas::Button5Click);
-    connect(Button6, &QPushButton::clicked, this, &TTipuNustatymas::Button6Click);
-    connect(Button7, &QPushButton::clicked, this, &TTipuNustatymas::Button7Click);
+    connect(area->Button1, &QPushButton::clicked, this, &TTipuNustatymas::Button1Click);
+    connect(area->Button2, &QPushButton::clicked, this, &TTipuNustatymas::Button2Click);
+    connect(tabs[1]->angleSlider, &TrackBar::changed, this, &TTipuNustatymas::TrackBar1Change);
+    connect(tabs[0]->angleSlider, &TrackBar::changed, this, &TTipuNustatymas::TrackBar2Change);
+    connect(tabs[1]->mirrorButton, &QPushButton::clicked, this, &TTipuNustatymas::Button5Click);
+    connect(tabs[0]->resetButton, &QPushButton::clicked, this, &TTipuNustatymas::Button6Click);
+    connect(tabs[1]->resetButton, &QPushButton::clicked, this, &TTipuNustatymas::Button7Click);
     connect(Timer1, &QTimer::timeout, this, &TTipuNustatymas::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &TTipuNustatymas::Timer2Timer);
-    connect(Image5, &ClickableImage::clicked, this, &TTipuNustatymas::Image5Click);
-    connect(MenuItem1, &QAction::triggered, this, &TTipuNustatymas::MenuItem1Click);
-    connect(Rectangle1, &LandmarkRectangle::painted, this, &TTipuNustatymas::Rectangle1Paint);
-    connect(Rectangle2, &LandmarkRectangle::painted, this, &TTipuNustatymas::Rectangle2Paint);
-    for (FaceView view : FaceViews) {
-        LandmarkRectangle* r = rectangle(view);
-        const int offset = view == FaceView::Front ? 0 : 1;
+    connect(area->Image5, &ClickableImage::clicked, this, &TTipuNustatymas::Image5Click);
+    connect(menu->aboutAction(), &QAction::triggered, this, &TTipuNustatymas::MenuItem1Click);
+    connect(tabs[0]->rectangle, &LandmarkRectangle::painted, this,
+            &TTipuNustatymas::Rectangle1Paint);
+    connect(tabs[1]->rectangle, &LandmarkRectangle::painted, this,
+            &TTipuNustatymas::Rectangle2Paint);
+    for (FaceTab* page : tabs) {
+        LandmarkRectangle* r = page->rectangle;
         connect(r, &LandmarkRectangle::tracking, this, &TTipuNustatymas::SelectionPoint2Track);
         connect(r, &LandmarkRectangle::markerHinted, this, &TTipuNustatymas::showMarkerHint);
-        connect(r, &LandmarkRectangle::fileDropped, this, [this, r](const QString& file) {
-            openDropped(r == Rectangle1 ? Image1 : Image4, file);
-        });
+        connect(r, &LandmarkRectangle::fileDropped, this,
+                [this, page](const QString& file) { openDropped(page->photo, file); });
         connect(r, &LandmarkRectangle::viewChanged, this, &TTipuNustatymas::updateZoomText);
         connect(r, &LandmarkRectangle::largeViewToggled, this, &TTipuNustatymas::toggleLargeView);
-        connect(buttons[8 + offset], &QPushButton::clicked, this,
-                [this, view] { placeRemainingMarkers(view); });
-        connect(buttons[10 + offset], &QPushButton::clicked, this,
-                &TTipuNustatymas::toggleLargeView);
-        connect(buttons[12 + offset], &QPushButton::clicked, r, &LandmarkRectangle::zoomToFace);
-        connect(buttons[14 + offset], &QPushButton::clicked, this,
-                [this, view] { placement->place(view); });
+        connect(menu->namesAction(), &QAction::toggled, r, &LandmarkRectangle::setNamesShown);
+        connect(page, &FaceTab::message, StatusBar1, &QStatusBar::showMessage);
+        connect(page, &FaceTab::markerWanted, this, &TTipuNustatymas::showMarker);
     }
-    connect(TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateCounts);
-    connect(TabControl1, &QTabWidget::currentChanged, this,
+    connect(area->TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateCounts);
+    connect(area->TabControl1, &QTabWidget::currentChanged, this,
             [this] { undoing->setActiveStack(doc->undoStack(currentView())); });
-    connect(TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateZoomText);
-    connect(namesAction, &QAction::toggled, this, [this](bool on) {
-        Rectangle1->setNamesShown(on);
-        Rectangle2->setNamesShown(on);
-    });
+    connect(area->TabControl1, &QTabWidget::currentChanged, this, &TTipuNustatymas::updateZoomText);
     connect(largeView, &LargeView::closed, this, &TTipuNustatymas::updateZoomText);
     connect(photos, &PhotoOpener::finished, this, &TTipuNustatymas::photoLoadFinished);
     connect(photos, &PhotoOpener::replacing, placement, &PlacementControl::cancel);
     connect(photos, &PhotoOpener::openedByUser, placement, &PlacementControl::offer);
     connect(placement, &PlacementControl::finished, this,
             &TTipuNustatymas::automaticPlacementFinished);
+    // Every part that wants a marker shown asks the window, which knows the tabs.
+    connect(placement, &PlacementControl::markerWanted, this, &TTipuNustatymas::showMarker);
+    connect(scales, &ScaleControl::markerWanted, this, &TTipuNustatymas::showMarker);
+    connect(certainty->check(), &GuidedCheck::markerWanted, this, &TTipuNustatymas::showMarker);
     connect(files, &SessionFiles::message, StatusBar1, &QStatusBar::showMessage);
     connect(certainty, &CertaintyView::noteChanged, this,
             [this](const QString& note) { status->setCertaintyNote(note, *doc); });
@@ -203,7 +195,8 @@ void TTipuNustatymas::connectSignals() {
 
 void TTipuNustatymas::connectDocument() {
     // Marker positions, states and history come to the rectangles from the document itself.
-    connect(doc, &Document::photoChanged, this, &TTipuNustatymas::showPhoto);
+    connect(doc, &Document::photoChanged, this,
+            [this](FaceView view) { tab(view)->showPhoto(doc->view(view)); });
     // States change in steps of the history, never in a drag's moves.
     for (FaceView view : FaceViews)
         connect(doc->undoStack(view), &QUndoStack::indexChanged, this,
@@ -218,12 +211,8 @@ void TTipuNustatymas::connectDocument() {
     updateZoomText();
 }
 
-LandmarkRectangle* TTipuNustatymas::currentRectangle() const {
-    return rectangle(currentView());
-}
-
 FaceView TTipuNustatymas::currentView() const {
-    return TabControl1->currentWidget() == TabItem2 ? FaceView::Side : FaceView::Front;
+    return area->TabControl1->currentWidget() == tabs[1] ? FaceView::Side : FaceView::Front;
 }
 
 bool TTipuNustatymas::isPlacingAutomatically(LandmarkRectangle* r) const {
@@ -235,7 +224,7 @@ void TTipuNustatymas::updateCounts() {
 }
 
 void TTipuNustatymas::updateZoomText() {
-    status->showZoom(currentRectangle()->view().scale());
+    status->showZoom(rectangle(currentView())->view().scale());
 }
 
 void TTipuNustatymas::showMarkerHint(SelectionPoint* marker) {
@@ -245,32 +234,10 @@ void TTipuNustatymas::showMarkerHint(SelectionPoint* marker) {
         StatusBar1->clearMessage();
 }
 
-void TTipuNustatymas::placeRemainingMarkers(FaceView view) {
-    const auto& landmarks = doc->view(view).landmarks;
-    if (std::count_if(landmarks.begin(), landmarks.end(),
-                      [](const LandmarkRecord& l) { return l.state == MarkerState::Placed; }) < 2) {
-        StatusBar1->showMessage(tr("Сначала переместите на фото хотя бы две точки"), 5000);
-        return;
-    }
-    const std::vector<int> moved = doc->placeRemaining(
-        view, stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Расставить остальные")));
-    if (moved.empty())
-        return;
-    showMarker(view, moved.front(), 0);
-}
-
 void TTipuNustatymas::showMarker(FaceView view, int index, double minimumScale) {
-    TabControl1->setCurrentIndex(view == FaceView::Front ? 0 : 1);
+    area->TabControl1->setCurrentWidget(tab(view));
     rectangle(view)->showMarker(index, minimumScale);
 }
-
-bool TTipuNustatymas::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == clientArea && event->type() == QEvent::Resize)
-        layoutAnchoredControls();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-// --- Photos ------------------------------------------------------------------------------------
 
 void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName, PhotoRequest request) {
     photos->open(frame, fileName, request);
@@ -281,55 +248,38 @@ void TTipuNustatymas::openPhotos(const QStringList& fileNames) {
         files->open(fileNames.front());
         return;
     }
-    const std::array<PhotoFrame*, 2> frames{Image1, Image4};
     for (qsizetype i = 0; i < fileNames.size() && i < 2; ++i)
-        openPhoto(frames[std::size_t(i)], fileNames[i]);
+        openPhoto(tabs[std::size_t(i)]->photo, fileNames[i]);
 }
 
-void TTipuNustatymas::showPhoto(FaceView view) {
-    const ViewRecord& record = doc->view(view);
-    PhotoFrame* frame = view == FaceView::Front ? Image1 : Image4;
-    frame->setRotationAngle(record.angle);
-    if (frame->isMirrored() != record.mirrored)
-        frame->flipHorizontal(); // nothing to mirror until the picture is there
-    TrackBar* bar = view == FaceView::Front ? TrackBar2 : TrackBar1;
-    if (static_cast<int>(std::trunc(bar->value())) != record.angle)
-        bar->setValue(record.angle);
-    (view == FaceView::Front ? Label127 : Label124)->setText(QString::number(record.angle));
-}
-
-void TTipuNustatymas::rotatePhoto(TrackBar* bar, QLabel* valueLabel, FaceView view) {
-    valueLabel->setText(QString::number(static_cast<int>(std::trunc(bar->value()))));
+void TTipuNustatymas::rotatePhoto(FaceView view) {
     // The label's text is the source of the angle; the turns of one slider drag are one step.
-    doc->turnPhoto(view, valueLabel->text().toInt(),
+    doc->turnPhoto(view, tab(view)->takeAngleFromSlider(),
                    stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Коррекция лица")));
 }
 
 // --- Event handlers ---------------------------------------------------------------------------
 
 void TTipuNustatymas::FormCreate() {
-    for (TrackBar* bar : {TrackBar1, TrackBar2}) {
-        bar->setRange(-20, 20);
-        bar->setValue(0);
+    for (FaceTab* page : tabs) {
+        page->angleSlider->setRange(-20, 20);
+        page->angleSlider->setValue(0);
     }
 }
 
 void TTipuNustatymas::Button1Click() {
     // One test per tab, each with a fresh dialog.
-    const auto chooseInto = [this](PhotoFrame* frame) {
-        const QString file = dialogs.chooseImage(this, openDialogFilters());
-        if (!file.isEmpty())
-            openPhoto(frame, file);
-    };
-    if (TabControl1->currentWidget() == TabItem1)
-        chooseInto(Image1);
-    if (TabControl1->currentWidget() == TabItem2)
-        chooseInto(Image4);
+    for (FaceTab* page : tabs)
+        if (area->TabControl1->currentWidget() == page) {
+            const QString file = dialogs.chooseImage(this, openDialogFilters());
+            if (!file.isEmpty())
+                openPhoto(page->photo, file);
+        }
 }
 
 void TTipuNustatymas::Button2Click() {
-    const bool frontOpened = Image1->bitmapWidth() > 0;
-    const bool sideOpened = Image4->bitmapWidth() > 0;
+    const bool frontOpened = photoFrame(FaceView::Front)->bitmapWidth() > 0;
+    const bool sideOpened = photoFrame(FaceView::Side)->bitmapWidth() > 0;
     QString TekstasA1;
     if (!frontOpened && sideOpened)
         TekstasA1 = tr("\"Передняя фото\"");
@@ -352,16 +302,17 @@ void TTipuNustatymas::Button2Click() {
             pradzia();
         }
     }
-    if (Image1->bitmapWidth() > 0 && Image4->bitmapWidth() > 0)
+    if (photoFrame(FaceView::Front)->bitmapWidth() > 0 &&
+        photoFrame(FaceView::Side)->bitmapWidth() > 0)
         pradzia();
 }
 
 void TTipuNustatymas::TrackBar2Change() {
-    rotatePhoto(TrackBar2, Label127, FaceView::Front);
+    rotatePhoto(FaceView::Front);
 }
 
 void TTipuNustatymas::TrackBar1Change() {
-    rotatePhoto(TrackBar1, Label124, FaceView::Side);
+    rotatePhoto(FaceView::Side);
 }
 
 void TTipuNustatymas::Button5Click() {
@@ -377,14 +328,11 @@ void TTipuNustatymas::Button7Click() {
 }
 
 void TTipuNustatymas::Timer1Timer() {
-    const QString s = Label5->text();
-    if (s.isEmpty())
-        return;
-    Label5->setText(s.mid(1) + s.front());
+    results.scrollBanner();
 }
 
 void TTipuNustatymas::Timer2Timer() {
-    TabControl1->setCurrentWidget(TabItem2);
+    area->TabControl1->setCurrentWidget(tabs[1]);
     KoordinatesSonas();
     NustatymasTipu();
     Timer2->stop();
@@ -393,7 +341,7 @@ void TTipuNustatymas::Timer2Timer() {
 }
 
 void TTipuNustatymas::Image5Click() {
-    PopupMenu1->popup(QCursor::pos());
+    menu->menu()->popup(QCursor::pos());
 }
 
 void TTipuNustatymas::MenuItem1Click() {
@@ -419,7 +367,7 @@ void TTipuNustatymas::SelectionPoint2Track(SelectionPoint* sender, TPointF&) {
     // Only the markers the landmark tables mark as tracked; the side ones repaint the front
     // rectangle too, as they always have.
     if (sender->isTracked())
-        Rectangle1->update();
+        rectangle(FaceView::Front)->update();
 }
 
 // --- The determination run --------------------------------------------------------------------
@@ -428,55 +376,24 @@ void TTipuNustatymas::pradzia() {
     if (isLargeViewShown())
         toggleLargeView();
     run->begin();
-    TabControl1->setCurrentWidget(TabItem1);
+    area->TabControl1->setCurrentWidget(tabs[0]);
     KoordinatesPriekis();
-    TabControl1->setCurrentWidget(TabItem2);
+    area->TabControl1->setCurrentWidget(tabs[1]);
     // A second press during the wait measures the front again but does not put off the side.
     if (!Timer2->isActive())
         Timer2->start();
 }
 
 void TTipuNustatymas::KoordinatesPriekis() {
-    showFront(run->measureFront());
+    results.showFront(run->measureFront());
 }
 
 void TTipuNustatymas::KoordinatesSonas() {
-    showSide(run->measureSide());
-}
-
-void TTipuNustatymas::showFront(const FrontResult& result) {
-    labels.write(frontLabelTexts(result, QLocale().decimalPoint().toStdString()));
-    labels.setLengths(FaceView::Front, frontLabelLengths(result));
-}
-
-void TTipuNustatymas::showSide(const SideResult& result) {
-    labels.write(sideLabelTexts(result, QLocale().decimalPoint().toStdString()));
-    labels.setLengths(FaceView::Side, sideLabelLengths(result));
-}
-
-void TTipuNustatymas::showResults() {
-    if (run->frontResult())
-        showFront(*run->frontResult());
-    if (run->sideResult())
-        showSide(*run->sideResult());
-    if (run->frontResult() && run->sideResult())
-        NustatymasTipu();
+    results.showSide(run->measureSide());
 }
 
 void TTipuNustatymas::NustatymasTipu() {
-    StringGrid1->showHeaders();
-    const std::optional<Ranking> ranked = run->ranking();
-    if (!ranked) {
-        StringGrid1->clearRanking();
-        Label5->setText(translated("kalvora::core", ZeroHeadLengthText) +
-                        QString(BannerGapLength, ' '));
-        return;
-    }
-    const Ranking& ranking = *ranked;
-    StringGrid1->showRanking(ranking, QLocale().decimalPoint().toStdString());
-    Label5->setText(translated("kalvora::core", WinnerBannerText) +
-                    translated("kalvora::core", ranking[0].genotype) +
-                    QString(BannerGapLength, ' '));
+    results.showRanking(run->ranking());
 }
 
 void TTipuNustatymas::AtstatymasPriekis() {
@@ -487,40 +404,6 @@ void TTipuNustatymas::AtstatymasPriekis() {
 void TTipuNustatymas::AtstatymasSonas() {
     doc->resetToSample(FaceView::Side,
                        stepName(QT_TRANSLATE_NOOP("kalvora::steps", "Восстановление")));
-}
-
-void TTipuNustatymas::showResultState() {
-    const bool stale = doc->resultState() == ResultState::Stale;
-    labels.setStale(stale, palette());
-    StringGrid1->setStale(stale);
-    status->showResultNote(*doc);
-}
-
-// --- The large view -----------------------------------------------------------------------------
-
-bool TTipuNustatymas::isLargeViewShown() const {
-    return largeView->rectangle() != nullptr;
-}
-
-void TTipuNustatymas::toggleLargeView() {
-    if (isLargeViewShown()) {
-        largeView->restore();
-        return;
-    }
-    largeView->setGeometry(0, 0, width(), height() - StatusBar1->height());
-    largeView->showRectangle(currentRectangle(), largeViewTitle());
-    updateZoomText();
-}
-
-QString TTipuNustatymas::largeViewTitle() const {
-    return tr("%1 — крупно. Колесо — масштаб, средняя кнопка или пробел с левой — сдвиг, F — по "
-              "лицу, Esc — назад")
-        .arg(TabControl1->tabText(TabControl1->currentIndex()));
-}
-
-void TTipuNustatymas::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    largeView->setGeometry(0, 0, width(), height() - StatusBar1->height());
 }
 
 } // namespace kalvora

@@ -1,43 +1,33 @@
 #pragma once
 
 #include "Dialogs.h"
-#include "MeasurementLabels.h"
+#include "FaceTab.h"
 #include "PhotoOpener.h"
+#include "ResultPanel.h"
 #include "document/Determination.h"
 #include "document/Document.h"
-#include "measure/Front.h"
-#include "measure/Side.h"
 
 #include <QMainWindow>
 #include <QThreadPool>
 
-#include <optional>
+#include <array>
 
-class QLabel;
-class QMenu;
-class QPushButton;
 class QStatusBar;
-class QTabWidget;
 class QTimer;
-class QToolButton;
 
 namespace kalvora {
 
 class Autosave;
 class CertaintyView;
-class ScaleControl;
-class ClickableImage;
-class HelpWindow;
-class LandmarkRectangle;
+class ClientArea;
 class LargeView;
-class PhotoFrame;
 class PlacementControl;
-class ResultGrid;
+class ScaleControl;
 class SelectionPoint;
 class SessionFiles;
 class TApie;
-class TrackBar;
 class UndoActions;
+class WindowMenu;
 class WindowStatus;
 
 /** The main window: two tabs with the user's photos and the landmark markers, the measurement
@@ -116,44 +106,30 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void createWidgets();
-    QWidget* createTab(FaceView view);
+    void createParts();
     void createActions();
-    void createLanguageMenu();
     void connectSignals();
     void connectDocument();
     /** Sets every fixed text of the window in the current language. */
     void retranslateUi();
-    /** Shows the latest measurements and ranking again, in the current language. */
-    void showResults();
-    QString largeViewTitle() const;
-    void layoutAnchoredControls();
-    QSize initialSize() const;
-    void rotatePhoto(TrackBar* bar, QLabel* valueLabel, FaceView view);
-    /** The frames, slider and angle label of a view as the document has its photo. */
-    void showPhoto(FaceView view);
+    void rotatePhoto(FaceView view);
     /** The window after the document took a session: its views fresh, its photos opening. */
     void showLoadedDocument();
     void showResultState();
-    void showFront(const FrontResult& result);
-    void showSide(const SideResult& result);
     void resetResults();
     void updateTitle();
     void updateCounts();
     void updateZoomText();
     void openDropped(PhotoFrame* frame, const QString& fileName);
-    void placeRemainingMarkers(FaceView view);
-    LandmarkRectangle* rectangle(FaceView view) const {
-        return view == FaceView::Front ? Rectangle1 : Rectangle2;
-    }
-    LandmarkRectangle* currentRectangle() const;
+    FaceTab* tab(FaceView view) const { return tabs[view == FaceView::Front ? 0 : 1]; }
+    LandmarkRectangle* rectangle(FaceView view) const { return tab(view)->rectangle; }
+    PhotoFrame* photoFrame(FaceView view) const { return tab(view)->photo; }
     FaceView currentView() const;
     void showMarkerHint(SelectionPoint* marker);
 
@@ -170,44 +146,16 @@ private:
     CertaintyView* certainty = nullptr;
     ScaleControl* scales = nullptr;
     UndoActions* undoing = nullptr;
-    MeasurementLabels labels;
-    HelpWindow* help = nullptr;
+    WindowMenu* menu = nullptr;
+    ResultPanel results;
+    LargeView* largeView = nullptr;
 
-    QWidget* clientArea = nullptr;
-    QWidget* Panel1 = nullptr;
-    QLabel* Label5 = nullptr;
-    ResultGrid* StringGrid1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    ClickableImage* Image5 = nullptr;
-    QTabWidget* TabControl1 = nullptr;
-    QWidget* TabItem1 = nullptr;
-    QWidget* TabItem2 = nullptr;
+    // The designer's controls: the client area's, each tab's own, the status bar and timers.
+    ClientArea* area = nullptr;
+    std::array<FaceTab*, 2> tabs{}; // TabItem1 (the front), TabItem2 (the side)
     QStatusBar* StatusBar1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* MenuItem1 = nullptr;
-
-    QLabel* Label127 = nullptr;
-    QLabel* Label124 = nullptr;
-    TrackBar* TrackBar1 = nullptr;
-    TrackBar* TrackBar2 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button6 = nullptr;
-    QPushButton* Button7 = nullptr;
-    LandmarkRectangle* Rectangle1 = nullptr;
-    LandmarkRectangle* Rectangle2 = nullptr;
-    PhotoFrame* Image1 = nullptr;
-    PhotoFrame* Image2 = nullptr;
-    PhotoFrame* Image3 = nullptr;
-    PhotoFrame* Image4 = nullptr;
-    // Added to the designer's controls: «Расставить остальные» (8, 9), «Крупно» (10, 11),
-    // «По лицу» (12, 13) and «Расставить автоматически» (14, 15), front and side.
-    std::array<QPushButton*, 16> buttons{};
-    LargeView* largeView = nullptr;
-    QAction* namesAction = nullptr;
 
     // Photo decodes run here, never on Qt's global pool, which painting uses.
     QThreadPool workPool;

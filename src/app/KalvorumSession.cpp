@@ -1,100 +1,112 @@
-// The main window and the document as a whole: what it shows when the document takes a session,
-// its title, and the work's files dropped on it or kept at closing.
+// The main window as a whole: what it shows when the document takes a session or the language
+// changes, its title, the large view, and the work's files dropped on it or kept at closing.
 
 #include "Kalvorum.h"
 
+#include "CertaintyView.h"
+#include "ClientArea.h"
 #include "LandmarkRectangle.h"
 #include "LargeView.h"
-#include "MakerLinks.h"
-#include "PhotoFrame.h"
+#include "PlacementControl.h"
 #include "ResultGrid.h"
+#include "ScaleControl.h"
 #include "SessionFiles.h"
-#include "document/Autosave.h"
-#include "genotype/Evaluation.h"
-#include "session/Result.h"
+#include "UndoActions.h"
+#include "WindowMenu.h"
+#include "WindowStatus.h"
 
 #include <QCloseEvent>
-#include <QFileInfo>
-#include <QLabel>
 #include <QMimeData>
+#include <QProgressBar>
 
 namespace kalvora {
-
-namespace {
-const char* const ProgramTitle =
-    QT_TRANSLATE_NOOP("kalvora::TTipuNustatymas", "Программа \"Morvexa\"");
-} // namespace
 
 void TTipuNustatymas::showLoadedDocument() {
     if (isLargeViewShown())
         toggleLargeView();
-    for (LandmarkRectangle* r : {Rectangle1, Rectangle2}) {
-        r->selectMarker(nullptr);
-        r->fitView();
+    for (FaceView view : FaceViews) {
+        rectangle(view)->selectMarker(nullptr);
+        rectangle(view)->fitView();
+        photos->restore(view);
     }
-    photos->restore(FaceView::Front);
-    photos->restore(FaceView::Side);
     // The stored result is for readers that do not measure; this program measures again.
     if (doc->lastResult().isEmpty()) {
         resetResults();
     } else {
         run->remeasure();
-        showFront(*run->frontResult());
-        showSide(*run->sideResult());
-        NustatymasTipu();
+        results.show(*run);
         run->showRemeasured();
     }
     updateTitle();
 }
 
 void TTipuNustatymas::resetResults() {
-    labels.reset();
-    for (int row = 0; row < 7; ++row)
-        for (int column = 0; column < 3; ++column)
-            StringGrid1->setCellText(column, row, QString());
-    Label5->setText(MakerLinks::webSiteAddress() + QString(36, ' '));
+    results.clear();
     run->clear();
 }
 
+void TTipuNustatymas::showResultState() {
+    results.setStale(doc->resultState() == ResultState::Stale, palette());
+    status->showResultNote(*doc);
+}
+
 void TTipuNustatymas::updateTitle() {
-    // The program's own title until there is something of the user's to name.
-    if (doc->fileName().isEmpty() && !doc->isModified()) {
-        setWindowTitle(tr(ProgramTitle));
-        setWindowModified(false);
-        return;
+    files->showTitle();
+}
+
+void TTipuNustatymas::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+    QMainWindow::changeEvent(event);
+}
+
+void TTipuNustatymas::retranslateUi() {
+    updateTitle();
+    results.labels().retranslate();
+    area->retranslate();
+    status->busyBar()->setToolTip(tr("Идёт автоматическая расстановка точек"));
+    for (FaceTab* page : tabs)
+        page->retranslate();
+    menu->retranslate();
+    files->retranslate();
+    undoing->retranslate();
+    certainty->retranslate();
+    scales->retranslate();
+    results.grid()->showHeaders();
+    placement->retranslate();
+    updateCounts();
+    updateZoomText();
+    if (doc->resultState() != ResultState::None) {
+        results.show(*run);
+        showResultState();
     }
-    const QString name =
-        doc->fileName().isEmpty()
-            ? (doc->subject().name.isEmpty() ? tr("Без имени") : doc->subject().name)
-            : QFileInfo(doc->fileName()).fileName();
-    const QString shown = doc->isReadOnly() ? tr("%1 (только чтение)").arg(name) : name;
-    setWindowTitle(QString("%1[*] — %2").arg(shown, tr(ProgramTitle)));
-    setWindowModified(doc->isModified());
+}
+
+bool TTipuNustatymas::isLargeViewShown() const {
+    return largeView->rectangle() != nullptr;
+}
+
+void TTipuNustatymas::toggleLargeView() {
+    largeView->toggle(rectangle(currentView()));
+    updateZoomText();
 }
 
 void TTipuNustatymas::closeEvent(QCloseEvent* event) {
-    if (!files->maybeSave()) {
+    if (!files->close()) {
         event->ignore();
         return;
     }
-    keeper->discard();
     photos->cancelChecks(); // a photo of gigabytes still being read does not hold up the close
     event->accept();
 }
 
 void TTipuNustatymas::openDropped(PhotoFrame* frame, const QString& fileName) {
-    if (QFileInfo(fileName).suffix().compare("kalvora", Qt::CaseInsensitive) == 0) {
-        if (files->maybeSave())
-            files->open(fileName);
-        return;
-    }
-    openPhoto(frame, fileName);
+    if (!files->openDropped(fileName))
+        openPhoto(frame, fileName);
 }
 
 void TTipuNustatymas::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData* mime = event->mimeData();
-    if (mime->hasUrls() && mime->urls().size() == 1 && mime->urls().front().isLocalFile() &&
-        mime->urls().front().toLocalFile().endsWith(".kalvora", Qt::CaseInsensitive))
+    if (SessionFiles::isSessionDrop(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -102,7 +114,7 @@ void TTipuNustatymas::dragEnterEvent(QDragEnterEvent* event) {
 
 void TTipuNustatymas::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
-    openDropped(Image1, event->mimeData()->urls().front().toLocalFile());
+    openDropped(photoFrame(FaceView::Front), event->mimeData()->urls().front().toLocalFile());
 }
 
 } // namespace kalvora

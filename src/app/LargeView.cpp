@@ -6,12 +6,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace kalvora {
 
-LargeView::LargeView(QWidget* window) : QWidget(window) {
+LargeView::LargeView(QMainWindow* window) : QWidget(window), mainWindow(window) {
     setObjectName("LargeView");
     fillWith(this, QColor(0x50, 0x50, 0x50));
     auto* bar = new QWidget(this);
@@ -35,14 +37,27 @@ LargeView::LargeView(QWidget* window) : QWidget(window) {
     auto* placeLayout = new QVBoxLayout(place);
     placeLayout->setContentsMargins(4, 0, 4, 4);
     connect(back, &QPushButton::clicked, this, &LargeView::restore);
+    window->installEventFilter(this);
     hide();
 }
 
-void LargeView::setTitle(const QString& text) {
-    title->setText(text);
+void LargeView::coverWindow() {
+    const int statusHeight = mainWindow->statusBar()->height();
+    setGeometry(0, 0, mainWindow->width(), mainWindow->height() - statusHeight);
+}
+
+bool LargeView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == mainWindow && event->type() == QEvent::Resize)
+        coverWindow();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LargeView::retranslateUi() {
+    if (shown)
+        title->setText(tr("%1 — крупно. Колесо — масштаб, средняя кнопка или пробел с левой — "
+                          "сдвиг, F — по лицу, Esc — назад")
+                           .arg(shown->faceView() == FaceView::Front ? tr("Передняя фото")
+                                                                     : tr("Боковое фото")));
     back->setText(tr("Обычный вид"));
     back->setToolTip(tr("Вернуться к окну программы (Esc, F11)"));
 }
@@ -53,13 +68,21 @@ void LargeView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void LargeView::showRectangle(LandmarkRectangle* rectangle, const QString& text) {
+void LargeView::toggle(LandmarkRectangle* rectangle) {
+    if (shown)
+        restore();
+    else
+        showRectangle(rectangle);
+}
+
+void LargeView::showRectangle(LandmarkRectangle* rectangle) {
     if (shown)
         restore();
     shown = rectangle;
     homeParent = rectangle->parentWidget();
     homeGeometry = rectangle->geometry();
-    title->setText(text);
+    retranslateUi();
+    coverWindow();
     place->layout()->addWidget(rectangle);
     rectangle->show();
     show();

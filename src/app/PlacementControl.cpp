@@ -1,4 +1,6 @@
 #include "PlacementControl.h"
+
+#include "FaceTab.h"
 #include "StepNames.h"
 
 #include "LandmarkRectangle.h"
@@ -42,14 +44,19 @@ bool sameGeometry(const FrameGeometry& a, const FrameGeometry& b) {
 
 PlacementControl::PlacementControl(QWidget* parentWindow, Document* doc, const Dialogs* asking,
                                    QThreadPool* workPool, QStatusBar* bar, WindowStatus* lasting,
-                                   QTabWidget* tabWidget, std::array<ViewParts, 2> parts)
+                                   QTabWidget* tabWidget, const std::array<FaceTab*, 2>& pages)
     : QObject(parentWindow), window(parentWindow), document(doc), dialogs(asking), pool(workPool),
-      statusBar(bar), status(lasting), tabs(tabWidget), views(parts) {}
+      statusBar(bar), status(lasting), tabs(tabWidget), views(pages) {
+    for (FaceTab* tab : views)
+        connect(tab->autoPlaceButton, &QPushButton::clicked, this,
+                [this, tab] { place(tab->faceView()); });
+}
 
 void PlacementControl::showBusy() {
     status->setBusy(!runs.isEmpty());
     for (FaceView view : FaceViews)
-        views[std::size_t(view)].button->setText(tr(isPlacing(view) ? CancelText : PlaceText));
+        views[std::size_t(view)]->autoPlaceButton->setText(
+            tr(isPlacing(view) ? CancelText : PlaceText));
 }
 
 void PlacementControl::cancel(FaceView view) {
@@ -64,15 +71,15 @@ void PlacementControl::place(FaceView view) {
         cancel(view);
         return;
     }
-    const ViewParts& parts = views[std::size_t(view)];
-    if (parts.frame->bitmapWidth() == 0) {
+    FaceTab* tab = views[std::size_t(view)];
+    if (tab->photo->bitmapWidth() == 0) {
         statusBar->showMessage(tr("Сначала откройте фото на этой вкладке"), 5000);
         return;
     }
     const PlacedView placed = view == FaceView::Front ? PlacedView::Front : PlacedView::Side;
-    const FrameGeometry geometry = parts.frame->geometry();
-    const QString file = parts.frame->sourceFile();
-    const QImage held = file.isEmpty() ? parts.frame->bitmap() : QImage();
+    const FrameGeometry geometry = tab->photo->geometry();
+    const QString file = tab->photo->sourceFile();
+    const QImage held = file.isEmpty() ? tab->photo->bitmap() : QImage();
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     runs.insert(view, cancelled);
     showBusy();
@@ -98,10 +105,10 @@ void PlacementControl::place(FaceView view) {
 void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
                               const FrameGeometry& askedFor) {
     using Outcome = AutoPlacement::Outcome;
-    const ViewParts& parts = views[std::size_t(view)];
+    FaceTab* tab = views[std::size_t(view)];
     statusBar->clearMessage();
-    const auto done = [&](Outcome outcome) { emit finished(parts.rectangle, int(outcome)); };
-    if (placed.outcome == Outcome::Placed && !sameGeometry(parts.frame->geometry(), askedFor)) {
+    const auto done = [&](Outcome outcome) { emit finished(tab->rectangle, int(outcome)); };
+    if (placed.outcome == Outcome::Placed && !sameGeometry(tab->photo->geometry(), askedFor)) {
         // The photo was changed, turned or mirrored meanwhile: the points found are for another.
         statusBar->showMessage(tr("Фото изменилось во время расстановки — точки не перемещены"),
                                8000);
@@ -115,9 +122,9 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
             view, placed.units, placed.sigmas, stepName(PlaceStep), placed.toCheck);
         // The whole face in view, and the first point waiting for the user (one to check
         // first) chosen, so that Tab and Enter go through them.
-        parts.rectangle->zoomToFace();
+        tab->rectangle->zoomToFace();
         if (!moved.empty())
-            emit markerWanted(view, parts.rectangle->tabOrder().front()->index(), 0);
+            emit markerWanted(view, tab->rectangle->tabOrder().front()->index(), 0);
         statusBar->showMessage(placedMessage(placed, moved), 15000);
         break;
     }
@@ -188,8 +195,8 @@ QString PlacementControl::placedMessage(const AutoPlacement& placed,
 }
 
 void PlacementControl::offer(PhotoFrame* frame) {
-    const FaceView view = frame == views[0].frame ? FaceView::Front : FaceView::Side;
-    const ViewParts& parts = views[std::size_t(view)];
+    const FaceView view = frame == views[0]->photo ? FaceView::Front : FaceView::Side;
+    FaceTab* tab = views[std::size_t(view)];
     const auto& landmarks = document->view(view).landmarks;
     const bool allPlaced = std::all_of(landmarks.begin(), landmarks.end(), [](const auto& l) {
         return l.state == MarkerState::Placed;
@@ -216,17 +223,17 @@ void PlacementControl::offer(PhotoFrame* frame) {
         row->addWidget(yes);
         row->addWidget(no);
         connect(yes, &QPushButton::clicked, this, [this] {
-            place(offerBox->parentWidget() == views[0].tab ? FaceView::Front : FaceView::Side);
+            place(offerBox->parentWidget() == views[0] ? FaceView::Front : FaceView::Side);
         });
         connect(no, &QToolButton::clicked, box, &QWidget::hide);
         connect(tabs, &QTabWidget::currentChanged, box, &QWidget::hide);
         for (FaceView v : FaceViews)
             connect(document->undoStack(v), &QUndoStack::indexChanged, box, &QWidget::hide);
     }
-    offerBox->setParent(parts.tab);
+    offerBox->setParent(tab);
     retranslate();
     // Over the top of the photo's frame, where the eye goes when the photo appears.
-    offerBox->move(parts.rectangle->geometry().topLeft() + QPoint(8, 8));
+    offerBox->move(tab->rectangle->geometry().topLeft() + QPoint(8, 8));
     offerBox->show();
     offerBox->raise();
 }
@@ -241,7 +248,7 @@ void PlacementControl::retranslate() {
     offerBox->findChild<QToolButton*>("PlacementOfferNo")->setToolTip(tr("Закрыть"));
     // As wide as its words, at most the rectangle's width.
     offerBox->adjustSize();
-    offerBox->resize(std::min(offerBox->width(), views[0].rectangle->width() - 16),
+    offerBox->resize(std::min(offerBox->width(), views[0]->rectangle->width() - 16),
                      offerBox->height());
 }
 

@@ -20,6 +20,7 @@ class QWidget;
 
 namespace kalvora {
 
+class FaceTab;
 class LandmarkRectangle;
 class PhotoFrame;
 class WindowStatus;
@@ -30,17 +31,9 @@ class WindowStatus;
 class PlacementControl : public QObject {
     Q_OBJECT
 public:
-    /** What a view's placement works with. */
-    struct ViewParts {
-        LandmarkRectangle* rectangle;
-        PhotoFrame* frame;
-        QPushButton* button; ///< «Расставить автоматически», «Отменить расстановку» while it runs
-        QWidget* tab;
-    };
-
     PlacementControl(QWidget* window, Document* document, const Dialogs* dialogs, QThreadPool* pool,
                      QStatusBar* statusBar, WindowStatus* status, QTabWidget* tabs,
-                     std::array<ViewParts, 2> views);
+                     const std::array<FaceTab*, 2>& views);
 
     /** Places the view's landmarks the user has not placed, or cancels the run under way. */
     void place(FaceView view);
@@ -72,7 +65,8 @@ private:
     QStatusBar* statusBar;
     WindowStatus* status;
     QTabWidget* tabs;
-    std::array<ViewParts, 2> views;
+    std::array<FaceTab*, 2> views; ///< their «Расставить автоматически» buttons show «Отменить
+                                   ///< расстановку» while they run
     std::function<void()> mirror;
     QHash<FaceView, std::shared_ptr<std::atomic_bool>> runs; // their cancel flags
     QWidget* offerBox = nullptr;

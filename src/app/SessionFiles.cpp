@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
+#include <QMimeData>
 #include <QSettings>
 #include <QWidget>
 
@@ -95,6 +96,43 @@ void SessionFiles::addActions(QMenu* menu, QAction* before) {
                                  action("SubjectAction", [this] { editSubject(); })});
     menu->insertSeparator(before);
     rebuildRecentMenu();
+}
+
+bool SessionFiles::close() {
+    if (!maybeSave())
+        return false;
+    autosave->discard();
+    return true;
+}
+
+bool SessionFiles::isSessionDrop(const QMimeData* mime) {
+    return mime->hasUrls() && mime->urls().size() == 1 && mime->urls().front().isLocalFile() &&
+           mime->urls().front().toLocalFile().endsWith(".kalvora", Qt::CaseInsensitive);
+}
+
+bool SessionFiles::openDropped(const QString& fileName) {
+    if (QFileInfo(fileName).suffix().compare("kalvora", Qt::CaseInsensitive) != 0)
+        return false;
+    if (maybeSave())
+        open(fileName);
+    return true;
+}
+
+void SessionFiles::showTitle() {
+    const QString program = tr("Программа \"Morvexa\"");
+    // The program's own title until there is something of the user's to name.
+    if (document->fileName().isEmpty() && !document->isModified()) {
+        window->setWindowTitle(program);
+        window->setWindowModified(false);
+        return;
+    }
+    const QString name =
+        document->fileName().isEmpty()
+            ? (document->subject().name.isEmpty() ? tr("Без имени") : document->subject().name)
+            : QFileInfo(document->fileName()).fileName();
+    const QString shown = document->isReadOnly() ? tr("%1 (только чтение)").arg(name) : name;
+    window->setWindowTitle(QString("%1[*] — %2").arg(shown, program));
+    window->setWindowModified(document->isModified());
 }
 
 void SessionFiles::retranslate() {

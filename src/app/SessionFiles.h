@@ -12,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QMimeData;
 class QWidget;
 
 namespace kalvora {
@@ -42,6 +43,17 @@ public:
     void chooseAndOpen();
     /** Asks whether to save unsaved changes; false when the user cancelled. */
     bool maybeSave();
+    /** The window is closing: true, the recovery file gone, unless the user kept it open to
+     *  save. */
+    bool close();
+    /** Whether a drop brings one session file. */
+    static bool isSessionDrop(const QMimeData* mime);
+    /** Opens a session file dropped on the window, once its work is saved or given up; false
+     *  for a file of another kind. */
+    bool openDropped(const QString& fileName);
+    /** The window's title: the session's file or subject, read-only or changed, and the
+     *  program. */
+    void showTitle();
     /** At start: offers to restore what windows that ended without closing left, each naming
      *  its time and subject; never the work of a window still running. */
     void offerRecovery();

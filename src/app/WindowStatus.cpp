@@ -1,6 +1,7 @@
 #include "WindowStatus.h"
 
 #include <QLocale>
+#include <QMainWindow>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -36,7 +37,13 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
                      fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
 }
 
-WindowStatus::WindowStatus(QStatusBar* bar) : QObject(bar) {
+WindowStatus::WindowStatus(QMainWindow* window, int height)
+    : QObject(window), statusBar(new QStatusBar(window)) {
+    QStatusBar* bar = statusBar;
+    bar->setObjectName("StatusBar1");
+    bar->setSizeGripEnabled(true);
+    bar->setFixedHeight(height);
+    window->setStatusBar(bar);
     resultNote = new ElidedLabel(bar);
     resultNote->setObjectName("ResultNote");
     bar->addPermanentWidget(resultNote);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QObject>
 
+class QMainWindow;
 class QProgressBar;
 class QStatusBar;
 
@@ -29,7 +30,9 @@ protected:
 class WindowStatus : public QObject {
     Q_OBJECT
 public:
-    explicit WindowStatus(QStatusBar* bar);
+    /** The window's status bar (StatusBar1), made and set on it, `height` pixels high. */
+    WindowStatus(QMainWindow* window, int height);
+    QStatusBar* bar() const { return statusBar; }
 
     /** "Поставлено 12 из 28, оценено 14" for a view. */
     static QString countsText(const Document& document, FaceView view);
@@ -45,6 +48,7 @@ public:
     QProgressBar* busyBar() const { return busy; }
 
 private:
+    QStatusBar* statusBar;
     ElidedLabel* resultNote;
     QProgressBar* busy;
     QLabel* counts;

@@ -220,6 +220,37 @@
     </message>
 </context>
 <context>
+    <name>kalvora::ClientArea</name>
+    <message>
+        <source>Открыть изображение</source>
+        <translation>Open image</translation>
+    </message>
+    <message>
+        <source>Открыть фото в текущую вкладку; фото можно и перетащить на прямоугольник</source>
+        <translation>Open a photo into the current tab; a photo can also be dropped on the rectangle</translation>
+    </message>
+    <message>
+        <source>Определение генотипа</source>
+        <translation>Determine genotype</translation>
+    </message>
+    <message>
+        <source>Измерить обе фото и определить генотип (F5)</source>
+        <translation>Measure both photos and determine the genotype (F5)</translation>
+    </message>
+    <message>
+        <source>Меню: имена точек (N), справка (F1), о программе</source>
+        <translation>Menu: point names (N), help (F1), about</translation>
+    </message>
+    <message>
+        <source>Передняя фото</source>
+        <translation>Front photo</translation>
+    </message>
+    <message>
+        <source>Боковое фото</source>
+        <translation>Side photo</translation>
+    </message>
+</context>
+<context>
     <name>kalvora::Dialogs</name>
     <message>
         <source>Подтверждение</source>
@@ -236,6 +267,69 @@
     <message>
         <source>Все файлы (*)</source>
         <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::FaceTab</name>
+    <message>
+        <source>&amp;Восстановление</source>
+        <translation>&amp;Reset</translation>
+    </message>
+    <message>
+        <source>Вернуть точки вкладки на образец (Alt+В)</source>
+        <translation>Put the tab&apos;s points back on the sample (Alt+R)</translation>
+    </message>
+    <message>
+        <source>&amp;Поворот</source>
+        <translation>&amp;Flip</translation>
+    </message>
+    <message>
+        <source>Отразить боковое фото слева направо (Alt+П)</source>
+        <translation>Mirror the side photo left to right (Alt+F)</translation>
+    </message>
+    <message>
+        <source>Расставить остальные</source>
+        <translation>Place the rest</translation>
+    </message>
+    <message>
+        <source>Перенести остальные точки по двум и более поставленным</source>
+        <translation>Bring the other points over by two or more placed ones</translation>
+    </message>
+    <message>
+        <source>Крупно</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>Крупно: прямоугольник на всё окно (F11, двойной щелчок по пустому месту)</source>
+        <translation>Enlarge: the rectangle fills the window (F11, double click on empty space)</translation>
+    </message>
+    <message>
+        <source>По лицу</source>
+        <translation>To the face</translation>
+    </message>
+    <message>
+        <source>По лицу: приблизить к точкам на фото (F)</source>
+        <translation>To the face: zoom to the points on the photo (F)</translation>
+    </message>
+    <message>
+        <source>Найти лицо на фото и расставить по нему точки, которые вы ещё не ставили</source>
+        <translation>Find the face on the photo and place on it the points you have not placed yet</translation>
+    </message>
+    <message>
+        <source>Найти профиль на фото и расставить по нему точки, которые вы ещё не ставили</source>
+        <translation>Find the profile on the photo and place on it the points you have not placed yet</translation>
+    </message>
+    <message>
+        <source>Повернуть переднее фото; точки на фото поворачиваются с ним</source>
+        <translation>Turn the front photo; the points on the photo turn with it</translation>
+    </message>
+    <message>
+        <source>Повернуть боковое фото; точки на фото поворачиваются с ним</source>
+        <translation>Turn the side photo; the points on the photo turn with it</translation>
+    </message>
+    <message>
+        <source>Сначала переместите на фото хотя бы две точки</source>
+        <translation>First move at least two points onto the photo</translation>
     </message>
 </context>
 <context>
@@ -381,6 +475,18 @@ When something changes after a determination, the result greys until the next on
     <message>
         <source>Вернуться к окну программы (Esc, F11)</source>
         <translation>Back to the program window (Esc, F11)</translation>
+    </message>
+    <message>
+        <source>%1 — крупно. Колесо — масштаб, средняя кнопка или пробел с левой — сдвиг, F — по лицу, Esc — назад</source>
+        <translation>%1, enlarged. Wheel: zoom; middle button or Space with left: pan; F: to the face; Esc: back</translation>
+    </message>
+    <message>
+        <source>Передняя фото</source>
+        <translation>Front photo</translation>
+    </message>
+    <message>
+        <source>Боковое фото</source>
+        <translation>Side photo</translation>
     </message>
 </context>
 <context>
@@ -944,6 +1050,18 @@ The first is restored in this window, each of the others in a window of its own.
         <source>Восстановленная работа больше 4 МиБ, допустимых для сеанса: чтобы сохранить её, сократите заметки о субъекте (Файл → Данные субъекта…). До тех пор она хранится как несохранённая работа.</source>
         <translation>The restored work is larger than the 4 MiB a session may hold: to save it, shorten the notes about the subject (File → Subject…). Until then it is kept as unsaved work.</translation>
     </message>
+    <message>
+        <source>Программа &quot;Morvexa&quot;</source>
+        <translation>The &quot;Morvexa&quot; program</translation>
+    </message>
+    <message>
+        <source>Без имени</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>%1 (только чтение)</source>
+        <translation>%1 (read-only)</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::SubjectDialog</name>
@@ -996,18 +1114,6 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
 <context>
     <name>kalvora::TTipuNustatymas</name>
     <message>
-        <source>Программа &quot;Morvexa&quot;</source>
-        <translation>The &quot;Morvexa&quot; program</translation>
-    </message>
-    <message>
-        <source>Сначала переместите на фото хотя бы две точки</source>
-        <translation>First move at least two points onto the photo</translation>
-    </message>
-    <message>
-        <source>Расставить остальные</source>
-        <translation>Place the rest</translation>
-    </message>
-    <message>
         <source>&quot;Передняя фото&quot;</source>
         <translation>&quot;Front photo&quot;</translation>
     </message>
@@ -1024,128 +1130,12 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <translation>Photo not opened: %1 (the photo %1 is needed to determine the type). &quot;YES&quot; resets the points and starts the &quot;demonstration&quot; mode, &quot;NO&quot; changes nothing</translation>
     </message>
     <message>
-        <source>%1 — крупно. Колесо — масштаб, средняя кнопка или пробел с левой — сдвиг, F — по лицу, Esc — назад</source>
-        <translation>%1, enlarged. Wheel: zoom; middle button or Space with left: pan; F: to the face; Esc: back</translation>
-    </message>
-    <message>
-        <source>Справка</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>Открыть изображение</source>
-        <translation>Open image</translation>
-    </message>
-    <message>
-        <source>Определение генотипа</source>
-        <translation>Determine genotype</translation>
-    </message>
-    <message>
-        <source>&amp;Поворот</source>
-        <translation>&amp;Flip</translation>
-    </message>
-    <message>
-        <source>&amp;Восстановление</source>
-        <translation>&amp;Reset</translation>
-    </message>
-    <message>
-        <source>Крупно</source>
-        <translation>Enlarge</translation>
-    </message>
-    <message>
-        <source>По лицу</source>
-        <translation>To the face</translation>
-    </message>
-    <message>
-        <source>Передняя фото</source>
-        <translation>Front photo</translation>
-    </message>
-    <message>
-        <source>Боковое фото</source>
-        <translation>Side photo</translation>
-    </message>
-    <message>
-        <source>О программе</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>Увеличить</source>
-        <translation>Zoom in</translation>
-    </message>
-    <message>
-        <source>Уменьшить</source>
-        <translation>Zoom out</translation>
-    </message>
-    <message>
-        <source>Весь прямоугольник</source>
-        <translation>Whole rectangle</translation>
-    </message>
-    <message>
-        <source>Имена точек</source>
-        <translation>Point names</translation>
-    </message>
-    <message>
-        <source>Открыть фото в текущую вкладку; фото можно и перетащить на прямоугольник</source>
-        <translation>Open a photo into the current tab; a photo can also be dropped on the rectangle</translation>
-    </message>
-    <message>
-        <source>Измерить обе фото и определить генотип (F5)</source>
-        <translation>Measure both photos and determine the genotype (F5)</translation>
-    </message>
-    <message>
-        <source>Отразить боковое фото слева направо (Alt+П)</source>
-        <translation>Mirror the side photo left to right (Alt+F)</translation>
-    </message>
-    <message>
-        <source>Вернуть точки вкладки на образец (Alt+В)</source>
-        <translation>Put the tab&apos;s points back on the sample (Alt+R)</translation>
-    </message>
-    <message>
-        <source>Перенести остальные точки по двум и более поставленным</source>
-        <translation>Bring the other points over by two or more placed ones</translation>
-    </message>
-    <message>
-        <source>Крупно: прямоугольник на всё окно (F11, двойной щелчок по пустому месту)</source>
-        <translation>Enlarge: the rectangle fills the window (F11, double click on empty space)</translation>
-    </message>
-    <message>
-        <source>По лицу: приблизить к точкам на фото (F)</source>
-        <translation>To the face: zoom to the points on the photo (F)</translation>
-    </message>
-    <message>
-        <source>Найти лицо на фото и расставить по нему точки, которые вы ещё не ставили</source>
-        <translation>Find the face on the photo and place on it the points you have not placed yet</translation>
-    </message>
-    <message>
-        <source>Найти профиль на фото и расставить по нему точки, которые вы ещё не ставили</source>
-        <translation>Find the profile on the photo and place on it the points you have not placed yet</translation>
-    </message>
-    <message>
-        <source>Повернуть боковое фото; точки на фото поворачиваются с ним</source>
-        <translation>Turn the side photo; the points on the photo turn with it</translation>
-    </message>
-    <message>
-        <source>Повернуть переднее фото; точки на фото поворачиваются с ним</source>
-        <translation>Turn the front photo; the points on the photo turn with it</translation>
-    </message>
-    <message>
-        <source>Меню: имена точек (N), справка (F1), о программе</source>
-        <translation>Menu: point names (N), help (F1), about</translation>
-    </message>
-    <message>
         <source>Идёт автоматическая расстановка точек</source>
         <translation>Placing the points automatically</translation>
     </message>
     <message>
-        <source>Без имени</source>
-        <translation>Untitled</translation>
-    </message>
-    <message>
         <source>Не удалось записать файл восстановления: %1</source>
         <translation>The recovery file could not be written: %1</translation>
-    </message>
-    <message>
-        <source>%1 (только чтение)</source>
-        <translation>%1 (read-only)</translation>
     </message>
 </context>
 <context>
@@ -1165,6 +1155,41 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>Повторить: %1</source>
         <translation>Redo: %1</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::WindowMenu</name>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Увеличить</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Уменьшить</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Весь прямоугольник</source>
+        <translation>Whole rectangle</translation>
+    </message>
+    <message>
+        <source>По лицу</source>
+        <translation>To the face</translation>
+    </message>
+    <message>
+        <source>Крупно</source>
+        <translation>Enlarge</translation>
+    </message>
+    <message>
+        <source>Имена точек</source>
+        <translation>Point names</translation>
+    </message>
+    <message>
+        <source>Справка</source>
+        <translation>Help</translation>
     </message>
 </context>
 <context>
