@@ -14,18 +14,36 @@ void BM_Evaluate(benchmark::State& state) {
 }
 BENCHMARK(BM_Evaluate);
 
-// How sure one face's result is: 4000 draws of both views, every landmark half a unit unsure.
-void BM_Certainty(benchmark::State& state) {
+// The same face graded in numbers alone, as each draw of the certainty grades it.
+void BM_EvaluateNumbers(benchmark::State& state) {
     const auto front = kalvora::frontSamplePositions();
     const auto side = kalvora::sideSamplePositions();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kalvora::evaluateNumbers(front, side));
+}
+BENCHMARK(BM_EvaluateNumbers);
+
+// How sure one face's result is, every landmark half a unit unsure: the sample face has grades
+// near their boundaries (as many draws as allowed); moved clear of them, it needs the fewest.
+void BM_Certainty(benchmark::State& state) {
+    auto front = kalvora::frontSamplePositions();
+    auto side = kalvora::sideSamplePositions();
+    if (state.range(0) == 0) { // a plain hump, a nasal bone and a jaw that lean, a chin forward
+        side[6].X -= 4;
+        front[17].X += 6;
+        front[21].X += 6;
+        side[13].X += 3;
+    }
     kalvora::FrontSigmas frontSigma;
     kalvora::SideSigmas sideSigma;
     frontSigma.fill(0.5);
     sideSigma.fill(0.5);
+    int draws = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(kalvora::certainty(front, side, frontSigma, sideSigma));
+        draws = kalvora::certainty(front, side, frontSigma, sideSigma).draws;
+    state.counters["draws"] = draws;
 }
-BENCHMARK(BM_Certainty)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Certainty)->ArgName("nearBoundary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // What decides it: the same draws again with each landmark exact in turn, 1000 of them.
 void BM_DecisivePoints(benchmark::State& state) {

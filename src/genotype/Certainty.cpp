@@ -3,48 +3,32 @@
 #include "Rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
-#include <random>
 
 namespace kalvora {
 
 namespace {
 
 constexpr int WinnerTarget = 8; // after the eight grades
+/** How often the draws stop to see whether every share is known well enough. */
+constexpr int SettleCheckEvery = 100;
 
-CategoryCode sizeCode(const std::optional<SizeCategory>& size) {
-    return size ? int(*size) : -1;
-}
-
-/** One draw's result: the eight categories and the winner (an index of the genotype table, -1
- *  without a ranking); and every genotype's score. */
-struct Outcome {
-    std::array<CategoryCode, 8> categories{};
-    int winner = -1;
-    std::array<double, 7> scores{};
-
+/** One draw's result, and which of its results a decisive point is about: a grade, or the
+ *  winner. */
+struct Outcome : NumericEvaluation {
     CategoryCode target(int t) const { return t == WinnerTarget ? winner : categories[t]; }
 };
 
-Outcome outcomeOf(const FrontResult& front, const SideResult& side) {
-    Outcome o;
-    o.categories = gradeCategories(front, side);
-    const std::optional<FeatureGrades> grades = combineGrades(front.grades, side.grades);
-    if (!grades)
-        return o;
-    // The ranking's winner: the highest score, the earliest in table order among equal ones.
-    for (std::size_t i = 0; i < GenotypeTable.size(); ++i) {
-        o.scores[i] = genotypeScore(GenotypeTable[i], *grades);
-        if (o.winner < 0 || o.scores[i] > o.scores[std::size_t(o.winner)])
-            o.winner = int(i);
-    }
-    return o;
+Outcome outcomeOf(const FrontCategories& front, const SideCategories& side) {
+    return {evaluateNumbers(front, side)};
 }
 
 /** The draws' random numbers, seeded by the input's own bits (FNV-1a), so that the same input
- *  shows the same figures. Normal deviates by the Box–Muller transform of 53-bit uniforms: the
- *  same on every platform, unlike the library's distributions. */
+ *  shows the same figures. xoshiro256** gives the bits; normal deviates come in pairs by
+ *  Marsaglia's polar method from 53-bit uniforms, which needs no sine or cosine: the same on every
+ *  platform, unlike the library's distributions. */
 class Noise {
 public:
     template <typename... Arrays> explicit Noise(const Arrays&... inputs) {
@@ -55,25 +39,63 @@ public:
                 hash = (hash ^ bytes[i]) * 1099511628211ULL;
         };
         (mix(inputs.data(), sizeof(inputs)), ...);
-        engine.seed(hash);
+        for (std::uint64_t& word : state) // SplitMix64 spreads the hash over the state
+            word = splitMix(hash);
     }
     double normal() {
-        if (spare) {
-            const double value = *spare;
-            spare.reset();
-            return value;
+        if (hasSpare) {
+            hasSpare = false;
+            return spare;
         }
-        const double u1 = (double((engine() >> 11) + 1)) * 0x1.0p-53; // (0, 1]
-        const double u2 = double(engine() >> 11) * 0x1.0p-53;
-        const double radius = std::sqrt(-2 * std::log(u1));
-        spare = radius * std::sin(2 * M_PI * u2);
-        return radius * std::cos(2 * M_PI * u2);
+        double u, v, s;
+        do {
+            u = 2 * uniform() - 1;
+            v = 2 * uniform() - 1;
+            s = u * u + v * v;
+        } while (s >= 1 || s == 0);
+        const double factor = std::sqrt(-2 * std::log(s) / s);
+        spare = v * factor;
+        hasSpare = true;
+        return u * factor;
     }
 
 private:
-    std::mt19937_64 engine;
-    std::optional<double> spare;
+    static std::uint64_t splitMix(std::uint64_t& x) {
+        std::uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t next() {
+        const std::uint64_t result = std::rotl(state[1] * 5, 7) * 9;
+        const std::uint64_t t = state[1] << 17;
+        state[2] ^= state[0];
+        state[3] ^= state[1];
+        state[1] ^= state[2];
+        state[0] ^= state[3];
+        state[2] ^= t;
+        state[3] = std::rotl(state[3], 45);
+        return result;
+    }
+    double uniform() { return double(next() >> 11) * 0x1.0p-53; } // [0, 1)
+
+    std::array<std::uint64_t, 4> state{};
+    double spare = 0;
+    bool hasSpare = false;
 };
+
+/** Whether a share of `agreeing` draws in `draws` is known to the precision shown: its 95 %
+ *  Wilson interval lies within one point of it. With no draw against it that takes 380 draws;
+ *  a share near a half is never known so closely within the draws allowed. */
+bool shareSettled(int agreeing, int draws) {
+    constexpr double z = 1.959963984540054;
+    constexpr double Precision = 0.01;
+    const double n = draws;
+    const double p = agreeing / n;
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z / (1 + z * z / n) * std::sqrt(p * (1 - p) / n + z * z / (4 * n * n));
+    return std::max(p - (centre - half), centre + half - p) <= Precision;
+}
 
 /** The landmarks moved by one draw's noise: `noise` holds two deviates a landmark. */
 template <std::size_t N>
@@ -82,7 +104,7 @@ std::array<TPointF, N> moved(const std::array<TPointF, N>& points,
                              int exact = -1) {
     std::array<TPointF, N> result = points;
     for (std::size_t i = 0; i < N; ++i) {
-        if (sigma[i] <= 0 || int(i) == exact)
+        if (sigma[i] <= 0 || int(i) == exact || (noise[2 * i] == 0 && noise[2 * i + 1] == 0))
             continue;
         result[i] = clampToRectangle({float(points[i].X + noise[2 * i] * sigma[i]),
                                       float(points[i].Y + noise[2 * i + 1] * sigma[i])});
@@ -90,9 +112,16 @@ std::array<TPointF, N> moved(const std::array<TPointF, N>& points,
     return result;
 }
 
-template <std::size_t N> void fill(Noise& noise, const std::array<double, N>& sigma, double* out) {
+/** One draw's deviates, two a landmark, for the landmarks the categories are made of (`used`, a
+ *  bit each): no other one can change an outcome. Each of those is drawn whatever its sigma, so
+ *  that a landmark's deviates do not depend on the others' sigmas. */
+template <std::size_t N>
+void fill(Noise& noise, const std::array<double, N>& sigma, std::uint64_t used, double* out) {
     for (std::size_t i = 0; i < N; ++i) {
-        // Drawn whatever the sigma, so that a landmark's deviates do not depend on the others'.
+        if (!(used >> i & 1)) {
+            out[2 * i] = out[2 * i + 1] = 0;
+            continue;
+        }
         out[2 * i] = noise.normal();
         out[2 * i + 1] = noise.normal();
         if (sigma[i] <= 0)
@@ -108,18 +137,10 @@ double quantile(std::vector<double>& values, double p) {
 
 } // namespace
 
-std::array<CategoryCode, 8> gradeCategories(const FrontResult& front, const SideResult& side) {
-    // GradeTable order: tKD, tKP, tND, tNP, tVS, tAPz, tAI, tSD.
-    return {sizeCode(side.forehead), sizeCode(side.foreheadSlope), sizeCode(side.noseBone),
-            int(front.nasalBone),    sizeCode(front.cheeks),       sizeCode(front.lowerJaw),
-            int(front.jawAsymmetry), sizeCode(side.chin)};
-}
-
 Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
-                    const FrontSigmas& frontSigma, const SideSigmas& sideSigma, int draws) {
-    const Outcome shown = outcomeOf(measureFront(front), measureSide(side));
+                    const FrontSigmas& frontSigma, const SideSigmas& sideSigma, int maxDraws) {
+    const Outcome shown = outcomeOf(frontCategories(front), sideCategories(side));
     Certainty c;
-    c.draws = draws;
     for (std::size_t g = 0; g < 8; ++g)
         c.grades[g] = {GradeTable[g].id, shown.categories[g], 0, {}};
     if (shown.winner >= 0)
@@ -129,11 +150,20 @@ Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
     std::array<double, 2 * SideLandmarkCount> sideNoise{};
     std::array<std::vector<double>, 7> scores;
     std::array<int, 7> wins{};
-    for (int d = 0; d < draws; ++d) {
-        fill(noise, frontSigma, frontNoise.data());
-        fill(noise, sideSigma, sideNoise.data());
-        const Outcome o = outcomeOf(measureFront(moved(front, frontSigma, frontNoise.data())),
-                                    measureSide(moved(side, sideSigma, sideNoise.data())));
+    // The shown results' agreeing draws so far: the eight grades', then the winner's.
+    const auto settled = [&](int draws) {
+        for (const GradeCertainty& g : c.grades)
+            if (g.shown >= 0 && !shareSettled(g.counts[std::size_t(g.shown)], draws))
+                return false;
+        return shown.winner < 0 || shareSettled(wins[std::size_t(shown.winner)], draws);
+    };
+    int d = 0;
+    while (d < maxDraws) {
+        fill(noise, frontSigma, frontCategoryLandmarks(), frontNoise.data());
+        fill(noise, sideSigma, sideCategoryLandmarks(), sideNoise.data());
+        const Outcome o = outcomeOf(frontCategories(moved(front, frontSigma, frontNoise.data())),
+                                    sideCategories(moved(side, sideSigma, sideNoise.data())));
+        ++d;
         for (std::size_t g = 0; g < 8; ++g)
             if (o.categories[g] >= 0)
                 ++c.grades[g].counts[std::size_t(o.categories[g])];
@@ -142,11 +172,14 @@ Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
             for (std::size_t i = 0; i < 7; ++i)
                 scores[i].push_back(o.scores[i]);
         }
+        if (d % SettleCheckEvery == 0 && settled(d))
+            break;
     }
+    c.draws = d;
     for (GradeCertainty& g : c.grades)
-        g.share = g.shown >= 0 && draws > 0 ? double(g.counts[std::size_t(g.shown)]) / draws : 0;
-    if (shown.winner >= 0 && draws > 0) {
-        c.winnerShare = double(wins[std::size_t(shown.winner)]) / draws;
+        g.share = g.shown >= 0 && d > 0 ? double(g.counts[std::size_t(g.shown)]) / d : 0;
+    if (shown.winner >= 0 && d > 0) {
+        c.winnerShare = double(wins[std::size_t(shown.winner)]) / d;
         int runnerUp = -1;
         for (std::size_t i = 0; i < 7; ++i)
             if (int(i) != shown.winner && wins[i] > 0 &&
@@ -154,7 +187,7 @@ Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
                 runnerUp = int(i);
         if (runnerUp >= 0) {
             c.runnerUp = GenotypeTable[std::size_t(runnerUp)].genotype;
-            c.runnerUpShare = double(wins[std::size_t(runnerUp)]) / draws;
+            c.runnerUpShare = double(wins[std::size_t(runnerUp)]) / d;
         }
     }
     for (std::size_t i = 0; i < 7; ++i) {
@@ -171,9 +204,16 @@ std::array<std::vector<DecisivePoint>, 9> decisivePoints(const FrontLandmarks& f
                                                          const SideLandmarks& side,
                                                          const FrontSigmas& frontSigma,
                                                          const SideSigmas& sideSigma, int draws) {
-    const Outcome shown = outcomeOf(measureFront(front), measureSide(side));
+    const Outcome shown = outcomeOf(frontCategories(front), sideCategories(side));
     constexpr int Targets = 9;
     constexpr int Landmarks = FrontLandmarkCount + SideLandmarkCount;
+    // Only a landmark the categories are made of can decide one: made exact, any other leaves
+    // every draw's outcome as it was, and its drop is 0 without drawing it again.
+    const std::uint64_t frontUsed = frontCategoryLandmarks();
+    const std::uint64_t sideUsed = sideCategoryLandmarks();
+    const auto decides = [](std::uint64_t used, int i, double sigma) {
+        return sigma > 0 && (used >> i & 1) != 0;
+    };
     // Changed results over the draws: with every landmark's noise, and with one landmark exact.
     std::array<int, Targets> changed{};
     std::vector<std::array<int, Targets>> changedWithout(Landmarks);
@@ -184,23 +224,32 @@ std::array<std::vector<DecisivePoint>, 9> decisivePoints(const FrontLandmarks& f
         for (int t = 0; t < Targets; ++t)
             into[std::size_t(t)] += o.target(t) != shown.target(t);
     };
-    for (int d = 0; d < draws; ++d) {
-        fill(noise, frontSigma, frontNoise.data());
-        fill(noise, sideSigma, sideNoise.data());
-        const FrontResult drawnFront = measureFront(moved(front, frontSigma, frontNoise.data()));
-        const SideResult drawnSide = measureSide(moved(side, sideSigma, sideNoise.data()));
+    int d = 0;
+    while (d < draws) {
+        fill(noise, frontSigma, frontUsed, frontNoise.data());
+        fill(noise, sideSigma, sideUsed, sideNoise.data());
+        const FrontCategories drawnFront =
+            frontCategories(moved(front, frontSigma, frontNoise.data()));
+        const SideCategories drawnSide = sideCategories(moved(side, sideSigma, sideNoise.data()));
+        ++d;
         count(outcomeOf(drawnFront, drawnSide), changed);
         // The same draw with one landmark where it stands: the other view's result is the same.
         for (int i = 0; i < FrontLandmarkCount; ++i)
-            if (frontSigma[std::size_t(i)] > 0)
-                count(outcomeOf(measureFront(moved(front, frontSigma, frontNoise.data(), i)),
+            if (decides(frontUsed, i, frontSigma[std::size_t(i)]))
+                count(outcomeOf(frontCategories(moved(front, frontSigma, frontNoise.data(), i)),
                                 drawnSide),
                       changedWithout[std::size_t(i)]);
         for (int i = 0; i < SideLandmarkCount; ++i)
-            if (sideSigma[std::size_t(i)] > 0)
-                count(
-                    outcomeOf(drawnFront, measureSide(moved(side, sideSigma, sideNoise.data(), i))),
-                    changedWithout[std::size_t(FrontLandmarkCount + i)]);
+            if (decides(sideUsed, i, sideSigma[std::size_t(i)]))
+                count(outcomeOf(drawnFront,
+                                sideCategories(moved(side, sideSigma, sideNoise.data(), i))),
+                      changedWithout[std::size_t(FrontLandmarkCount + i)]);
+        // Where no draw has changed anything yet, the result is sure to the precision shown
+        // and nothing decides it: no need for the rest.
+        if (d % SettleCheckEvery == 0 &&
+            std::all_of(changed.begin(), changed.end(), [](int n) { return n == 0; }) &&
+            shareSettled(d, d))
+            break;
     }
     std::array<std::vector<DecisivePoint>, Targets> result;
     for (int t = 0; t < Targets; ++t) {
@@ -208,13 +257,14 @@ std::array<std::vector<DecisivePoint>, 9> decisivePoints(const FrontLandmarks& f
             continue;
         for (int l = 0; l < Landmarks; ++l) {
             const bool isFront = l < FrontLandmarkCount;
-            const double sigma = isFront ? frontSigma[std::size_t(l)]
-                                         : sideSigma[std::size_t(l - FrontLandmarkCount)];
+            const int i = isFront ? l : l - FrontLandmarkCount;
+            if (!(isFront ? decides(frontUsed, i, frontSigma[std::size_t(i)])
+                          : decides(sideUsed, i, sideSigma[std::size_t(i)])))
+                continue;
             const int drop =
                 changed[std::size_t(t)] - changedWithout[std::size_t(l)][std::size_t(t)];
-            if (sigma > 0 && drop > 0)
-                result[std::size_t(t)].push_back(
-                    {isFront, isFront ? l : l - FrontLandmarkCount, double(drop) / draws});
+            if (drop > 0)
+                result[std::size_t(t)].push_back({isFront, i, double(drop) / d});
         }
         std::stable_sort(
             result[std::size_t(t)].begin(), result[std::size_t(t)].end(),

@@ -14,10 +14,6 @@ namespace kalvora {
 using FrontSigmas = std::array<double, FrontLandmarkCount>;
 using SideSigmas = std::array<double, SideLandmarkCount>;
 
-/** A grade's category as a number: a size 0 small, 1 medium, 2 large; a lean 0 left, 1 right,
- *  2 centred; -1 where a zero head length leaves it unmade. */
-using CategoryCode = int;
-
 /** How sure one of the eight grades is. */
 struct GradeCertainty {
     std::string_view name;       ///< "tKD" …, as GradeTable names it
@@ -49,15 +45,19 @@ struct Certainty {
 inline constexpr double UncertainBelow = 0.90;
 /** The guided check ends when the winner and every grade are at least this sure. */
 inline constexpr double SureFrom = 0.95;
+/** The most draws one certainty takes: where a share sits near a boundary. */
 inline constexpr int CertaintyDraws = 4000;
 
-/** Draws the landmarks `draws` times, each coordinate moved by Gaussian noise of its landmark's
- *  sigma and held in the rectangle as a drag is, and evaluates each draw as a determination
- *  does. The draws are seeded by the input itself: the same landmarks and sigmas give the same
- *  figures every time. */
+/** Draws the landmarks, each coordinate moved by Gaussian noise of its landmark's sigma and held
+ *  in the rectangle as a drag is, and grades each draw as a determination does (the categories
+ *  and scores alone, by the same formulas). It draws in hundreds and stops as soon as every
+ *  shown share — each grade's and the winner's — is known within one point (its 95 % Wilson
+ *  interval), which takes 400 draws where no draw disagrees, and `maxDraws` at the most. The
+ *  draws are seeded by the input itself: the same landmarks and sigmas give the same figures
+ *  every time. */
 Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
                     const FrontSigmas& frontSigma, const SideSigmas& sideSigma,
-                    int draws = CertaintyDraws);
+                    int maxDraws = CertaintyDraws);
 
 /** A landmark whose uncertainty decides a grade or the winner. */
 struct DecisivePoint {
@@ -70,12 +70,10 @@ struct DecisivePoint {
 /** What decides each uncertain result: for each of the eight grades (GradeTable order) and, last,
  *  the winner, the landmarks whose uncertainty decides it, most decisive first. Each is ranked
  *  by how far the share of draws that change that result falls when its own noise alone is
- *  removed (the same draws otherwise). Results that are certain get an empty list. */
+ *  removed (the same draws otherwise). Results that are certain get an empty list; where no
+ *  draw changes anything, the draws stop at 400. */
 std::array<std::vector<DecisivePoint>, 9>
 decisivePoints(const FrontLandmarks& front, const SideLandmarks& side,
                const FrontSigmas& frontSigma, const SideSigmas& sideSigma, int draws = 1000);
-
-/** The category codes of a determination's eight grades, GradeTable order. */
-std::array<CategoryCode, 8> gradeCategories(const FrontResult& front, const SideResult& side);
 
 } // namespace kalvora

@@ -1,5 +1,7 @@
 #include "Evaluation.h"
 
+#include "Rules.h"
+
 namespace kalvora {
 
 std::optional<FeatureGrades> combineGrades(const FrontGrades& front, const SideGrades& side) {
@@ -21,6 +23,39 @@ Evaluation evaluateMeasurements(const FrontLandmarks& front, const SideLandmarks
     if (e.grades)
         e.ranking = rankGenotypes(*e.grades);
     return e;
+}
+
+namespace {
+CategoryCode sizeCode(const std::optional<SizeCategory>& size) {
+    return size ? int(*size) : -1;
+}
+} // namespace
+
+std::array<CategoryCode, 8> gradeCategories(const FrontCategories& front,
+                                            const SideCategories& side) {
+    // GradeTable order: tKD, tKP, tND, tNP, tVS, tAPz, tAI, tSD.
+    return {sizeCode(side.forehead), sizeCode(side.foreheadSlope), sizeCode(side.noseBone),
+            int(front.nasalBone),    sizeCode(front.cheeks),       sizeCode(front.lowerJaw),
+            int(front.jawAsymmetry), sizeCode(side.chin)};
+}
+
+NumericEvaluation evaluateNumbers(const FrontCategories& front, const SideCategories& side) {
+    NumericEvaluation e;
+    e.categories = gradeCategories(front, side);
+    const std::optional<FeatureGrades> grades = combineGrades(front.grades, side.grades);
+    if (!grades)
+        return e;
+    // The ranking's winner: the highest score, the earliest in table order among equal ones.
+    for (std::size_t i = 0; i < GenotypeTable.size(); ++i) {
+        e.scores[i] = genotypeScore(GenotypeTable[i], *grades);
+        if (e.winner < 0 || e.scores[i] > e.scores[std::size_t(e.winner)])
+            e.winner = int(i);
+    }
+    return e;
+}
+
+NumericEvaluation evaluateNumbers(const FrontLandmarks& front, const SideLandmarks& side) {
+    return evaluateNumbers(frontCategories(front), sideCategories(side));
 }
 
 Evaluation evaluate(const FrontLandmarks& front, const SideLandmarks& side,

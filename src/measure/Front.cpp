@@ -10,8 +10,14 @@ namespace {
 // Landmark coordinates as the formulas read them: two-decimal values of P1..P28 (1-based).
 struct FrontReader {
     const FrontLandmarks& P;
-    Extended x(int n) const { return twoDecimalValue(P[n - 1].X); }
-    Extended y(int n) const { return twoDecimalValue(P[n - 1].Y); }
+    std::uint64_t* read = nullptr; ///< where to note the landmarks read, when it is set
+    Extended x(int n) const { return twoDecimalValue(at(n).X); }
+    Extended y(int n) const { return twoDecimalValue(at(n).Y); }
+    const TPointF& at(int n) const {
+        if (read)
+            *read |= std::uint64_t(1) << (n - 1);
+        return P[n - 1];
+    }
     // Worked out afresh for each percentage, as the labels have always shown it.
     Extended headLength() const { return y(4) - y(3); }
     std::optional<double> percent(Extended numerator) const {
@@ -25,6 +31,27 @@ constexpr double JawLargeFrom = 65;
 constexpr double SmileBelow = 2.7;
 constexpr double LipsAbove = 13;
 
+// The quantities the categories are made of, each written once for both the measurement and the
+// categories alone.
+Extended cheekWidth(const FrontReader& r) {
+    return r.x(14) - r.x(13);
+}
+Extended jawWidth(const FrontReader& r) {
+    return r.x(22) - r.x(21);
+}
+double nasalLeft(const FrontReader& r) {
+    return static_cast<double>(r.x(16) - r.x(17));
+}
+double nasalRight(const FrontReader& r) {
+    return static_cast<double>(r.x(18) - r.x(16));
+}
+double jawLeft(const FrontReader& r) {
+    return static_cast<double>(r.x(4) - r.x(21));
+}
+double jawRight(const FrontReader& r) {
+    return static_cast<double>(r.x(22) - r.x(4));
+}
+
 double leanGrade(Lean lean, double centreGrade) {
     switch (lean) {
     case Lean::Left:
@@ -37,7 +64,47 @@ double leanGrade(Lean lean, double centreGrade) {
     return centreGrade;
 }
 
+FrontCategories categorise(const std::optional<double>& cheekPercent,
+                           const std::optional<double>& jawPercent, double nasalLeftPart,
+                           double nasalRightPart, double jawLeftPart, double jawRightPart) {
+    FrontCategories c;
+    if (cheekPercent)
+        c.cheeks = *cheekPercent < CheekLargeFrom ? SizeCategory::Small : SizeCategory::Large;
+    if (jawPercent)
+        c.lowerJaw = sizeByThresholds(*jawPercent, JawMediumFrom, JawLargeFrom);
+    c.nasalBone = leanOf(nasalLeftPart, nasalRightPart);
+    c.jawAsymmetry = leanOf(jawLeftPart, jawRightPart);
+
+    FrontGrades& g = c.grades;
+    if (c.cheeks)
+        g.tVS = *c.cheeks == SizeCategory::Small ? 1.0 : 2.0;
+    if (c.lowerJaw)
+        g.tAPz = sizeGrade(*c.lowerJaw);
+    g.tNP = leanGrade(c.nasalBone, 0);    // a centred nasal bone grades 0 ...
+    g.tAI = leanGrade(c.jawAsymmetry, 3); // ... a symmetric jaw 3: the point tables rely on it
+    return c;
+}
+
+FrontCategories categoriesOf(const FrontReader& r) {
+    return categorise(r.percent(cheekWidth(r)), r.percent(jawWidth(r)), nasalLeft(r), nasalRight(r),
+                      jawLeft(r), jawRight(r));
+}
+
 } // namespace
+
+FrontCategories frontCategories(const FrontLandmarks& P) {
+    return categoriesOf(FrontReader{P});
+}
+
+std::uint64_t frontCategoryLandmarks() {
+    static const std::uint64_t read = [] {
+        std::uint64_t bits = 0;
+        const FrontLandmarks anywhere{};
+        categoriesOf(FrontReader{anywhere, &bits});
+        return bits;
+    }();
+    return read;
+}
 
 FrontResult measureFront(const FrontLandmarks& P) {
     const FrontReader r{P};
@@ -51,38 +118,25 @@ FrontResult measureFront(const FrontLandmarks& P) {
     q.FrontHeadLength = static_cast<double>(r.headLength());
     q.FrontForeheadHeight = static_cast<double>(r.y(5) - r.y(1));
     q.Kakta = r.percent(r.y(5) - r.y(1));
-    q.CheekWidth = static_cast<double>(r.x(14) - r.x(13));
-    q.SkruostuIlgis = r.percent(r.x(14) - r.x(13));
-    q.JawWidth = static_cast<double>(r.x(22) - r.x(21));
-    q.ApatinisZandikaulisIlgis = r.percent(r.x(22) - r.x(21));
+    q.CheekWidth = static_cast<double>(cheekWidth(r));
+    q.SkruostuIlgis = r.percent(cheekWidth(r));
+    q.JawWidth = static_cast<double>(jawWidth(r));
+    q.ApatinisZandikaulisIlgis = r.percent(jawWidth(r));
     q.ForeheadTopWidth = static_cast<double>(r.x(2) - r.x(1));
     q.KaktaPlotisVirsus = r.percent(r.x(2) - r.x(1));
     q.ForeheadBottomWidth = static_cast<double>(r.x(8) - r.x(5));
     q.KaktaPlotisApacia = r.percent(r.x(8) - r.x(5));
-    q.NosisDesine = static_cast<double>(r.x(16) - r.x(17));
-    q.NosisKaire = static_cast<double>(r.x(18) - r.x(16));
+    q.NosisDesine = nasalLeft(r);
+    q.NosisKaire = nasalRight(r);
     q.NosiesIlgis = static_cast<double>(r.y(15) - r.y(16));
     q.NosiesIlgisProcentai = r.percent(r.y(15) - r.y(16));
-    q.ZandikaulisDesine = static_cast<double>(r.x(4) - r.x(21));
-    q.ZandikaulisKaire = static_cast<double>(r.x(22) - r.x(4));
+    q.ZandikaulisDesine = jawLeft(r);
+    q.ZandikaulisKaire = jawRight(r);
 
     result.smileFixed = q.LuposSypsena < SmileBelow && q.Lupos > LipsAbove;
-    if (q.SkruostuIlgis)
-        result.cheeks =
-            *q.SkruostuIlgis < CheekLargeFrom ? SizeCategory::Small : SizeCategory::Large;
-    if (q.ApatinisZandikaulisIlgis)
-        result.lowerJaw =
-            sizeByThresholds(*q.ApatinisZandikaulisIlgis, JawMediumFrom, JawLargeFrom);
-    result.nasalBone = leanOf(q.NosisDesine, q.NosisKaire);
-    result.jawAsymmetry = leanOf(q.ZandikaulisDesine, q.ZandikaulisKaire);
-
-    FrontGrades& g = result.grades;
-    if (result.cheeks)
-        g.tVS = *result.cheeks == SizeCategory::Small ? 1.0 : 2.0;
-    if (result.lowerJaw)
-        g.tAPz = sizeGrade(*result.lowerJaw);
-    g.tNP = leanGrade(result.nasalBone, 0);    // a centred nasal bone grades 0 ...
-    g.tAI = leanGrade(result.jawAsymmetry, 3); // ... a symmetric jaw 3: the point tables rely on it
+    static_cast<FrontCategories&>(result) =
+        categorise(q.SkruostuIlgis, q.ApatinisZandikaulisIlgis, q.NosisDesine, q.NosisKaire,
+                   q.ZandikaulisDesine, q.ZandikaulisKaire);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "Categories.h"
 #include "landmarks/Landmarks.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace kalvora {
@@ -42,20 +43,31 @@ struct FrontGrades {
     double tAI = 0;
 };
 
-struct FrontResult {
-    FrontMeasurements quantities;
-    bool smileFixed = false;
+/** What the front photo grades: its categories and grades. */
+struct FrontCategories {
     std::optional<SizeCategory> cheeks;
     std::optional<SizeCategory> lowerJaw;
     Lean nasalBone = Lean::Centre;
     Lean jawAsymmetry = Lean::Centre;
     FrontGrades grades;
+};
+
+struct FrontResult : FrontCategories {
+    FrontMeasurements quantities;
+    bool smileFixed = false;
 
     bool headLengthIsZero() const { return !quantities.Kakta.has_value(); }
 };
 
 /** Measures the front photo from P1..P28. */
 FrontResult measureFront(const FrontLandmarks& P);
+
+/** The front's categories alone, as measureFront makes them (the same formulas, bit for bit),
+ *  without the quantities that grade nothing: what each draw of the certainty needs. */
+FrontCategories frontCategories(const FrontLandmarks& P);
+/** The landmarks the categories are made of, a bit each (1 << 0 for P1): moving any other one
+ *  changes no category. */
+std::uint64_t frontCategoryLandmarks();
 
 /** The texts of the 25 front value labels. */
 LabelTexts frontLabelTexts(const FrontResult& result, std::string_view decimalSeparator);

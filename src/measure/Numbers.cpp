@@ -24,7 +24,19 @@ std::string withSeparator(std::string text, std::string_view decimalSeparator) {
 } // namespace
 
 Extended twoDecimalValue(float coordinate) {
-    return static_cast<Extended>(hundredths(coordinate)) / 100;
+    // A float times 100 is exact in a double as well (24 + 7 bits), and a double rounds without a
+    // library call: the same hundredths as rounding it in extended precision, many times faster.
+    // Each draw of the certainty reads every coordinate this way.
+    const double scaled = double(coordinate) * 100;
+    if (!(std::fabs(scaled) < 0x1p52))
+        return static_cast<Extended>(hundredths(coordinate)) / 100;
+    auto whole = static_cast<long long>(scaled); // towards zero
+    const double rest = scaled - double(whole);  // exact
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return static_cast<Extended>(whole) / 100;
 }
 
 std::string plainText(double value, std::string_view decimalSeparator) {

@@ -12,9 +12,14 @@ namespace {
 
 struct SideReader {
     const SideLandmarks& S;
-    const TPointF& point(int n) const { return S[n - 1]; }
-    Extended x(int n) const { return twoDecimalValue(S[n - 1].X); }
-    Extended y(int n) const { return twoDecimalValue(S[n - 1].Y); }
+    std::uint64_t* read = nullptr; ///< where to note the landmarks read, when it is set
+    const TPointF& point(int n) const {
+        if (read)
+            *read |= std::uint64_t(1) << (n - 1);
+        return S[n - 1];
+    }
+    Extended x(int n) const { return twoDecimalValue(point(n).X); }
+    Extended y(int n) const { return twoDecimalValue(point(n).Y); }
     Extended headLength() const { return y(15) - y(1); }
     std::optional<double> percent(Extended numerator) const {
         return percentage(numerator, headLength());
@@ -50,7 +55,72 @@ std::optional<double> gradeOf(const std::optional<SizeCategory>& size) {
     return sizeGrade(*size);
 }
 
+// The quantities the categories are made of, each written once for both the measurement and the
+// categories alone.
+Extended foreheadHeight(const SideReader& r) {
+    return r.y(3) - r.y(2);
+}
+double foreheadSlope(const SideReader& r) {
+    return static_cast<double>(r.x(2) - r.x(3));
+}
+Extended chinOffset(const SideReader& r) {
+    return r.x(14) - r.x(15);
+}
+// Whether S7 lies in the triangle S8, S4, S9: inside, the nose bone stays behind the straight
+// line from the root to the tip and has no hump.
+bool noseHump(const SideReader& r) {
+    const auto d = [](Extended v) { return static_cast<double>(v); };
+    return !isInside(d(r.x(8)), d(r.y(8)), d(r.x(4)), d(r.y(4)), d(r.x(9)), d(r.y(9)), d(r.x(7)),
+                     d(r.y(7)));
+}
+// The geometry helpers that take whole points get the landmarks unrounded.
+double noseBoneRise(const SideReader& r) {
+    return DistancePtToSegment(r.point(7), r.point(8), r.point(4));
+}
+
+SideCategories categorise(const std::optional<double>& foreheadPercent,
+                          const std::optional<double>& slopePercent,
+                          const std::optional<double>& chinPercent, bool hump,
+                          const std::optional<double>& risePercent) {
+    SideCategories c;
+    c.forehead = categoryOf(foreheadPercent, ForeheadLow, ForeheadHigh);
+    c.foreheadSlope = categoryOf(slopePercent, SlopeLow, SlopeHigh);
+    c.chin = categoryOf(chinPercent, ChinLow, ChinHigh);
+    c.noseHump = hump;
+    c.noseBone = hump ? categoryOf(risePercent, HumpLow, HumpHigh)
+                      : SizeCategory::Small; // no hump: small, however far S7 lies
+
+    SideGrades& g = c.grades;
+    g.tKD = gradeOf(c.forehead);
+    g.tKP = gradeOf(c.foreheadSlope);
+    g.tSD = gradeOf(c.chin);
+    g.tND = gradeOf(c.noseBone);
+    return c;
+}
+
+SideCategories categoriesOf(const SideReader& r) {
+    const std::optional<double> foreheadPercent = r.percent(foreheadHeight(r));
+    const std::optional<double> slopePercent = r.percent(foreheadSlope(r));
+    const std::optional<double> chinPercent = r.percent(chinOffset(r));
+    const bool hump = noseHump(r);
+    return categorise(foreheadPercent, slopePercent, chinPercent, hump, r.percent(noseBoneRise(r)));
+}
+
 } // namespace
+
+SideCategories sideCategories(const SideLandmarks& S) {
+    return categoriesOf(SideReader{S});
+}
+
+std::uint64_t sideCategoryLandmarks() {
+    static const std::uint64_t read = [] {
+        std::uint64_t bits = 0;
+        const SideLandmarks anywhere{};
+        categoriesOf(SideReader{anywhere, &bits});
+        return bits;
+    }();
+    return read;
+}
 
 SideResult measureSide(const SideLandmarks& S) {
     const SideReader r{S};
@@ -58,8 +128,8 @@ SideResult measureSide(const SideLandmarks& S) {
     SideMeasurements& q = result.quantities;
 
     q.HeadLength = static_cast<double>(r.headLength());
-    q.ForeheadHeight = static_cast<double>(r.y(3) - r.y(2));
-    q.Kakta = r.percent(r.y(3) - r.y(2));
+    q.ForeheadHeight = static_cast<double>(foreheadHeight(r));
+    q.Kakta = r.percent(foreheadHeight(r));
 
     q.Nosis = r.distance(8, 4);
     q.Nosikaulis = r.distance(8, 7);
@@ -68,7 +138,7 @@ SideResult measureSide(const SideLandmarks& S) {
     q.NosikaulisIlgis = r.distance(9, 7);
     q.Snerves = r.distance(9, 8);
 
-    q.KaktosPakrypimas = static_cast<double>(r.x(2) - r.x(3));
+    q.KaktosPakrypimas = foreheadSlope(r);
     q.KaktosPakrypimasProcentai = r.percent(q.KaktosPakrypimas);
     q.NosisSmailumoIlgis = static_cast<double>(r.y(9) - r.y(8));
     q.NosisSmailumasProcentai = r.percent(q.NosisSmailumoIlgis);
@@ -78,16 +148,10 @@ SideResult measureSide(const SideLandmarks& S) {
     q.Pakausis = r.percent(r.x(6) - r.x(4));
     q.NasionChinOffset = static_cast<double>(r.x(4) - r.x(15));
     q.NosikaulioVKakta = r.percent(r.x(4) - r.x(15));
-    q.ChinOffset = static_cast<double>(r.x(14) - r.x(15));
-    q.Smakro = r.percent(r.x(14) - r.x(15));
+    q.ChinOffset = static_cast<double>(chinOffset(r));
+    q.Smakro = r.percent(chinOffset(r));
 
-    // Whether S7 lies in the triangle S8, S4, S9: inside, the nose bone stays behind the straight
-    // line from the root to the tip and has no hump.
-    const auto d = [](Extended v) { return static_cast<double>(v); };
-    result.noseHump = !isInside(d(r.x(8)), d(r.y(8)), d(r.x(4)), d(r.y(4)), d(r.x(9)), d(r.y(9)),
-                                d(r.x(7)), d(r.y(7)));
-    // The geometry helpers that take whole points get the landmarks unrounded.
-    q.NosikaulisIskilimas = DistancePtToSegment(r.point(7), r.point(8), r.point(4));
+    q.NosikaulisIskilimas = noseBoneRise(r);
     q.NosikaulisIskilimasProcentai = r.percent(q.NosikaulisIskilimas);
     q.NosikaulioPlotas = TriangleAreaCalculation(r.point(8), r.point(4), r.point(9));
     q.NosikaulioPlotasIskilimas = TriangleAreaCalculation(r.point(8), r.point(7), r.point(4));
@@ -95,18 +159,9 @@ SideResult measureSide(const SideLandmarks& S) {
                                       q.NosikaulioPlotasIskilimas);
     q.NosikaulioPlotasProcentai = r.percent(q.NosPlotas);
 
-    result.forehead = categoryOf(q.Kakta, ForeheadLow, ForeheadHigh);
-    result.foreheadSlope = categoryOf(q.KaktosPakrypimasProcentai, SlopeLow, SlopeHigh);
-    result.chin = categoryOf(q.Smakro, ChinLow, ChinHigh);
-    result.noseBone = result.noseHump
-                          ? categoryOf(q.NosikaulisIskilimasProcentai, HumpLow, HumpHigh)
-                          : SizeCategory::Small; // no hump: small, however far S7 lies
-
-    SideGrades& g = result.grades;
-    g.tKD = gradeOf(result.forehead);
-    g.tKP = gradeOf(result.foreheadSlope);
-    g.tSD = gradeOf(result.chin);
-    g.tND = gradeOf(result.noseBone);
+    static_cast<SideCategories&>(result) =
+        categorise(q.Kakta, q.KaktosPakrypimasProcentai, q.Smakro, noseHump(r),
+                   q.NosikaulisIskilimasProcentai);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "Categories.h"
 #include "landmarks/Landmarks.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace kalvora {
@@ -59,20 +60,30 @@ struct SideGrades {
     std::optional<double> tND;
 };
 
-struct SideResult {
-    SideMeasurements quantities;
+/** What the side photo grades: its categories and grades. */
+struct SideCategories {
     std::optional<SizeCategory> forehead;
     std::optional<SizeCategory> foreheadSlope;
     std::optional<SizeCategory> chin;
     bool noseHump = false; ///< S7 stands out of the triangle S8, S4, S9
     std::optional<SizeCategory> noseBone;
     SideGrades grades;
+};
+
+struct SideResult : SideCategories {
+    SideMeasurements quantities;
 
     bool headLengthIsZero() const { return !quantities.Kakta.has_value(); }
 };
 
 /** Measures the side photo from S1..S17. */
 SideResult measureSide(const SideLandmarks& S);
+
+/** The side's categories alone, as measureSide makes them (the same formulas, bit for bit),
+ *  without the quantities that grade nothing: what each draw of the certainty needs. */
+SideCategories sideCategories(const SideLandmarks& S);
+/** The landmarks the categories are made of, a bit each (1 << 0 for S1). */
+std::uint64_t sideCategoryLandmarks();
 
 /** The texts of the side value labels. */
 LabelTexts sideLabelTexts(const SideResult& result, std::string_view decimalSeparator);

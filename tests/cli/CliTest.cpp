@@ -773,7 +773,7 @@ TEST(Cli, MeasureTellsHowSureWhenTheInputSaysHowUncertain) {
     const Outcome exact = runWith({"measure", "--sigma", "0"}, sampleInput());
     ASSERT_EQ(exact.exitCode, Success) << exact.err.toStdString();
     const QJsonObject sure = exact.json()["certainty"].toObject();
-    EXPECT_EQ(sure["draws"].toInt(), 4000);
+    EXPECT_EQ(sure["draws"].toInt(), 400); // no draw disagrees: as few as tell it to a point
     EXPECT_EQ(sure["winner"].toDouble(), 1.0);
     EXPECT_EQ(sure["grades"].toObject().keys(), exact.json()["grades"].toObject().keys());
     for (const QJsonValue share : sure["grades"].toObject())

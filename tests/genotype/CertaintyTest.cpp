@@ -1,8 +1,11 @@
 #include "genotype/Certainty.h"
+#include "genotype/Rules.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 
 namespace kalvora {
 namespace {
@@ -16,6 +19,7 @@ struct Face {
      *  draws is 0.8 % at 50 %. */
     std::array<std::pair<double, double>, 8> shares;
     double winnerShare;
+    int draws; ///< as many as the shares need: 400 where nothing is in doubt
 };
 void PrintTo(const Face& f, std::ostream* os) {
     *os << f.what;
@@ -41,7 +45,7 @@ TEST_P(CertaintyOf, EveryGradeAndTheWinner) {
     SideSigmas sideSigma{};
     GetParam().make(front, side, frontSigma, sideSigma);
     const Certainty c = certainty(front, side, frontSigma, sideSigma);
-    EXPECT_EQ(c.draws, CertaintyDraws);
+    EXPECT_EQ(c.draws, GetParam().draws);
     for (std::size_t g = 0; g < 8; ++g)
         EXPECT_NEAR(c.grades[g].share, GetParam().shares[g].first, GetParam().shares[g].second)
             << c.grades[g].name;
@@ -57,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Face{"exact places: sure everywhere",
                          [](FrontLandmarks&, SideLandmarks&, FrontSigmas&, SideSigmas&) {},
                          {Sure, Sure, Sure, Sure, Sure, Sure, Sure, Sure},
-                         1.0},
+                         1.0,
+                         400},
                     Face{"far from every boundary, a quarter unit of noise",
                          [](FrontLandmarks& f, SideLandmarks& s, FrontSigmas& fs, SideSigmas& ss) {
                              clearOfBoundaries(f, s);
@@ -65,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                              ss.fill(0.25);
                          },
                          {Sure, Sure, Sure, Sure, Sure, Sure, Sure, Sure},
-                         1.0},
+                         1.0,
+                         400},
                     Face{"the forehead exactly on its boundary",
                          [](FrontLandmarks& f, SideLandmarks& s, FrontSigmas&, SideSigmas& ss) {
                              clearOfBoundaries(f, s);
@@ -74,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                              ss[2] = 0.5;
                          },
                          {std::pair{0.5, 0.03}, Sure, Sure, Sure, Sure, Sure, Sure, Sure},
-                         0.5}),
+                         0.5,
+                         CertaintyDraws}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -118,6 +125,138 @@ TEST(Certainty, ScoreRangesHoldTheShownScores) {
     EXPECT_EQ(c.scores[0].genotype, "Кестора");
     EXPECT_LE(c.scores[0].low, 93.75);
     EXPECT_GE(c.scores[0].high, 93.75);
+}
+
+/** Faces about the sample, each landmark moved up to `spread` units: many sit near a boundary
+ *  somewhere, a few have a zero head length. */
+std::pair<FrontLandmarks, SideLandmarks> randomFace(std::mt19937& random, float spread) {
+    std::uniform_real_distribution<float> offset(-spread, spread);
+    FrontLandmarks front = frontSamplePositions();
+    SideLandmarks side = sideSamplePositions();
+    for (TPointF& p : front)
+        p = {p.X + offset(random), p.Y + offset(random)};
+    for (TPointF& p : side)
+        p = {p.X + offset(random), p.Y + offset(random)};
+    if (random() % 10 == 0)
+        front[3].Y = front[2].Y;
+    if (random() % 10 == 0)
+        side[14].Y = side[0].Y;
+    return {front, side};
+}
+
+// The draws grade in numbers alone; they must grade every face as a determination does, bit for
+// bit: categories, every score and the winner.
+TEST(Certainty, TheDrawsGradeEveryFaceAsTheDeterminationDoes) {
+    std::mt19937 random(16122026);
+    for (int n = 0; n < 20000; ++n) {
+        const auto [front, side] = randomFace(random, n % 2 ? 3.0f : 12.0f);
+        const NumericEvaluation numbers = evaluateNumbers(front, side);
+        const Evaluation shown = evaluate(front, side, ".");
+        ASSERT_EQ(numbers.categories, gradeCategories(shown.front, shown.side)) << n;
+        ASSERT_EQ(sideCategories(side).noseHump, shown.side.noseHump) << n;
+        ASSERT_EQ(numbers.winner >= 0, shown.ranking.has_value()) << n;
+        if (!shown.ranking)
+            continue;
+        EXPECT_EQ(GenotypeTable[std::size_t(numbers.winner)].genotype, (*shown.ranking)[0].genotype)
+            << n;
+        for (const RankedGenotype& row : *shown.ranking) {
+            for (std::size_t i = 0; i < GenotypeTable.size(); ++i) {
+                if (GenotypeTable[i].genotype == row.genotype) {
+                    ASSERT_EQ(numbers.scores[i], row.score) << n;
+                }
+            }
+        }
+    }
+}
+
+// Decisive points skip the landmarks no category is made of: moving one must change nothing.
+TEST(Certainty, LandmarksNoCategoryReadsChangeNoCategory) {
+    std::mt19937 random(1612);
+    std::uniform_real_distribution<float> far(-40, 40);
+    for (int n = 0; n < 2000; ++n) {
+        auto [front, side] = randomFace(random, 6);
+        const auto shown = gradeCategories(frontCategories(front), sideCategories(side));
+        for (std::size_t i = 0; i < front.size(); ++i)
+            if (!(frontCategoryLandmarks() >> i & 1))
+                front[i] = {front[i].X + far(random), front[i].Y + far(random)};
+        for (std::size_t i = 0; i < side.size(); ++i)
+            if (!(sideCategoryLandmarks() >> i & 1))
+                side[i] = {side[i].X + far(random), side[i].Y + far(random)};
+        ASSERT_EQ(gradeCategories(frontCategories(front), sideCategories(side)), shown) << n;
+    }
+    EXPECT_NE(frontCategoryLandmarks(), 0u);
+    EXPECT_NE(sideCategoryLandmarks(), 0u);
+}
+
+// An independent Monte-Carlo — the library's generator and normal distribution, the whole
+// measurement of each draw, 16 000 draws — agrees with the certainty: every share within 0.02,
+// or, for a share so near a half that 4000 draws cannot pin it down to that, within what the two
+// estimates' own scatter allows; and on the whole no further apart than 0.01.
+TEST(Certainty, AgreesWithAPlainMonteCarloOverManyFaces) {
+    std::mt19937 random(2026);
+    double apart = 0;
+    int shares = 0;
+    const auto agree = [&](double share, int draws, double reference, int referenceDraws) {
+        const double p = reference;
+        const double scatter = 3.5 * std::sqrt(p * (1 - p) / draws + p * (1 - p) / referenceDraws);
+        apart += std::fabs(share - reference);
+        ++shares;
+        return std::fabs(share - reference) <= std::max(0.02, scatter);
+    };
+    for (int n = 0; n < 16; ++n) {
+        const auto [front, side] = randomFace(random, 2);
+        FrontSigmas frontSigma;
+        SideSigmas sideSigma;
+        std::uniform_real_distribution<double> sigma(0.1, 1.5);
+        for (double& s : frontSigma)
+            s = sigma(random);
+        for (double& s : sideSigma)
+            s = sigma(random);
+        const Certainty c = certainty(front, side, frontSigma, sideSigma);
+
+        std::mt19937_64 engine(n);
+        std::normal_distribution<double> normal;
+        std::array<int, 8> agreeing{};
+        int winnerAgreeing = 0;
+        const auto shownRanking = evaluateMeasurements(front, side).ranking;
+        constexpr int Draws = 16000; // four times the most the certainty draws: its error is small
+        for (int d = 0; d < Draws; ++d) {
+            FrontLandmarks f = front;
+            SideLandmarks s = side;
+            for (std::size_t i = 0; i < f.size(); ++i)
+                f[i] = clampToRectangle({float(f[i].X + normal(engine) * frontSigma[i]),
+                                         float(f[i].Y + normal(engine) * frontSigma[i])});
+            for (std::size_t i = 0; i < s.size(); ++i)
+                s[i] = clampToRectangle({float(s[i].X + normal(engine) * sideSigma[i]),
+                                         float(s[i].Y + normal(engine) * sideSigma[i])});
+            const Evaluation e = evaluateMeasurements(f, s);
+            const auto drawn = gradeCategories(e.front, e.side);
+            for (std::size_t g = 0; g < 8; ++g)
+                agreeing[g] += drawn[g] == c.grades[g].shown;
+            // The winner: the best score, the earliest in table order among equal ones.
+            if (e.grades && shownRanking) {
+                std::size_t best = 0;
+                for (std::size_t i = 1; i < GenotypeTable.size(); ++i)
+                    if (genotypeScore(GenotypeTable[i], *e.grades) >
+                        genotypeScore(GenotypeTable[best], *e.grades))
+                        best = i;
+                winnerAgreeing += GenotypeTable[best].genotype == c.winner;
+            }
+        }
+        for (std::size_t g = 0; g < 8; ++g) {
+            if (c.grades[g].shown >= 0) {
+                EXPECT_TRUE(agree(c.grades[g].share, c.draws, double(agreeing[g]) / Draws, Draws))
+                    << "face " << n << ", " << c.grades[g].name << ": " << c.grades[g].share
+                    << " against " << double(agreeing[g]) / Draws;
+            }
+        }
+        if (shownRanking) {
+            EXPECT_TRUE(agree(c.winnerShare, c.draws, double(winnerAgreeing) / Draws, Draws))
+                << "face " << n << ": " << c.winnerShare << " against "
+                << double(winnerAgreeing) / Draws;
+        }
+    }
+    EXPECT_LE(apart / shares, 0.01);
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cmath>
+#include <cstring>
+#include <random>
 
 namespace kalvora {
 namespace {
@@ -16,6 +20,32 @@ TEST(TwoDecimalValue, RoundsToHundredthsWithHalvesAwayFromZero) {
     // Equals the extended reading of the text, not the double one.
     EXPECT_EQ(twoDecimalValue(484.52f), 484.52L);
     EXPECT_NE(twoDecimalValue(484.52f), static_cast<long double>(484.52));
+}
+
+// The reading rounds in doubles for speed; it must give the hundredths that rounding in extended
+// precision gives, for every float: exact halves, huge values, NaN and infinities included.
+TEST(TwoDecimalValue, AgreesWithRoundingInExtendedPrecision) {
+    const auto extended = [](float f) {
+        return static_cast<long double>(std::llround(static_cast<long double>(f) * 100)) / 100;
+    };
+    const auto same = [](long double a, long double b) {
+        return std::memcmp(&a, &b, 10) == 0 || (std::isnan(a) && std::isnan(b));
+    };
+    std::mt19937 bits(20261216);
+    for (int i = 0; i < 2'000'000; ++i) {
+        std::uint32_t raw = bits();
+        if (i % 2) // half of them within the rectangle, where every landmark lies
+            raw = std::bit_cast<std::uint32_t>(
+                float(std::uniform_real_distribution<double>(-100, 700)(bits)));
+        const auto f = std::bit_cast<float>(raw);
+        if (std::fabs(double(f) * 100) >= 0x1p62 || std::isnan(f))
+            continue; // out of llround's range: either answer is unspecified
+        ASSERT_TRUE(same(twoDecimalValue(f), extended(f))) << f;
+    }
+    for (int k = -80000; k <= 80000; ++k) { // eighths: every odd one is an exact half hundredth
+        const float eighth = float(k) / 8;
+        ASSERT_TRUE(same(twoDecimalValue(eighth), extended(eighth))) << eighth;
+    }
 }
 
 TEST(TwoDecimalValue, DoesNotDependOnTheProcessLocale) {
