@@ -62,26 +62,49 @@ void BM_Evaluate(benchmark::State& state) {
 }
 BENCHMARK(BM_Evaluate)->Unit(benchmark::kMicrosecond);
 
-// A study of N faces as JSON Lines to a measurements table.
-void BM_Batch(benchmark::State& state) {
-    const auto count = state.range(0);
-    const QString input = QDir::temp().filePath(QString("kalvora-bench-%1.jsonl").arg(count));
-    const QString table = QDir::temp().filePath("kalvora-bench-batch.csv");
-    if (!QFile::exists(input)) {
-        QJsonArray front, side;
-        for (const TPointF& p : frontSamplePositions())
-            front.append(QJsonArray{p.X, p.Y});
-        for (const TPointF& p : sideSamplePositions())
-            side.append(QJsonArray{p.X, p.Y});
-        QFile file(input);
-        file.open(QIODevice::WriteOnly);
-        for (qint64 i = 0; i < count; ++i) {
-            front[3] = QJsonArray{421, 250 + double(i % 100) / 4}; // a chin for each face
-            file.write(QJsonDocument(QJsonObject{{"front", front}, {"side", side}})
-                           .toJson(QJsonDocument::Compact) +
-                       '\n');
-        }
+enum class Uncertainty { None, ClearFaces, NearBoundaries };
+
+/** N landmark documents as JSON Lines, a chin of its own for each face. With uncertainty, each
+ *  says its landmarks are half a unit unsure, as placement's documents do: faces moved clear of
+ *  every category boundary, or the sample face itself, whose grades sit near theirs. */
+QString studyFile(qint64 count, Uncertainty uncertainty) {
+    const QString input = QDir::temp().filePath(
+        QString("kalvora-bench-%1-%2.jsonl").arg(count).arg(int(uncertainty)));
+    if (QFile::exists(input))
+        return input;
+    FrontLandmarks frontPoints = frontSamplePositions();
+    SideLandmarks sidePoints = sideSamplePositions();
+    if (uncertainty == Uncertainty::ClearFaces) {
+        sidePoints[6].X -= 4; // a plain hump, a nasal bone and a jaw that lean, a chin forward
+        frontPoints[17].X += 6;
+        frontPoints[21].X += 6;
+        sidePoints[13].X += 3;
     }
+    QJsonArray front, side, frontSigma, sideSigma;
+    for (const TPointF& p : frontPoints) {
+        front.append(QJsonArray{p.X, p.Y});
+        frontSigma.append(0.5);
+    }
+    for (const TPointF& p : sidePoints) {
+        side.append(QJsonArray{p.X, p.Y});
+        sideSigma.append(0.5);
+    }
+    QFile file(input);
+    file.open(QIODevice::WriteOnly);
+    for (qint64 i = 0; i < count; ++i) {
+        front[3] = QJsonArray{421, 250 + double(i % 100) / 4}; // a chin for each face
+        QJsonObject face{{"front", front}, {"side", side}};
+        if (uncertainty != Uncertainty::None) {
+            face["front_sigma"] = frontSigma;
+            face["side_sigma"] = sideSigma;
+        }
+        file.write(QJsonDocument(face).toJson(QJsonDocument::Compact) + '\n');
+    }
+    return input;
+}
+
+void runBatch(benchmark::State& state, const QString& input) {
+    const QString table = QDir::temp().filePath("kalvora-bench-batch.csv");
     QByteArray none;
     QBuffer in(&none), out(&none), err(&none);
     in.open(QIODevice::ReadOnly);
@@ -92,9 +115,26 @@ void BM_Batch(benchmark::State& state) {
         if (cli::run({"batch", "--jsonl", input, "--csv", table}, in, out, err) != cli::Success)
             state.SkipWithError("the batch failed");
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A study of N faces as JSON Lines to a measurements table, on every core.
+void BM_Batch(benchmark::State& state) {
+    runBatch(state, studyFile(state.range(0), Uncertainty::None));
 }
 BENCHMARK(BM_Batch)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with how sure each face is: documents that say how uncertain their landmarks are.
+void BM_BatchCertainty(benchmark::State& state) {
+    runBatch(state, studyFile(state.range(0), state.range(1) ? Uncertainty::NearBoundaries
+                                                             : Uncertainty::ClearFaces));
+}
+BENCHMARK(BM_BatchCertainty)
+    ->ArgNames({"faces", "nearBoundaries"})
+    ->Args({10000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -12,8 +12,13 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 
+#include <atomic>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +77,92 @@ public:
 private:
     QIODevice* device;
     std::unique_ptr<TableAppend> file;
+};
+
+/** One input as read: its name in the table, and its text or why it could not be read. */
+struct BatchInput {
+    QString source;
+    QString sessionFile;
+    QByteArray data;
+    QString readError;
+};
+
+/** One input measured: its row, what of it was left out, and how it failed. */
+struct BatchRow {
+    QByteArray row;
+    QStringList leftOut;
+    bool failed = false;
+    bool unranked = false;
+};
+
+BatchRow measureInput(const BatchInput& input, const TableColumns& columns) {
+    BatchRow r;
+    const auto face = input.readError.isEmpty()
+                          ? readFace(input.data, quoted(input.source), input.sessionFile)
+                          : std::variant<Face, QString>(input.readError);
+    if (const auto* error = std::get_if<QString>(&face)) {
+        r.failed = true;
+        r.row = measurementsCsvRow({}, input.source, nullptr, nullptr, *error, columns);
+        return r;
+    }
+    const Face& f = std::get<Face>(face);
+    r.leftOut = f.leftOut;
+    const Evaluation e = evaluateMeasurements(f.front, f.side);
+    r.failed = r.unranked = !e.ranking;
+    // How sure, where the input says how uncertain its landmarks are (a session does).
+    const std::optional<Certainty> sure =
+        f.sigmas ? std::optional(certainty(f.front, f.side, f.sigmas->first, f.sigmas->second))
+                 : std::nullopt;
+    r.row = measurementsCsvRow(f.subject, input.source, &e, sure ? &*sure : nullptr, {}, columns,
+                               f.scales);
+    return r;
+}
+
+/** Inputs are measured in groups of at most this many, or this many bytes of input, on every
+ *  core, and written in their order: two groups at most are held, however many inputs there
+ *  are. */
+constexpr std::size_t GroupInputs = 1024;
+constexpr qint64 GroupBytes = 16 << 20;
+
+/** Measures groups of inputs on every core, one group at a time, while the caller reads the
+ *  next group and writes the rows of the one before. Its threads live as long as it does. */
+class GroupMeasuring {
+public:
+    explicit GroupMeasuring(TableColumns tableColumns) : columns(std::move(tableColumns)) {
+        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        pool.setExpiryTimeout(-1);
+    }
+    ~GroupMeasuring() { pool.waitForDone(); }
+
+    bool isBusy() const { return busy; }
+    /** Starts measuring a group; its rows come from take(). */
+    void start(std::vector<BatchInput> inputs) {
+        group = std::move(inputs);
+        rows.assign(group.size(), {});
+        next = 0;
+        busy = true;
+        const auto tasks =
+            int(std::min<std::size_t>(std::size_t(pool.maxThreadCount()), group.size() / 8 + 1));
+        for (int t = 0; t < tasks; ++t)
+            pool.start([this] {
+                for (std::size_t i = next++; i < group.size(); i = next++)
+                    rows[i] = measureInput(group[i], columns);
+            });
+    }
+    /** The rows of the group started last, in its inputs' order, once all are measured. */
+    std::vector<BatchRow> take() {
+        pool.waitForDone();
+        busy = false;
+        return std::exchange(rows, {});
+    }
+
+private:
+    const TableColumns columns;
+    QThreadPool pool;
+    std::vector<BatchInput> group;
+    std::vector<BatchRow> rows;
+    std::atomic<std::size_t> next = 0;
+    bool busy = false;
 };
 
 } // namespace
@@ -160,72 +251,80 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
     const QString jsonlName =
         jsonl == "-" ? QString("standard input") : QFileInfo(jsonl).fileName();
     QByteArray lineBuffer(MaxInputBytes + 2, Qt::Uninitialized);
-    std::size_t done = 0, failed = 0, unranked = 0;
+    std::size_t done = 0, failed = 0, unranked = 0, filesRead = 0;
     int lineNumber = 0;
-    // One input at a time, read, measured and written before the next, whatever the count.
-    while (true) {
-        QString source, sessionFile, readError;
-        QByteArray data;
+    // The next input, or none at the end.
+    const auto readInput = [&]() -> std::optional<BatchInput> {
+        BatchInput input;
         if (!jsonl.isEmpty()) {
-            // Read until the end, not while data happens to wait: a pipe has none buffered
-            // before its first line arrives.
-            const qint64 length = lines->readLine(lineBuffer.data(), lineBuffer.size());
-            if (length <= 0)
-                break;
-            ++lineNumber;
-            source = QString("%1:%2").arg(jsonlName).arg(lineNumber);
-            const bool cut = length == lineBuffer.size() - 1 && lineBuffer[length - 1] != '\n';
-            data = QByteArray(lineBuffer.constData(), length).trimmed();
-            if (cut) {
-                // The rest of an overlong line, in pieces, to find where the next one begins.
-                qint64 piece = length;
-                while (piece == lineBuffer.size() - 1 && lineBuffer[piece - 1] != '\n')
-                    piece = lines->readLine(lineBuffer.data(), lineBuffer.size());
-                readError = QString("%1: input larger than 4 MiB; a landmark document is under "
-                                    "10 KB")
-                                .arg(source);
-            } else if (data.isEmpty()) {
-                continue;
+            while (true) {
+                // Read until the end, not while data happens to wait: a pipe has none buffered
+                // before its first line arrives.
+                const qint64 length = lines->readLine(lineBuffer.data(), lineBuffer.size());
+                if (length <= 0)
+                    return std::nullopt;
+                ++lineNumber;
+                input.source = QString("%1:%2").arg(jsonlName).arg(lineNumber);
+                const bool cut = length == lineBuffer.size() - 1 && lineBuffer[length - 1] != '\n';
+                input.data = QByteArray(lineBuffer.constData(), length).trimmed();
+                if (cut) {
+                    // The rest of an overlong line, in pieces, to find where the next one begins.
+                    qint64 piece = length;
+                    while (piece == lineBuffer.size() - 1 && lineBuffer[piece - 1] != '\n')
+                        piece = lines->readLine(lineBuffer.data(), lineBuffer.size());
+                    input.data.clear();
+                    input.readError = QString("%1: input larger than 4 MiB; a landmark document "
+                                              "is under 10 KB")
+                                          .arg(input.source);
+                    return input;
+                }
+                if (!input.data.isEmpty())
+                    return input;
             }
-        } else {
-            if (done == std::size_t(files.size()))
+        }
+        if (filesRead == std::size_t(files.size()))
+            return std::nullopt;
+        input.source = sources[qsizetype(filesRead)];
+        input.sessionFile = files[qsizetype(filesRead)];
+        ++filesRead;
+        QFile file(input.sessionFile);
+        if (const auto notAFile = checkRegularFile(input.sessionFile))
+            input.readError =
+                QString("%1: cannot read: %2").arg(quoted(input.source), notAFile->english);
+        else if (!file.open(QIODevice::ReadOnly))
+            input.readError =
+                QString("%1: cannot read: %2").arg(quoted(input.source), file.errorString());
+        else if (const auto read = readBounded(file, quoted(input.source), input.readError))
+            input.data = *read;
+        return input;
+    };
+    // Each group is measured while the next is read and the one before is written.
+    GroupMeasuring measuring(table.columns());
+    for (bool more = true; more || measuring.isBusy();) {
+        std::vector<BatchInput> group;
+        qint64 bytes = 0;
+        while (more && group.size() < GroupInputs && bytes < GroupBytes) {
+            std::optional<BatchInput> input = readInput();
+            if (!input) {
+                more = false;
                 break;
-            source = sources[qsizetype(done)];
-            sessionFile = files[qsizetype(done)];
-            QFile file(sessionFile);
-            if (const auto notAFile = checkRegularFile(sessionFile))
-                readError = QString("%1: cannot read: %2").arg(quoted(source), notAFile->english);
-            else if (!file.open(QIODevice::ReadOnly))
-                readError = QString("%1: cannot read: %2").arg(quoted(source), file.errorString());
-            else if (const auto read = readBounded(file, quoted(source), readError))
-                data = *read;
-        }
-        const auto face = readError.isEmpty() ? readFace(data, quoted(source), sessionFile)
-                                              : std::variant<Face, QString>(readError);
-        QByteArray row;
-        if (const auto* error = std::get_if<QString>(&face)) {
-            ++failed;
-            row = measurementsCsvRow({}, source, nullptr, nullptr, *error, table.columns());
-        } else {
-            const Face& f = std::get<Face>(face);
-            tellLeftOut(err, f.leftOut);
-            const Evaluation e = evaluateMeasurements(f.front, f.side);
-            if (!e.ranking) {
-                ++failed;
-                ++unranked;
             }
-            // How sure, where the input says how uncertain its landmarks are (a session does).
-            const std::optional<Certainty> sure =
-                f.sigmas
-                    ? std::optional(certainty(f.front, f.side, f.sigmas->first, f.sigmas->second))
-                    : std::nullopt;
-            row = measurementsCsvRow(f.subject, source, &e, sure ? &*sure : nullptr, {},
-                                     table.columns(), f.scales);
+            bytes += input->data.size();
+            group.push_back(std::move(*input));
         }
-        if (!table.write(row))
-            return table.lost(err);
-        ++done;
-        if (progress && done % 256 == 0) {
+        const std::vector<BatchRow> measured =
+            measuring.isBusy() ? measuring.take() : std::vector<BatchRow>{};
+        if (!group.empty())
+            measuring.start(std::move(group));
+        for (const BatchRow& r : measured) {
+            tellLeftOut(err, r.leftOut);
+            failed += r.failed;
+            unranked += r.unranked;
+            if (!table.write(r.row))
+                return table.lost(err);
+            ++done;
+        }
+        if (progress && !measured.empty()) {
             err.write(QString("\r%1 done").arg(done).toUtf8());
             qobject_cast<QFileDevice*>(&err)->flush();
         }

@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <memory>
 
 namespace kalvora {
 
@@ -57,19 +58,32 @@ void CertaintyModel::assess() {
     for (FaceView v : FaceViews)
         for (const LandmarkRecord& l : document->view(v).landmarks)
             onSample |= l.state == MarkerState::Sample;
-    auto* watcher = new QFutureWatcher<Assessment>(this);
-    connect(watcher, &QFutureWatcher<Assessment>::finished, this, [this, watcher, request] {
-        Assessment result = watcher->result();
-        watcher->deleteLater();
-        if (request != generation)
-            return; // the landmarks moved since
-        assessment = std::move(result);
+    // The certainty and the points that decide it on two cores at once; the answer is taken
+    // when both have come, unless the landmarks moved meanwhile.
+    auto answer = std::make_shared<Assessment>();
+    answer->someOnSample = onSample;
+    auto left = std::make_shared<int>(2);
+    const auto arrived = [this, request, answer, left] {
+        if (--*left > 0 || request != generation)
+            return;
+        assessment = std::move(*answer);
         emit assessed();
-    });
-    watcher->setFuture(QtConcurrent::run(pool, [=] {
-        return Assessment{certainty(front, side, frontSigma, sideSigma),
-                          decisivePoints(front, side, frontSigma, sideSigma), onSample};
-    }));
+    };
+    const auto when = [this, arrived]<typename T>(QFuture<T> future, auto take) {
+        using Watcher = QFutureWatcher<T>;
+        auto* watcher = new Watcher(this);
+        connect(watcher, &Watcher::finished, this, [watcher, arrived, take] {
+            take(watcher->result());
+            watcher->deleteLater();
+            arrived();
+        });
+        watcher->setFuture(future);
+    };
+    when(QtConcurrent::run(pool, [=] { return certainty(front, side, frontSigma, sideSigma); }),
+         [answer](Certainty c) { answer->certainty = std::move(c); });
+    when(
+        QtConcurrent::run(pool, [=] { return decisivePoints(front, side, frontSigma, sideSigma); }),
+        [answer](std::array<std::vector<DecisivePoint>, 9> d) { answer->decisive = std::move(d); });
 }
 
 } // namespace kalvora
