@@ -232,7 +232,9 @@ std::optional<SessionError> TableAppend::open() {
 }
 
 std::optional<SessionError> TableAppend::commit(int waitMilliseconds) {
-    if (auto failure = rows->complete())
+    // The rows are read back and copied into the table, which is synced: they need no sync of
+    // their own.
+    if (auto failure = rows->flush())
         return failure;
     FileLock lock(lockFileFor(resolved));
     switch (lock.lock(waitMilliseconds)) {

@@ -346,6 +346,12 @@ std::optional<SessionError> AtomicFile::complete() {
     return std::nullopt;
 }
 
+std::optional<SessionError> AtomicFile::flush() {
+    if (!flushBuffer())
+        return error(failure);
+    return std::nullopt;
+}
+
 std::optional<SessionError> AtomicFile::commit() {
     if (auto failure = complete())
         return failure;

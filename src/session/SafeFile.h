@@ -51,6 +51,9 @@ public:
     /** Writes out what is buffered and syncs it to the disk, with the old file's mode and owner;
      *  nothing can be written after it. */
     std::optional<SessionError> complete();
+    /** Writes out what is buffered, without syncing: for a file that is only read back, never
+     *  put in place. */
+    std::optional<SessionError> flush();
     /** Completes the file and puts it in the target's place; the reason when it cannot. */
     std::optional<SessionError> commit();
     /** The file that is replaced: the target, or the file its link leads to. */
