@@ -137,12 +137,34 @@ double quantile(std::vector<double>& values, double p) {
 
 } // namespace
 
+std::vector<Alternative> Certainty::alternatives(double from) const {
+    std::vector<Alternative> found;
+    for (std::size_t i = 0; i < winShares.size(); ++i)
+        if (winShares[i] >= from && winShares[i] > 0)
+            found.push_back({GenotypeTable[i].genotype, winShares[i]});
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Alternative& a, const Alternative& b) { return a.share > b.share; });
+    return found;
+}
+
+bool Certainty::winnerIsNotTheMostFrequent() const {
+    return !winner.empty() && runnerUpShare > winnerShare;
+}
+
 Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
                     const FrontSigmas& frontSigma, const SideSigmas& sideSigma, int maxDraws) {
-    const Outcome shown = outcomeOf(frontCategories(front), sideCategories(side));
+    const FrontResult measuredFront = measureFront(front);
+    const SideResult measuredSide = measureSide(side);
+    const Outcome shown = outcomeOf(measuredFront, measuredSide);
+    const auto frontMargins = frontGradeMargins(measuredFront);
+    const auto sideMargins = sideGradeMargins(measuredSide);
+    // GradeTable order: tKD, tKP, tND, tNP, tVS, tAPz, tAI, tSD.
+    const std::array<std::optional<GradeMargin>, 8> margins{
+        sideMargins[0],  sideMargins[1],  sideMargins[2],  frontMargins[0],
+        frontMargins[1], frontMargins[2], frontMargins[3], sideMargins[3]};
     Certainty c;
     for (std::size_t g = 0; g < 8; ++g)
-        c.grades[g] = {GradeTable[g].id, shown.categories[g], 0, {}};
+        c.grades[g] = {GradeTable[g].id, shown.categories[g], 0, {}, margins[g]};
     if (shown.winner >= 0)
         c.winner = GenotypeTable[std::size_t(shown.winner)].genotype;
     Noise noise(front, side, frontSigma, sideSigma);
@@ -178,6 +200,8 @@ Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
     c.draws = d;
     for (GradeCertainty& g : c.grades)
         g.share = g.shown >= 0 && d > 0 ? double(g.counts[std::size_t(g.shown)]) / d : 0;
+    for (std::size_t i = 0; i < 7 && d > 0; ++i)
+        c.winShares[i] = double(wins[i]) / d;
     if (shown.winner >= 0 && d > 0) {
         c.winnerShare = double(wins[std::size_t(shown.winner)]) / d;
         int runnerUp = -1;

@@ -14,12 +14,23 @@ namespace kalvora {
 using FrontSigmas = std::array<double, FrontLandmarkCount>;
 using SideSigmas = std::array<double, SideLandmarkCount>;
 
+/** A genotype that wins in at least this share of the draws is a possible result. */
+inline constexpr double AlternativeFrom = 0.05;
 /** How sure one of the eight grades is. */
 struct GradeCertainty {
     std::string_view name;       ///< "tKD" …, as GradeTable names it
     CategoryCode shown = -1;     ///< the category of the landmarks as they stand
     double share = 1;            ///< of the draws, those that give the shown category
     std::array<int, 3> counts{}; ///< draws giving each category
+    /** How far the shown value stands from the boundary it is nearest; none for a grade a zero
+     *  head length leaves unmade. */
+    std::optional<GradeMargin> margin;
+};
+
+/** A genotype that wins in a part of the draws. */
+struct Alternative {
+    std::string_view genotype; ///< its display text, as the genotype table has it
+    double share = 0;
 };
 
 /** The 5 % and 95 % points of a genotype's score over the draws. */
@@ -38,7 +49,13 @@ struct Certainty {
     std::string_view runnerUp;              ///< the genotype that wins most often otherwise
     double runnerUpShare = 0;
     std::array<ScoreRange, 7> scores{}; ///< in the genotype table's order
+    std::array<double, 7> winShares{};  ///< each genotype's share of wins, table order
     int draws = 0;
+
+    /** The genotypes that win in at least `from` of the draws, the most frequent first. */
+    std::vector<Alternative> alternatives(double from = AlternativeFrom) const;
+    /** Whether the shown winner wins fewer draws than another genotype does. */
+    bool winnerIsNotTheMostFrequent() const;
 };
 
 /** A grade is uncertain when fewer of the draws than this give its shown category. */

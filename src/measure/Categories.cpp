@@ -1,6 +1,9 @@
 #include "Categories.h"
 #include "landmarks/Translatable.h"
 
+#include <cmath>
+#include <limits>
+
 namespace kalvora {
 
 std::string_view masculineWord(SizeCategory size) {
@@ -42,6 +45,24 @@ std::string_view leanWord(Lean lean) {
 std::string categoryText(const std::optional<SizeCategory>& size,
                          std::string_view (*word)(SizeCategory)) {
     return std::string(size ? word(*size) : UnknownText);
+}
+
+std::optional<GradeMargin> marginOf(const std::optional<double>& percent, double headLength,
+                                    std::initializer_list<double> boundaries) {
+    if (!percent)
+        return std::nullopt;
+    GradeMargin m{*percent, 0, std::numeric_limits<double>::infinity()};
+    for (double b : boundaries) {
+        const double units = std::fabs(*percent - b) * std::fabs(headLength) / 100;
+        if (units < m.units)
+            m = {*percent, b, units};
+    }
+    return m;
+}
+
+GradeMargin leanMargin(double leftPart, double rightPart) {
+    // Moving the middle landmark by d changes the difference of the parts by 2d.
+    return {leftPart - rightPart, 0, std::fabs(leftPart - rightPart) / 2};
 }
 
 SizeCategory sizeByThresholds(double value, double low, double high) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,22 @@ std::string_view leanWord(Lean lean);
 /** The category word, or "—" where the category could not be made. */
 std::string categoryText(const std::optional<SizeCategory>& size,
                          std::string_view (*word)(SizeCategory));
+
+/** How far a grade's measured value stands from the nearest boundary between its categories:
+ *  the value (a percentage of the head length, or for a lean the left part less the right one,
+ *  in units), that boundary, and roughly how far a landmark would have to move for the category
+ *  to change, in units. None where a zero head length leaves the grade unmade. */
+struct GradeMargin {
+    double value = 0;
+    double boundary = 0;
+    double units = 0;
+};
+
+/** The margin of a percentage from the nearest of its category boundaries (percentages too). */
+std::optional<GradeMargin> marginOf(const std::optional<double>& percent, double headLength,
+                                    std::initializer_list<double> boundaries);
+/** The margin of a lean from its centre, where the two parts are equal. */
+GradeMargin leanMargin(double leftPart, double rightPart);
 
 /** Sorts a value into three categories by two thresholds; a value on a threshold counts to the
  *  category above it. */

@@ -140,6 +140,14 @@ FrontResult measureFront(const FrontLandmarks& P) {
     return result;
 }
 
+std::array<std::optional<GradeMargin>, 4> frontGradeMargins(const FrontResult& result) {
+    const FrontMeasurements& q = result.quantities;
+    return {leanMargin(q.NosisDesine, q.NosisKaire),
+            marginOf(q.SkruostuIlgis, q.FrontHeadLength, {CheekLargeFrom}),
+            marginOf(q.ApatinisZandikaulisIlgis, q.FrontHeadLength, {JawMediumFrom, JawLargeFrom}),
+            leanMargin(q.ZandikaulisDesine, q.ZandikaulisKaire)};
+}
+
 std::vector<LabelLength> frontLabelLengths(const FrontResult& result) {
     const FrontMeasurements& q = result.quantities;
     return {{"Label141", q.Lupos},

@@ -62,6 +62,10 @@ struct FrontResult : FrontCategories {
 /** Measures the front photo from P1..P28. */
 FrontResult measureFront(const FrontLandmarks& P);
 
+/** How far the front's grades stand from their boundaries: the nasal bone's lean, the cheeks,
+ *  the lower jaw and the jaw's lean (tNP, tVS, tAPz, tAI). */
+std::array<std::optional<GradeMargin>, 4> frontGradeMargins(const FrontResult& result);
+
 /** The front's categories alone, as measureFront makes them (the same formulas, bit for bit),
  *  without the quantities that grade nothing: what each draw of the certainty needs. */
 FrontCategories frontCategories(const FrontLandmarks& P);

@@ -165,6 +165,21 @@ SideResult measureSide(const SideLandmarks& S) {
     return result;
 }
 
+std::array<std::optional<GradeMargin>, 4> sideGradeMargins(const SideResult& result) {
+    const SideMeasurements& q = result.quantities;
+    std::optional<GradeMargin> noseBone;
+    if (q.NosikaulisIskilimasProcentai) {
+        // Without a hump the bone is small however far S7 lies: its margin is how far S7 stands
+        // from the line S8–S4, across which a hump begins.
+        noseBone = result.noseHump
+                       ? marginOf(q.NosikaulisIskilimasProcentai, q.HeadLength, {HumpLow, HumpHigh})
+                       : GradeMargin{-*q.NosikaulisIskilimasProcentai, 0, q.NosikaulisIskilimas};
+    }
+    return {marginOf(q.Kakta, q.HeadLength, {ForeheadLow, ForeheadHigh}),
+            marginOf(q.KaktosPakrypimasProcentai, q.HeadLength, {SlopeLow, SlopeHigh}), noseBone,
+            marginOf(q.Smakro, q.HeadLength, {ChinLow, ChinHigh})};
+}
+
 std::vector<LabelLength> sideLabelLengths(const SideResult& result) {
     const SideMeasurements& q = result.quantities;
     return {{"Label57", q.HeadLength},

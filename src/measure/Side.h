@@ -79,6 +79,10 @@ struct SideResult : SideCategories {
 /** Measures the side photo from S1..S17. */
 SideResult measureSide(const SideLandmarks& S);
 
+/** How far the side's grades stand from their boundaries: the forehead, its slope, the nose
+ *  bone and the chin (tKD, tKP, tND, tSD). */
+std::array<std::optional<GradeMargin>, 4> sideGradeMargins(const SideResult& result);
+
 /** The side's categories alone, as measureSide makes them (the same formulas, bit for bit),
  *  without the quantities that grade nothing: what each draw of the certainty needs. */
 SideCategories sideCategories(const SideLandmarks& S);

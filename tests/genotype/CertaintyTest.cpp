@@ -112,6 +112,34 @@ TEST(Certainty, TheOneLandmarkThatDecidesAGradeIsNamedFirst) {
     EXPECT_EQ(decisive[8].front().index, 2);
 }
 
+// A face whose forehead sits 0.3 unit from its boundary: the certainty says which grade, the
+// value, the boundary and how far, and which genotypes the draws make of it.
+TEST(Certainty, AFaceOnABoundaryNamesTheGradeAndItsCandidates) {
+    FrontLandmarks front = frontSamplePositions();
+    SideLandmarks side = sideSamplePositions();
+    clearOfBoundaries(front, side);
+    const SideResult shown = measureSide(side);
+    const double headLength = shown.quantities.HeadLength;
+    side[2].Y = 147.65f + 0.3f; // S3: the forehead 0.3 unit above 21 % of the head
+    FrontSigmas frontSigma{};
+    SideSigmas sideSigma{};
+    sideSigma[2] = 0.5;
+    const Certainty c = certainty(front, side, frontSigma, sideSigma);
+    const GradeCertainty& forehead = c.grades[TKD];
+    ASSERT_TRUE(forehead.margin.has_value());
+    EXPECT_EQ(forehead.margin->boundary, 21);
+    EXPECT_NEAR(forehead.margin->units, 0.3, 0.011);
+    EXPECT_NEAR(forehead.margin->value, 21 + 0.3 * 100 / headLength, 0.01);
+    EXPECT_LT(forehead.share, SureFrom);
+    // Sure grades stand clear of theirs.
+    EXPECT_GT(c.grades[4].margin->units, 1.0) << "tVS";
+    const std::vector<Alternative> candidates = c.alternatives();
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0].share + candidates[1].share, 1.0);
+    EXPECT_TRUE(candidates[0].genotype == c.winner || candidates[1].genotype == c.winner);
+    EXPECT_EQ(c.winnerIsNotTheMostFrequent(), candidates[0].genotype != c.winner);
+}
+
 TEST(Certainty, ScoreRangesHoldTheShownScores) {
     FrontSigmas frontSigma;
     SideSigmas sideSigma;
