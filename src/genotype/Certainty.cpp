@@ -163,8 +163,11 @@ Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
         sideMargins[0],  sideMargins[1],  sideMargins[2],  frontMargins[0],
         frontMargins[1], frontMargins[2], frontMargins[3], sideMargins[3]};
     Certainty c;
+    c.frontUnmeasured = front == frontSamplePositions();
+    c.sideUnmeasured = side == sideSamplePositions();
     for (std::size_t g = 0; g < 8; ++g)
-        c.grades[g] = {GradeTable[g].id, shown.categories[g], 0, {}, margins[g]};
+        c.grades[g] = {GradeTable[g].id, shown.categories[g], 0, {}, margins[g],
+                       !(GradeTable[g].ofFront ? c.frontUnmeasured : c.sideUnmeasured)};
     if (shown.winner >= 0)
         c.winner = GenotypeTable[std::size_t(shown.winner)].genotype;
     Noise noise(front, side, frontSigma, sideSigma);

@@ -25,6 +25,9 @@ struct GradeCertainty {
     /** How far the shown value stands from the boundary it is nearest; none for a grade a zero
      *  head length leaves unmade. */
     std::optional<GradeMargin> margin;
+    /** False for a grade of a view that stands on the sample face: nothing of it was measured,
+     *  and its share says nothing. */
+    bool measured = true;
 };
 
 /** A genotype that wins in a part of the draws. */
@@ -51,6 +54,8 @@ struct Certainty {
     std::array<ScoreRange, 7> scores{}; ///< in the genotype table's order
     std::array<double, 7> winShares{};  ///< each genotype's share of wins, table order
     int draws = 0;
+    bool frontUnmeasured = false; ///< every front landmark on the sample face
+    bool sideUnmeasured = false;  ///< every side landmark on the sample face
 
     /** The genotypes that win in at least `from` of the draws, the most frequent first. */
     std::vector<Alternative> alternatives(double from = AlternativeFrom) const;

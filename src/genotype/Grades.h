@@ -41,6 +41,7 @@ struct GradeInfo {
     std::string_view column; ///< its column in the measurements table
     const char* caption;
     CategoryWords words;
+    bool ofFront = false; ///< graded from the front photo, else from the side
 };
 
 /** The eight grades, in the order the rule functions take them (FeatureGrades' order); every
@@ -53,13 +54,13 @@ inline constexpr std::array<GradeInfo, 8> GradeTable{{
     {"tND", "grade_tND", KALVORA_TR_NOOP("kalvora::grades", "Носовая кость"),
      CategoryWords::Feminine},
     {"tNP", "grade_tNP", KALVORA_TR_NOOP("kalvora::grades", "Наклон носовой кости"),
-     CategoryWords::Lean},
+     CategoryWords::Lean, true},
     {"tVS", "grade_tVS", KALVORA_TR_NOOP("kalvora::grades", "Верхние щеки"),
-     CategoryWords::Masculine},
+     CategoryWords::Masculine, true},
     {"tAPz", "grade_tAPz", KALVORA_TR_NOOP("kalvora::grades", "Нижняя челюсть"),
-     CategoryWords::Masculine},
+     CategoryWords::Masculine, true},
     {"tAI", "grade_tAI", KALVORA_TR_NOOP("kalvora::grades", "Асимметрия нижней челюсти"),
-     CategoryWords::Lean},
+     CategoryWords::Lean, true},
     {"tSD", "grade_tSD", KALVORA_TR_NOOP("kalvora::grades", "Подбородок"),
      CategoryWords::Masculine},
 }};

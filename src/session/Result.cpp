@@ -82,8 +82,24 @@ QJsonObject resultToJson(const Evaluation& e, std::string_view separator, const 
 QJsonObject certaintyToJson(const Certainty& c) {
     const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), s.size()); };
     QJsonObject grades;
-    for (const GradeCertainty& g : c.grades)
-        grades.insert(text(g.name), g.share);
+    QJsonArray boundaries; // the grades less than sure: how near their boundary they stand
+    for (const GradeCertainty& g : c.grades) {
+        grades.insert(text(g.name), g.measured ? QJsonValue(g.share) : QJsonValue());
+        if (g.measured && g.share < SureFrom && g.margin)
+            boundaries.append(QJsonObject{{"grade", text(g.name)},
+                                          {"value", g.margin->value},
+                                          {"boundary", g.margin->boundary},
+                                          {"units", g.margin->units}});
+    }
+    QJsonArray alternatives; // the genotypes that win in 5 % of the draws or more
+    for (const Alternative& a : c.alternatives())
+        alternatives.append(QJsonObject{
+            {"id", latin(a.genotype)}, {"genotype", text(a.genotype)}, {"share", a.share}});
+    QJsonArray unmeasured;
+    if (c.frontUnmeasured)
+        unmeasured.append("front");
+    if (c.sideUnmeasured)
+        unmeasured.append("side");
     QJsonObject scores;
     QJsonArray genotypes; // the same ranges, each with its id
     for (const ScoreRange& range : c.scores) {
@@ -98,6 +114,9 @@ QJsonObject certaintyToJson(const Certainty& c) {
             {"winnerId", c.winner.empty() ? QJsonValue(QJsonValue::Null) : latin(c.winner)},
             {"scores", scores},
             {"genotypes", genotypes},
+            {"alternatives", alternatives},
+            {"boundaries", boundaries},
+            {"unmeasured", unmeasured},
             {"draws", c.draws}};
 }
 

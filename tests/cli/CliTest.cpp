@@ -770,7 +770,15 @@ TEST(Cli, MeasureTellsHowSureWhenTheInputSaysHowUncertain) {
     const QJsonObject plain = runWith({"measure"}, sampleInput()).json();
     EXPECT_FALSE(plain.contains("certainty")); // nothing said of uncertainty: nothing told
 
-    const Outcome exact = runWith({"measure", "--sigma", "0"}, sampleInput());
+    // The sample face moved a hair (no measurement changes): both views count as measured.
+    QJsonObject measured = QJsonDocument::fromJson(sampleInput()).object();
+    for (const char* view : {"front", "side"}) {
+        QJsonArray points = measured[view].toArray();
+        points[0] = QJsonArray{points[0].toArray()[0].toDouble() + 0.01, points[0].toArray()[1]};
+        measured[view] = points;
+    }
+    const Outcome exact =
+        runWith({"measure", "--sigma", "0"}, QJsonDocument(measured).toJson());
     ASSERT_EQ(exact.exitCode, Success) << exact.err.toStdString();
     const QJsonObject sure = exact.json()["certainty"].toObject();
     EXPECT_EQ(sure["draws"].toInt(), 400); // no draw disagrees: as few as tell it to a point
@@ -791,8 +799,12 @@ TEST(Cli, MeasureTellsHowSureWhenTheInputSaysHowUncertain) {
     EXPECT_EQ(range["low"].toDouble(), 93.75);
     EXPECT_EQ(sure["genotypes"].toArray().size(), 7);
 
+    EXPECT_EQ(sure["unmeasured"].toArray(), QJsonArray{});
+    EXPECT_EQ(sure["alternatives"].toArray().size(), 1);
+    EXPECT_EQ(sure["boundaries"].toArray(), QJsonArray{});
+
     // Per landmark: a quarter unit everywhere, one landmark far less sure.
-    QJsonObject root = QJsonDocument::fromJson(sampleInput()).object();
+    QJsonObject root = measured;
     QJsonArray frontSigma, sideSigma;
     for (int i = 0; i < 28; ++i)
         frontSigma.append(0.25);
@@ -804,6 +816,25 @@ TEST(Cli, MeasureTellsHowSureWhenTheInputSaysHowUncertain) {
     const QJsonObject grades = unsure["certainty"].toObject()["grades"].toObject();
     EXPECT_LT(grades["tND"].toDouble(), 0.9);
     EXPECT_EQ(grades["tVS"].toDouble(), 1.0);
+    // The unsure grade is told with how near its boundary it stands, and what the result could be.
+    const QJsonArray boundaries = unsure["certainty"].toObject()["boundaries"].toArray();
+    ASSERT_FALSE(boundaries.isEmpty());
+    EXPECT_EQ(boundaries[0].toObject()["grade"].toString(), "tND");
+    EXPECT_GE(boundaries[0].toObject()["units"].toDouble(), 0.0);
+    for (const QJsonValue a : unsure["certainty"].toObject()["alternatives"].toArray())
+        EXPECT_GE(a.toObject()["share"].toDouble(), 0.05);
+
+    // A view left on the sample face, as `place` leaves the other one: it is said to be
+    // unmeasured, and none of its grades is reported as sure.
+    QJsonObject frontOnly = measured;
+    frontOnly["side"] = QJsonDocument::fromJson(sampleInput()).object()["side"];
+    frontOnly["front_sigma"] = frontSigma;
+    const QJsonObject half = runWith({"measure"}, QJsonDocument(frontOnly).toJson()).json();
+    const QJsonObject halfSure = half["certainty"].toObject();
+    EXPECT_EQ(halfSure["unmeasured"].toArray(), QJsonArray{"side"});
+    for (const char* grade : {"tKD", "tKP", "tND", "tSD"})
+        EXPECT_TRUE(halfSure["grades"].toObject()[grade].isNull()) << grade;
+    EXPECT_EQ(halfSure["grades"].toObject()["tVS"].toDouble(), 1.0);
 
     root["side_sigma"] = QJsonArray{1, 2};
     const Outcome bad = runWith({"measure"}, QJsonDocument(root).toJson());
