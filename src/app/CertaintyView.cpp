@@ -1,5 +1,7 @@
 #include "CertaintyView.h"
 
+#include "session/CertaintyText.h"
+
 #include "Language.h"
 #include "MeasurementLabels.h"
 #include "ResultGrid.h"
@@ -91,14 +93,25 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
     connect(guide, &GuidedCheck::searching, statusBar, [statusBar] {
         statusBar->showMessage(tr("Ищу точки, от которых зависит результат…"));
     });
-    connect(guide, &GuidedCheck::waitingForPoints, statusBar, [statusBar](int left) {
+    connect(guide, &GuidedCheck::waitingForPoints, statusBar, [statusBar](int left, int added) {
+        const QString more =
+            added > 0
+                ? tr("После этого шага результат зависит и от других точек (+%1). ").arg(added)
+                : QString();
         statusBar->showMessage(
+            more +
             tr("Осталось проверить: %1 (Enter — верно, Esc — выход)").arg(countedPoints(left)));
     });
     connect(guide, &GuidedCheck::stopped, statusBar,
             [statusBar] { statusBar->showMessage(tr("Проверка важных точек прервана"), 5000); });
-    connect(guide, &GuidedCheck::finished, this, [statusBar, determine] {
-        statusBar->showMessage(tr("Важные точки проверены"), 5000);
+    connect(guide, &GuidedCheck::finished, this, [this, statusBar, determine](bool sure) {
+        statusBar->showMessage(
+            sure ? tr("Важные точки проверены")
+                 : tr("Проверка окончена: точнее поставить точки нельзя, а результат не станет "
+                      "надёжным. %1")
+                       .arg(model->latest() ? unsureStatement(model->latest()->certainty)
+                                            : QString()),
+            sure ? 5000 : 0);
         determine();
     });
     const auto action = [this](const char* name, const QKeySequence& key) {
@@ -215,10 +228,12 @@ void CertaintyView::show() {
             grid->setRowToolTip(row, tr("%1: от %2 до %3 (5–95 % розыгрышей)")
                                          .arg(translated("kalvora::core", range.genotype),
                                               score(range.low), score(range.high)));
-    banner->setToolTip(winnerText());
+    // Not sure: say why, plainly, wherever the result is shown.
+    const QString why = unsureStatement(c);
+    banner->setToolTip(why.isEmpty() ? winnerText() : winnerText() + "\n" + why);
     if (offer)
         offer->setVisible(!model->latest()->isSure(SureFrom) && !(guide && guide->isActive()));
-    emit noteChanged(winnerText());
+    emit noteChanged(why.isEmpty() ? winnerText() : winnerText() + ". " + why);
 }
 
 void CertaintyView::clear() {
@@ -277,7 +292,10 @@ void CertaintyView::openWindow() {
                 "; " + tr("чаще других побеждает также %1 (%2 %)")
                            .arg(translated("kalvora::core", c.runnerUp), percent(c.runnerUpShare))
                            .toHtmlEscaped();
-        html += "</p><table cellpadding=3>";
+        html += "</p>";
+        if (const QString why = unsureStatement(c); !why.isEmpty())
+            html += "<p><b>" + tr("Результат ненадёжен: %1.").arg(why).toHtmlEscaped() + "</b></p>";
+        html += "<table cellpadding=3>";
         for (const ScoreRange& range : c.scores)
             html += QString("<tr><td>%1</td><td align=right>%2 – %3</td></tr>")
                         .arg(translated("kalvora::core", range.genotype).toHtmlEscaped(),
@@ -289,7 +307,11 @@ void CertaintyView::openWindow() {
                 "</small></p><h3>" + tr("Точки, от которых зависит результат") + "</h3>";
         const std::vector<DecisivePoint> points = model->latest()->decisiveBelow(SureFrom);
         if (points.empty())
-            html += "<p>" + tr("Нет: результат надёжен.") + "</p>";
+            html += "<p>" +
+                    (isSureResult(c) ? tr("Нет: результат надёжен.")
+                                     : tr("Нет точки, уточнив которую можно сделать результат "
+                                          "надёжным: он стоит на границе сам по себе.")) +
+                    "</p>";
         for (std::size_t i = 0; i < points.size() && i < 10; ++i)
             html += QString("<p>%1. %2 — %3</p>")
                         .arg(i + 1)

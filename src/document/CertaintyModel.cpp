@@ -1,5 +1,6 @@
 #include "CertaintyModel.h"
 
+#include "session/CertaintyText.h"
 #include "session/Result.h"
 
 #include <QFutureWatcher>
@@ -11,8 +12,9 @@
 namespace kalvora {
 
 bool Assessment::isSure(double sure) const {
-    return std::all_of(certainty.grades.begin(), certainty.grades.end(),
-                       [sure](const GradeCertainty& g) { return g.share >= sure; }) &&
+    return std::all_of(
+               certainty.grades.begin(), certainty.grades.end(),
+               [sure](const GradeCertainty& g) { return !g.measured || g.share >= sure; }) &&
            (certainty.winner.empty() || certainty.winnerShare >= sure);
 }
 
@@ -62,7 +64,7 @@ void CertaintyModel::assess() {
     // when both have come, unless the landmarks moved meanwhile.
     auto answer = std::make_shared<Assessment>();
     answer->someOnSample = onSample;
-    auto left = std::make_shared<int>(2);
+    auto left = std::make_shared<int>(3);
     const auto arrived = [this, request, answer, left] {
         if (--*left > 0 || request != generation)
             return;
@@ -84,6 +86,15 @@ void CertaintyModel::assess() {
     when(
         QtConcurrent::run(pool, [=] { return decisivePoints(front, side, frontSigma, sideSigma); }),
         [answer](std::array<std::vector<DecisivePoint>, 9> d) { answer->decisive = std::move(d); });
+    // The best a check could do: every landmark that was measured as sure as it can be made.
+    const auto finest = [](auto sigmas) {
+        for (double& s : sigmas)
+            s = std::min(s, FinestSigma);
+        return sigmas;
+    };
+    when(QtConcurrent::run(
+             pool, [=] { return certainty(front, side, finest(frontSigma), finest(sideSigma)); }),
+         [answer](Certainty best) { answer->reachable = isSureResult(best); });
 }
 
 } // namespace kalvora

@@ -204,7 +204,10 @@ void Document::moveLandmarks(FaceView v, const QString& text, std::vector<Landma
 
 bool Document::confirm(FaceView v, int index, const QString& text, double sigma) {
     const MarkerState before = state(v, index);
-    if (!awaitsCheck(before))
+    // A point the program put, or one placed before at a coarser zoom, confirmed closer now.
+    const bool finer =
+        before == MarkerState::Placed && sigma < view(v).landmarks[std::size_t(index)].sigma;
+    if (!awaitsCheck(before) && !finer)
         return false;
     const TPointF p = position(v, index);
     moveLandmarks(v, text, {{index, p, p, before, MarkerState::Placed, sigma}});

@@ -116,8 +116,8 @@ public:
     // --- The user's edits: one undo step each -----------------------------------------------
     /** Moves landmarks of a view as one step, named `text`. */
     void moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves);
-    /** Confirms a landmark the program put (estimated or to check) where it stands, as sure as
-     *  `sigma`. False when it was not put by the program. */
+    /** Confirms a landmark where it stands, as sure as `sigma`: one the program put (estimated
+     *  or to check), or one placed before at a coarser zoom (a larger sigma). False otherwise. */
     bool confirm(FaceView v, int index, const QString& text, double sigma);
     /** Puts every landmark of a view back on the sample face, in the view's reset order. */
     void resetToSample(FaceView v, const QString& text);

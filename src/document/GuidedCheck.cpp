@@ -18,6 +18,7 @@ void GuidedCheck::start() {
     if (active)
         return;
     active = true;
+    pointsLeft = -1;
     emit activeChanged(true);
     waiting = true;
     emit searching();
@@ -47,30 +48,39 @@ void GuidedCheck::next() {
     waitingFor.reset();
     const auto& assessment = certainty->latest();
     if (!assessment || assessment->isSure(SureFrom)) {
-        finish();
+        finish(true);
         return;
     }
+    if (!assessment->reachable) {
+        finish(false); // no check can make it sure: say so now, not after every point
+        return;
+    }
+    // A point placed at CheckScale or closer is as sure as a check makes it.
+    const double checkedSigma = placedSigma(CheckScale);
     std::vector<std::pair<FaceView, int>> left;
     for (const DecisivePoint& p : assessment->decisiveBelow(SureFrom)) {
         const FaceView view = p.front ? FaceView::Front : FaceView::Side;
-        if (document->state(view, p.index) != MarkerState::Placed)
+        const LandmarkRecord& l = document->view(view).landmarks[std::size_t(p.index)];
+        if (l.state != MarkerState::Placed || l.sigma > checkedSigma + 1e-9)
             left.emplace_back(view, p.index);
     }
     if (left.empty()) {
-        finish();
+        finish(false);
         return;
     }
+    const int added = pointsLeft >= 0 ? std::max(0, int(left.size()) - pointsLeft) : 0;
+    pointsLeft = int(left.size());
     const auto [view, index] = left.front();
     waitingFor = left.front();
     emit markerWanted(view, index, CheckScale);
-    emit waitingForPoints(int(left.size()));
+    emit waitingForPoints(pointsLeft, added);
 }
 
-void GuidedCheck::finish() {
+void GuidedCheck::finish(bool sure) {
     active = false;
     waitingFor.reset();
     emit activeChanged(false);
-    emit finished();
+    emit finished(sure);
 }
 
 } // namespace kalvora

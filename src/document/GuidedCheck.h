@@ -11,11 +11,14 @@
 namespace kalvora {
 
 /** «Проверить важные точки», as a model: takes the user to the landmarks whose uncertainty
- *  decides the result, most decisive first — asks for the first one not yet placed to be shown
- *  (at least CheckScale screen pixels a unit) and waits for it to be dragged or confirmed. After
- *  every step the certainty is worked out again from the landmarks as they stand, and it goes on
- *  until the winner and every grade are sure (SureFrom) or no decisive landmark is left to
- *  check; then it asks for the determination. Views show what it says. */
+ *  decides the result, most decisive first — the program's points and, as well, points placed
+ *  before at a coarser zoom than CheckScale — asks for the first to be shown (at least
+ *  CheckScale screen pixels a unit) and waits for it to be dragged or confirmed. After every
+ *  step the certainty is worked out again from the landmarks as they stand. It ends sure when
+ *  the winner and every grade are (SureFrom); it ends unsure as soon as it is worked out that no
+ *  check can get there (every landmark at FinestSigma would still leave it unsure), or when no
+ *  decisive landmark is left to check. Either way it asks for the determination. Views show
+ *  what it says. */
 class GuidedCheck : public QObject {
     Q_OBJECT
 public:
@@ -35,23 +38,26 @@ signals:
     void markerWanted(kalvora::FaceView view, int index, double minimumScale);
     /** It works out which points decide the result. */
     void searching();
-    /** `left` points wait to be checked; the first is shown. */
-    void waitingForPoints(int left);
+    /** `left` points wait to be checked; the first is shown. `added` of them came in with the
+     *  last step: the result now depends on them too. */
+    void waitingForPoints(int left, int added);
     /** The user left it. */
     void stopped();
-    /** Every point that matters is checked: the determination runs now. */
-    void finished();
+    /** Every point that matters is checked (`sure`), or checking cannot make the result sure
+     *  (not `sure`): the determination runs now. */
+    void finished(bool sure);
 
 private:
     void stepTaken();
     void next();
-    void finish();
+    void finish(bool sure);
 
     Document* document;
     CertaintyModel* certainty;
     bool active = false;
     bool waiting = false; // for an assessment
     std::optional<std::pair<FaceView, int>> waitingFor;
+    int pointsLeft = -1; // at the step before
 };
 
 } // namespace kalvora

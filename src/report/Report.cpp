@@ -5,6 +5,7 @@
 #include "WindowLayout.h"
 #include "genotype/Columns.h"
 #include "photo/PhotoLoader.h"
+#include "session/CertaintyText.h"
 #include "session/Result.h"
 
 #include <QBuffer>
@@ -381,6 +382,10 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
                            .arg(QCoreApplication::translate(
                                "kalvora::core", std::string(content.certainty.winner).c_str()))
                            .arg(qRound(content.certainty.winnerShare * 100)));
+            // Why it is not sure, in as many lines as it takes under the ranking.
+            if (const QString why = unsureStatement(content.certainty); !why.isEmpty())
+                p.drawText(QRectF(ranking.left() + 4, y + 13, ranking.width() - 4, 40),
+                           Qt::AlignTop | Qt::TextWordWrap, why);
         }
     }
     p.setPen(Muted);

@@ -119,6 +119,22 @@
         <source>файл не удалось бы заменить, сохранив его владельца и группу</source>
         <translation>the file could not be replaced keeping its owner and group</translation>
     </message>
+    <message>
+        <source>%1 на границе категорий, %2 ед. от неё</source>
+        <translation>%1 sits on a category boundary, %2 units from it</translation>
+    </message>
+    <message>
+        <source>%1 не определяется</source>
+        <translation>%1 cannot be graded</translation>
+    </message>
+    <message>
+        <source> или </source>
+        <translation> or </translation>
+    </message>
+    <message>
+        <source>. Чаще показанного «%1» побеждает «%2» (%3 % розыгрышей)</source>
+        <translation>. &quot;%2&quot; wins more often than the shown &quot;%1&quot; (%3 % of the draws)</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::CertaintyView</name>
@@ -217,6 +233,22 @@
     <message>
         <source>Важные точки проверены</source>
         <translation>The points that matter are checked</translation>
+    </message>
+    <message>
+        <source>После этого шага результат зависит и от других точек (+%1). </source>
+        <translation>After this step the result depends on more points (+%1). </translation>
+    </message>
+    <message>
+        <source>Проверка окончена: точнее поставить точки нельзя, а результат не станет надёжным. %1</source>
+        <translation>The check is over: no point can be placed more closely, and the result will not become sure. %1</translation>
+    </message>
+    <message>
+        <source>Результат ненадёжен: %1.</source>
+        <translation>The result is not sure: %1.</translation>
+    </message>
+    <message>
+        <source>Нет точки, уточнив которую можно сделать результат надёжным: он стоит на границе сам по себе.</source>
+        <translation>No point, placed more closely, would make the result sure: it sits on a boundary by itself.</translation>
     </message>
 </context>
 <context>
