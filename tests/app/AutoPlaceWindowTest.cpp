@@ -1,8 +1,9 @@
 #include "AutoPlace.h"
 #include "CertaintyView.h"
-#include "document/GuidedCheck.h"
+#include "Language.h"
 #include "SampleFace.h"
 #include "WindowHarness.h"
+#include "document/GuidedCheck.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -264,6 +265,101 @@ private slots:
                                                                          : FaceView::Side,
                                                                  p.index) == MarkerState::Placed;
                             }));
+    }
+
+    /** Both drawn sample photos open, every landmark placed where `front` and `side` put it,
+     *  as sure as `frontSigma` / `sideSigma` say; then a determination and its certainty. */
+    void determineFace(const FrontLandmarks& front, const SideLandmarks& side,
+                       const FrontSigmas& frontSigma, const SideSigmas& sideSigma) {
+        QVERIFY(open("Image1", writePhoto("front.png", sampleface::frontPicture(QSize(530, 642)))));
+        QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
+        Document* doc = window->document();
+        const auto place = [doc](FaceView view, const auto& points, const auto& sigmas) {
+            std::vector<LandmarkMove> moves;
+            for (std::size_t i = 0; i < points.size(); ++i)
+                moves.push_back({int(i), doc->position(view, int(i)), points[i],
+                                 doc->state(view, int(i)), MarkerState::Placed, sigmas[i]});
+            doc->moveLandmarks(view, "placed", std::move(moves));
+        };
+        place(FaceView::Front, front, frontSigma);
+        place(FaceView::Side, side, sideSigma);
+        QSignalSpy assessed(window->certaintyView(), &CertaintyView::assessed);
+        window->Button2Click();
+        waitForRunEnd();
+        QVERIFY(assessed.wait(20000));
+    }
+
+    /** The sample face moved clear of every category boundary but the forehead's. */
+    static std::pair<FrontLandmarks, SideLandmarks> faceWithForeheadAt(float s3y) {
+        FrontLandmarks front = frontSamplePositions();
+        SideLandmarks side = sideSamplePositions();
+        side[6].X -= 4;
+        front[17].X += 6;
+        front[21].X += 6;
+        side[13].X += 3;
+        side[2].Y = s3y;
+        return {front, side};
+    }
+
+    void aResultOnABoundaryEndsTheCheckSayingWhyAtOnce() {
+        // The forehead exactly on its boundary: no check can decide it.
+        const auto [front, side] = faceWithForeheadAt(147.65f);
+        FrontSigmas frontSigma;
+        SideSigmas sideSigma;
+        frontSigma.fill(0.1);
+        sideSigma.fill(0.1);
+        sideSigma[2] = 0.5;
+        determineFace(front, side, frontSigma, sideSigma);
+        CertaintyView* certainty = window->certaintyView();
+        QVERIFY(!certainty->latest()->isSure(SureFrom));
+        QVERIFY(!certainty->latest()->reachable);
+        GuidedCheck* check = certainty->check();
+        QSignalSpy finished(check, &GuidedCheck::finished);
+        child<QAction>("CheckAction")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(finished[0].at(0).toBool(), false);
+        QVERIFY(!check->current().has_value()); // no point visited in vain
+        const QString said = child<QStatusBar>("StatusBar1")->currentMessage();
+        QVERIFY2(said.contains("результат не станет надёжным"), qPrintable(said));
+        QVERIFY2(said.contains(QString("высота лба (профиль) на границе категорий, %1 ед. от неё")
+                                   .arg(QLocale().toString(0.0, 'f', 1))),
+                 qPrintable(said));
+        // Both candidates, named.
+        const std::vector<Alternative> candidates = certainty->latest()->certainty.alternatives();
+        QCOMPARE(candidates.size(), std::size_t(2));
+        for (const Alternative& a : candidates)
+            QVERIFY2(said.contains(translated("kalvora::core", a.genotype)), qPrintable(said));
+        QVERIFY(said.contains(" или "));
+    }
+
+    void aDecisivePointPlacedAtACoarseZoomIsVisitedAgainCloser() {
+        // S3 0.3 unit from the forehead's boundary, placed at 50 %: half a screen pixel there is
+        // a whole unit. Every other point was placed close up.
+        const auto [front, side] = faceWithForeheadAt(147.95f);
+        FrontSigmas frontSigma;
+        SideSigmas sideSigma;
+        frontSigma.fill(0.1);
+        sideSigma.fill(0.1);
+        sideSigma[2] = placedSigma(0.5);
+        determineFace(front, side, frontSigma, sideSigma);
+        CertaintyView* certainty = window->certaintyView();
+        QVERIFY(!certainty->latest()->isSure(SureFrom));
+        QVERIFY(certainty->latest()->reachable);
+        GuidedCheck* check = certainty->check();
+        child<QAction>("CheckAction")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(check->current().has_value(), 20000);
+        QCOMPARE(*check->current(), std::make_pair(FaceView::Side, 2));
+        LandmarkRectangle* r = rectangle(2);
+        QVERIFY(r->view().scale() >= GuidedCheck::CheckScale);
+        // Enter confirms it where it stands, as sure as the closer zoom makes it.
+        QTest::keyClick(r, Qt::Key_Return);
+        QCOMPARE(window->document()->view(FaceView::Side).landmarks[2].sigma,
+                 placedSigma(r->view().scale()));
+        QCOMPARE(window->document()->state(FaceView::Side, 2), MarkerState::Placed);
+        QTRY_VERIFY_WITH_TIMEOUT(!check->isActive(), 20000);
+        waitForRunEnd();
+        QTRY_VERIFY_WITH_TIMEOUT(certainty->latest() && certainty->latest()->isSure(SureFrom),
+                                 20000);
     }
 
     void withoutAPhotoItAsksForOne() {
