@@ -35,6 +35,7 @@ void TTipuNustatymas::showLoadedDocument() {
     } else {
         run->remeasure();
         results.show(*run);
+        certainty->runFinished(); // its certainty shows when worked out
         run->showRemeasured();
     }
     updateTitle();

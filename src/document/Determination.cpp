@@ -44,6 +44,9 @@ void Determination::remeasure() {
 
 void Determination::showRemeasured() {
     document->showResult(resultToJson(evaluate(front, side, "."), ".", document->scales()));
+    // A result on screen is told with how sure it is, as after a run.
+    if (certainty)
+        certainty->assess();
 }
 
 void Determination::clear() {

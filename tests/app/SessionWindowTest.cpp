@@ -4,6 +4,7 @@
 #include "ResultGrid.h"
 #include "SessionFiles.h"
 #include "TrackBar.h"
+#include "CertaintyView.h"
 #include "WindowHarness.h"
 #include "document/Autosave.h"
 #include "report/WindowLayout.h"
@@ -88,6 +89,23 @@ private slots:
         QVERIFY(!window->document()->isModified());
         QVERIFY(!child<LandmarkRectangle>("Rectangle1")->undoStack()->canUndo()); // fresh history
         QVERIFY(asked.isEmpty());
+    }
+
+    void aReopenedResultIsToldWithHowSureItIs() {
+        makeWork();
+        window->Button2Click();
+        waitForRunEnd();
+        fileToChoose = dir.filePath("anna.kalvora");
+        action("SaveAction")->trigger();
+        action("NewAction")->trigger();
+        QVERIFY(!window->certaintyView()->latest().has_value());
+        QSignalSpy assessed(window->certaintyView(), &CertaintyView::assessed);
+        action("OpenAction")->trigger();
+        QTRY_VERIFY(!window->isLoadingPhotos());
+        QVERIFY(assessed.wait(20000));
+        QVERIFY(window->certaintyView()->latest().has_value());
+        // Shown as after a run: the banner's tooltip says how sure the winner is.
+        QTRY_VERIFY(child<QLabel>("Label5")->toolTip().contains("надёжно"));
     }
 
     void unsavedWorkIsAskedAboutAndCancelKeepsIt() {
