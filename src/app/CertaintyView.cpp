@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QEvent>
 #include <QFutureWatcher>
 #include <QLabel>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -89,31 +91,51 @@ CertaintyView::CertaintyView(QWidget* parentWindow, Document* doc, CertaintyMode
 void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusBar,
                                std::function<void()> determine) {
     guide = new GuidedCheck(document, model, this);
-    // The check's words in the status bar, in the window's language.
-    connect(guide, &GuidedCheck::searching, statusBar, [statusBar] {
-        statusBar->showMessage(tr("Ищу точки, от которых зависит результат…"));
-    });
-    connect(guide, &GuidedCheck::waitingForPoints, statusBar, [statusBar](int left, int added) {
+    bar = statusBar;
+    // The check's words in a line of their own above the status bar, in the window's language.
+    checkPrompt = new QLabel(window);
+    checkPrompt->setObjectName("CheckPrompt");
+    checkPrompt->setWordWrap(true);
+    checkPrompt->setMargin(6);
+    checkPrompt->setAutoFillBackground(true);
+    QPalette light = checkPrompt->palette();
+    light.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xD0));
+    light.setColor(QPalette::WindowText, Qt::black);
+    checkPrompt->setPalette(light);
+    checkPrompt->hide();
+    window->installEventFilter(this);
+    connect(guide, &GuidedCheck::searching, this,
+            [this] { say(tr("Ищу точки, от которых зависит результат…")); });
+    connect(guide, &GuidedCheck::waitingForPoints, this, [this](int left, int added) {
         const QString more =
             added > 0
                 ? tr("После этого шага результат зависит и от других точек (+%1). ").arg(added)
                 : QString();
-        statusBar->showMessage(
-            more +
+        say(more +
             tr("Осталось проверить: %1 (Enter — верно, Esc — выход)").arg(countedPoints(left)));
     });
-    connect(guide, &GuidedCheck::stopped, statusBar,
-            [statusBar] { statusBar->showMessage(tr("Проверка важных точек прервана"), 5000); });
+    connect(guide, &GuidedCheck::stopped, statusBar, [this, statusBar] {
+        say({});
+        statusBar->showMessage(tr("Проверка важных точек прервана"), 5000);
+    });
     connect(guide, &GuidedCheck::finished, this, [this, statusBar, determine](bool sure) {
-        statusBar->showMessage(
-            sure ? tr("Важные точки проверены")
-                 : tr("Проверка окончена: точнее поставить точки нельзя, а результат не станет "
-                      "надёжным. %1")
-                       .arg(model->latest() ? unsureStatement(model->latest()->certainty)
-                                            : QString()),
-            sure ? 5000 : 0);
+        if (sure) {
+            say({});
+            statusBar->showMessage(tr("Важные точки проверены"), 5000);
+        } else {
+            // Told until the next check or the next step of the work.
+            say(tr("Проверка окончена: точнее поставить точки нельзя, а результат не станет "
+                   "надёжным. %1")
+                    .arg(model->latest() ? unsureStatement(model->latest()->certainty)
+                                         : QString()));
+        }
         determine();
     });
+    for (FaceView v : FaceViews)
+        connect(document->undoStack(v), &QUndoStack::indexChanged, this, [this] {
+            if (!guide->isActive())
+                say({}); // what an ended check said is of the work as it was
+        });
     const auto action = [this](const char* name, const QKeySequence& key) {
         auto* a = new QAction(window);
         a->setObjectName(name);
@@ -156,6 +178,28 @@ void CertaintyView::retranslate() {
     }
     if (model->latest())
         show();
+}
+
+void CertaintyView::say(const QString& text) {
+    checkPrompt->setText(text);
+    checkPrompt->setVisible(!text.isEmpty());
+    placePrompt();
+}
+
+void CertaintyView::placePrompt() {
+    if (!checkPrompt->isVisible())
+        return;
+    const int width = window->width();
+    const int height = checkPrompt->heightForWidth(width);
+    const int barHeight = bar && bar->isVisible() ? bar->height() : 0;
+    checkPrompt->setGeometry(0, window->height() - barHeight - height, width, height);
+    checkPrompt->raise();
+}
+
+bool CertaintyView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window && event->type() == QEvent::Resize)
+        placePrompt();
+    return QObject::eventFilter(watched, event);
 }
 
 void CertaintyView::runFinished() {

@@ -72,13 +72,22 @@ public:
     /** A grade's category word for the user. */
     static QString categoryWord(std::size_t grade, CategoryCode code);
 
+    /** The check's prompt: what to do with the point shown, how many are left, or why it ended
+     *  unsure. It spans the window just above the status bar and wraps, never cut short. */
+    QLabel* prompt() const { return checkPrompt; }
+
 signals:
     void assessed();
     /** What the status bar says of the result's certainty; empty for nothing. */
     void noteChanged(const QString& note);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void mark(std::size_t grade, bool uncertain);
+    void say(const QString& text);
+    void placePrompt();
     QString gradeTip(const GradeCertainty& g) const;
 
     QWidget* window;
@@ -92,6 +101,8 @@ private:
     QDialog* details = nullptr;
     GuidedCheck* guide = nullptr;
     QPushButton* offer = nullptr;
+    QLabel* checkPrompt = nullptr;
+    QStatusBar* bar = nullptr;
     bool showWhenAssessed = false;
 };
 

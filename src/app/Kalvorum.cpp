@@ -183,6 +183,8 @@ void TTipuNustatymas::connectSignals() {
     connect(placement, &PlacementControl::markerWanted, this, &TTipuNustatymas::showMarker);
     connect(scales, &ScaleControl::markerWanted, this, &TTipuNustatymas::showMarker);
     connect(certainty->check(), &GuidedCheck::markerWanted, this, &TTipuNustatymas::showMarker);
+    connect(certainty->check(), &GuidedCheck::activeChanged, this,
+            [this](bool on) { status->setChecking(on, *doc); });
     connect(files, &SessionFiles::message, StatusBar1, &QStatusBar::showMessage);
     connect(certainty, &CertaintyView::noteChanged, this,
             [this](const QString& note) { status->setCertaintyNote(note, *doc); });

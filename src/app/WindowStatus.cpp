@@ -117,9 +117,16 @@ void WindowStatus::setBusy(bool on) {
     busy->setVisible(on);
 }
 
+void WindowStatus::setChecking(bool on, const Document& document) {
+    checking = on;
+    showResultNote(document);
+}
+
 void WindowStatus::showResultNote(const Document& document) {
     if (document.resultState() == ResultState::Stale) {
-        resultNote->setFullText(tr("Результат устарел — нажмите «Определение генотипа»"));
+        resultNote->setFullText(checking
+                                    ? tr("Результат устарел — проверка определит его в конце")
+                                    : tr("Результат устарел — нажмите «Определение генотипа»"));
         return;
     }
     if (document.resultState() == ResultState::Running)

@@ -42,6 +42,8 @@ public:
     /** The view's scale, or why the one set gives no millimetres (`fault`, shown). */
     void showScale(const std::optional<Scale>& scale, const QString& fault = {});
     void showResultNote(const Document& document);
+    /** While the guided check runs, a stale result is told as the check's to renew. */
+    void setChecking(bool checking, const Document& document);
     /** How sure the result is, said when nothing more pressing is. */
     void setCertaintyNote(const QString& note, const Document& document);
     void setBusy(bool busy);
@@ -55,6 +57,7 @@ private:
     QLabel* zoom;
     QLabel* scaleText;
     QString certaintyNote;
+    bool checking = false;
 };
 
 } // namespace kalvora

@@ -220,8 +220,12 @@ private slots:
         LandmarkRectangle* r = rectangle(first.front ? 1 : 2);
         QVERIFY(r->view().scale() >= GuidedCheck::CheckScale);
         QCOMPARE(r->selectedMarker(), r->markers()[std::size_t(first.index)]);
-        QVERIFY(
-            child<QStatusBar>("StatusBar1")->currentMessage().startsWith("Осталось проверить:"));
+        // The prompt has a line of its own above the status bar, whole whatever its length.
+        const QLabel* prompt = child<QLabel>("CheckPrompt");
+        QVERIFY(prompt->isVisible());
+        QVERIFY(prompt->text().startsWith("Осталось проверить:"));
+        QVERIFY(prompt->height() >= prompt->heightForWidth(prompt->width()));
+        QVERIFY(prompt->geometry().bottom() < child<QStatusBar>("StatusBar1")->geometry().top());
         // What it decided most is surer once it is confirmed.
         std::size_t target = 0;
         double most = 0;
@@ -319,7 +323,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(finished[0].at(0).toBool(), false);
         QVERIFY(!check->current().has_value()); // no point visited in vain
-        const QString said = child<QStatusBar>("StatusBar1")->currentMessage();
+        const QString said = child<QLabel>("CheckPrompt")->text();
+        QVERIFY(child<QLabel>("CheckPrompt")->isVisible());
         QVERIFY2(said.contains("результат не станет надёжным"), qPrintable(said));
         QVERIFY2(said.contains(QString("высота лба (профиль) на границе категорий, %1 ед. от неё")
                                    .arg(QLocale().toString(0.0, 'f', 1))),

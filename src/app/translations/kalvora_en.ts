@@ -1278,6 +1278,10 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <source>Масштаб не даёт миллиметров: %1</source>
         <translation>The scale gives no millimetres: %1</translation>
     </message>
+    <message>
+        <source>Результат устарел — проверка определит его в конце</source>
+        <translation>The result is out of date: the check determines it again at its end</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::core</name>
