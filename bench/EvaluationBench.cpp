@@ -58,4 +58,27 @@ void BM_DecisivePoints(benchmark::State& state) {
 }
 BENCHMARK(BM_DecisivePoints)->Unit(benchmark::kMillisecond);
 
+// One step of the guided check on one core, as the window's pool works it out after Enter: the
+// certainty, the points that decide it, and the certainty every point at its finest would give.
+// The sample face, its points as sure as automatic placement leaves them (2 units; nearBoundary
+// as in BM_Certainty).
+void BM_CheckStep(benchmark::State& state) {
+    const auto front = kalvora::frontSamplePositions();
+    const auto side = kalvora::sideSamplePositions();
+    kalvora::FrontSigmas frontSigma;
+    kalvora::SideSigmas sideSigma;
+    frontSigma.fill(2);
+    sideSigma.fill(2);
+    kalvora::FrontSigmas frontFinest;
+    kalvora::SideSigmas sideFinest;
+    frontFinest.fill(0.1);
+    sideFinest.fill(0.1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kalvora::certainty(front, side, frontSigma, sideSigma));
+        benchmark::DoNotOptimize(kalvora::decisivePoints(front, side, frontSigma, sideSigma));
+        benchmark::DoNotOptimize(kalvora::certainty(front, side, frontFinest, sideFinest));
+    }
+}
+BENCHMARK(BM_CheckStep)->Unit(benchmark::kMillisecond);
+
 } // namespace
