@@ -114,6 +114,14 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
         say(more +
             tr("Осталось проверить: %1 (Enter — верно, Esc — выход)").arg(countedPoints(left)));
     });
+    connect(guide, &GuidedCheck::strayShown, this, [this](FaceView view, int index, TPointF) {
+        const bool front = view == FaceView::Front;
+        say((front ? tr("%1 — точка вне лица: на образце она там, где кольцо. Перетащите её на "
+                        "её место на фото или подтвердите, если она верна (Enter)")
+                   : tr("%1 — точка вне головы: на образце она там, где кольцо. Перетащите её на "
+                        "её место на фото или подтвердите, если она верна (Enter)"))
+                .arg(landmarkName(front, index)));
+    });
     connect(guide, &GuidedCheck::stopped, statusBar, [this, statusBar] {
         say({});
         statusBar->showMessage(tr("Проверка важных точек прервана"), 5000);

@@ -8,10 +8,12 @@
 #include "SampleFace.h"
 #include "StepNames.h"
 #include "TrackBar.h"
+#include "document/GuidedCheck.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kalvora {
@@ -95,6 +97,18 @@ void FaceTab::placeRemaining() {
 int FaceTab::takeAngleFromSlider() {
     angleLabel->setText(QString::number(static_cast<int>(std::trunc(angleSlider->value()))));
     return angleLabel->text().toInt();
+}
+
+void FaceTab::showStray(int index, TPointF expected) {
+    const TPointF at = doc->position(face, index);
+    rectangle->showExpectedPlace(expected);
+    // As close as shows both with room around them, no closer than the check looks.
+    const double across =
+        std::max({std::fabs(double(at.X - expected.X)) / rectangle->Units.width(),
+                  std::fabs(double(at.Y - expected.Y)) / rectangle->Units.height(), 1e-6});
+    rectangle->fitView();
+    rectangle->centreOn({(at.X + expected.X) / 2, (at.Y + expected.Y) / 2},
+                        std::clamp(0.6 / across, 1.0, GuidedCheck::CheckScale));
 }
 
 void FaceTab::showPhoto(const ViewRecord& record) {

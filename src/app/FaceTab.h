@@ -34,6 +34,8 @@ public:
     /** The photo frame, slider and angle label as the document has the view's photo. */
     void showPhoto(const ViewRecord& record);
     void retranslate();
+    /** Shows a point that strays with a ring where it belongs, both in view. */
+    void showStray(int index, TPointF expected);
 
     QLabel* angleLabel = nullptr;        // Label127, Label124
     TrackBar* angleSlider = nullptr;     // TrackBar2, TrackBar1

@@ -69,9 +69,12 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
 }
 
 TTipuNustatymas::~TTipuNustatymas() {
-    // Children emit as they are torn down; this window's slots must no longer run by then.
+    // Children emit as they are torn down (an undo stack as it is cleared); no part of the
+    // window may act on that — a running check would start work on a pool already gone.
     for (QObject* sender : std::initializer_list<QObject*>{
-             doc, doc->undoStack(FaceView::Front), doc->undoStack(FaceView::Side),
+             doc, doc->undoStack(FaceView::Front), doc->undoStack(FaceView::Side)})
+        sender->disconnect();
+    for (QObject* sender : std::initializer_list<QObject*>{
              area->TabControl1, rectangle(FaceView::Front), rectangle(FaceView::Side)})
         sender->disconnect(this);
     for (FaceView view : FaceViews)
@@ -79,14 +82,6 @@ TTipuNustatymas::~TTipuNustatymas() {
     photos->cancelChecks();
     workPool.clear();
     workPool.waitForDone();
-}
-
-void TTipuNustatymas::setDialogs(Dialogs newDialogs) {
-    dialogs = std::move(newDialogs);
-}
-
-void TTipuNustatymas::setAboutWindow(TApie* about) {
-    Apie = about;
 }
 
 void TTipuNustatymas::createWidgets() {
@@ -183,8 +178,14 @@ void TTipuNustatymas::connectSignals() {
     connect(placement, &PlacementControl::markerWanted, this, &TTipuNustatymas::showMarker);
     connect(scales, &ScaleControl::markerWanted, this, &TTipuNustatymas::showMarker);
     connect(certainty->check(), &GuidedCheck::markerWanted, this, &TTipuNustatymas::showMarker);
-    connect(certainty->check(), &GuidedCheck::activeChanged, this,
-            [this](bool on) { status->setChecking(on, *doc); });
+    connect(
+        certainty->check(), &GuidedCheck::strayShown, this,
+        [this](FaceView v, int index, TPointF expected) { tab(v)->showStray(index, expected); });
+    connect(certainty->check(), &GuidedCheck::activeChanged, this, [this](bool on) {
+        status->setChecking(on, *doc);
+        for (FaceTab* page : tabs)
+            page->rectangle->showExpectedPlace(std::nullopt); // the rings were the check's
+    });
     connect(files, &SessionFiles::message, StatusBar1, &QStatusBar::showMessage);
     connect(certainty, &CertaintyView::noteChanged, this,
             [this](const QString& note) { status->setCertaintyNote(note, *doc); });
@@ -237,6 +238,8 @@ void TTipuNustatymas::showMarkerHint(SelectionPoint* marker) {
 }
 
 void TTipuNustatymas::showMarker(FaceView view, int index, double minimumScale) {
+    for (FaceTab* page : tabs)
+        page->rectangle->showExpectedPlace(std::nullopt);
     area->TabControl1->setCurrentWidget(tab(view));
     rectangle(view)->showMarker(index, minimumScale);
 }

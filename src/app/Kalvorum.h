@@ -41,8 +41,8 @@ public:
     explicit TTipuNustatymas(QWidget* parent = nullptr);
     ~TTipuNustatymas() override;
 
-    void setDialogs(Dialogs dialogs);
-    void setAboutWindow(TApie* about);
+    void setDialogs(Dialogs newDialogs) { dialogs = std::move(newDialogs); }
+    void setAboutWindow(TApie* about) { Apie = about; }
 
     /** The work the window shows. */
     Document* document() const { return doc; }

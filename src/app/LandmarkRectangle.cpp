@@ -1,4 +1,5 @@
 #include "LandmarkRectangle.h"
+#include "Drops.h"
 #include "StepNames.h"
 
 #include "Loupe.h"
@@ -324,9 +325,13 @@ void LandmarkRectangle::paintContent(QPainter& painter, Detail detail) const {
     painter.fillRect(QRectF(QPointF(), Units), Background);
     for (const PhotoFrame* photo : frames)
         photo->paint(painter, detail == Detail::Magnified);
-    if (hinted && !hinted->isScaleMarker()) {
+    // A ring where a stray point belongs, or where the sample face has the hinted marker.
+    std::optional<TPointF> ring = expectedPlace;
+    if (!ring && hinted && !hinted->isScaleMarker())
+        ring = hinted->samplePosition();
+    if (ring) {
         // The ring keeps its size on screen, whatever the painter's scale.
-        const TPointF s = hinted->samplePosition();
+        const TPointF s = *ring;
         const double perPixel = 1 / painter.transform().m11();
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
@@ -574,22 +579,15 @@ bool LandmarkRectangle::focusNextPrevChild(bool next) {
     return true;
 }
 
-std::optional<QString> LandmarkRectangle::droppedFile(const QDropEvent* event) {
-    const QMimeData* mime = event->mimeData();
-    if (!mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().front().isLocalFile())
-        return std::nullopt;
-    return mime->urls().front().toLocalFile();
-}
-
 void LandmarkRectangle::dragEnterEvent(QDragEnterEvent* event) {
-    if (droppedFile(event))
+    if (droppedLocalFile(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void LandmarkRectangle::dropEvent(QDropEvent* event) {
-    if (const auto file = droppedFile(event)) {
+    if (const auto file = droppedLocalFile(event->mimeData())) {
         event->acceptProposedAction();
         emit fileDropped(*file);
     } else {

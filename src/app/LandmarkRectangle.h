@@ -67,6 +67,11 @@ public:
      *  brings it into view, at `minimumScale` screen pixels a unit or more (0: as it is), with
      *  the keys. */
     void showMarker(int index, double minimumScale);
+    /** A ring where a point that strays belongs (units); none takes it away. */
+    void showExpectedPlace(std::optional<TPointF> place) {
+        expectedPlace = place;
+        update();
+    }
     /** The marker of a document index; none when there is no such marker. */
     SelectionPoint* markerOf(int index) const;
     /** Confirms the selected marker where it stands; then selects the next one waiting. */
@@ -142,7 +147,6 @@ private:
     /** Applies a change to the view; markers, loupe and listeners follow only if it moved. */
     template <typename Change> void changeView(Change change);
     void ensureVisible(const SelectionPoint* marker);
-    static std::optional<QString> droppedFile(const QDropEvent* event);
     /** Makes the scale's markers match the document's scale. */
     void syncScaleMarkers();
 
@@ -159,6 +163,7 @@ private:
     QThreadPool* workPool = nullptr;
     SelectionPoint* selected = nullptr;
     SelectionPoint* hinted = nullptr;
+    std::optional<TPointF> expectedPlace;
     SelectionPoint* dragged = nullptr;
     TPointF dragStart;  // where the marker in hand stood at the press
     QPointF grabOffset; // marker position minus the mouse position at the press, in units

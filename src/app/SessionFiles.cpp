@@ -1,4 +1,5 @@
 #include "SessionFiles.h"
+#include "Drops.h"
 
 #include "document/Autosave.h"
 #include "document/Document.h"
@@ -106,8 +107,8 @@ bool SessionFiles::close() {
 }
 
 bool SessionFiles::isSessionDrop(const QMimeData* mime) {
-    return mime->hasUrls() && mime->urls().size() == 1 && mime->urls().front().isLocalFile() &&
-           mime->urls().front().toLocalFile().endsWith(".kalvora", Qt::CaseInsensitive);
+    const std::optional<QString> file = droppedLocalFile(mime);
+    return file && file->endsWith(".kalvora", Qt::CaseInsensitive);
 }
 
 bool SessionFiles::openDropped(const QString& fileName) {

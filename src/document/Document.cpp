@@ -228,6 +228,17 @@ void Document::resetToSample(FaceView v, const QString& text) {
     moveLandmarks(v, text, std::move(moves));
 }
 
+std::vector<StrayPoint> Document::strayLandmarks(FaceView v) const {
+    std::vector<TPointF> points, sample;
+    std::vector<bool> counted;
+    for (int i = 0; i < landmarkCount(v); ++i) {
+        points.push_back(position(v, i));
+        sample.push_back(samplePosition(v, i));
+        counted.push_back(state(v, i) != MarkerState::Sample);
+    }
+    return strayPoints(points, sample, counted);
+}
+
 std::vector<int> Document::placeRemaining(FaceView v, const QString& text) {
     // From the landmarks the user placed; the others, estimated before or never moved, follow.
     std::vector<TPointF> from, to;

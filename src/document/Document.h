@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameGeometry.h"
+#include "landmarks/Similarity.h"
 #include "session/Result.h"
 #include "session/Session.h"
 
@@ -125,6 +126,9 @@ public:
      *  placed ones (at least two) to where they stand, as estimated. The indices moved, in
      *  order; none when fewer than two are placed. Each is as uncertain as PlacedRestSigma
      *  says for its distance from the nearest placed landmark. */
+    /** The view's landmarks that stand far from where the others put them (see strayPoints);
+     *  those on the sample face are neither judged nor used. */
+    std::vector<StrayPoint> strayLandmarks(FaceView v) const;
     std::vector<int> placeRemaining(FaceView v, const QString& text);
     /** Moves the landmarks not placed by the user to where automatic placement found them, as
      *  estimated with the uncertainty it gave each, or as to check where `toCheck` says so.

@@ -46,6 +46,15 @@ void GuidedCheck::stepTaken() {
 void GuidedCheck::next() {
     waiting = false;
     waitingFor.reset();
+    // A point the program put far off makes any certainty meaningless: those first.
+    for (FaceView view : FaceViews)
+        for (const StrayPoint& p : document->strayLandmarks(view))
+            if (document->state(view, int(p.index)) != MarkerState::Placed) {
+                waitingFor = std::make_pair(view, int(p.index));
+                emit markerWanted(view, int(p.index), CheckScale);
+                emit strayShown(view, int(p.index), p.expected);
+                return;
+            }
     const auto& assessment = certainty->latest();
     if (!assessment || assessment->isSure(SureFrom)) {
         finish(true);

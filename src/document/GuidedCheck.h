@@ -10,11 +10,12 @@
 
 namespace kalvora {
 
-/** «Проверить важные точки», as a model: takes the user to the landmarks whose uncertainty
- *  decides the result, most decisive first — the program's points and, as well, points placed
- *  before at a coarser zoom than CheckScale — asks for the first to be shown (at least
- *  CheckScale screen pixels a unit) and waits for it to be dragged or confirmed. After every
- *  step the certainty is worked out again from the landmarks as they stand. It ends sure when
+/** «Проверить важные точки», as a model: takes the user first to the program's points that
+ *  stray far from where the others put them (a point on the wall, in the cheek), then to the
+ *  landmarks whose uncertainty decides the result, most decisive first — the program's points and,
+ * as well, points placed before at a coarser zoom than CheckScale — asks for the first to be shown
+ * (at least CheckScale screen pixels a unit) and waits for it to be dragged or confirmed. After
+ * every step the certainty is worked out again from the landmarks as they stand. It ends sure when
  *  the winner and every grade are (SureFrom); it ends unsure as soon as it is worked out that no
  *  check can get there (every landmark at FinestSigma would still leave it unsure), or when no
  *  decisive landmark is left to check. Either way it asks for the determination. Views show
@@ -36,6 +37,9 @@ signals:
     void activeChanged(bool active);
     /** Asks for a marker to be shown and selected, at `minimumScale` pixels a unit or more. */
     void markerWanted(kalvora::FaceView view, int index, double minimumScale);
+    /** The point just asked for stands far from where the other points put it: `expected` is
+     *  where the sample face, fitted to them, has it. */
+    void strayShown(kalvora::FaceView view, int index, kalvora::TPointF expected);
     /** It works out which points decide the result. */
     void searching();
     /** `left` points wait to be checked; the first is shown. `added` of them came in with the

@@ -274,15 +274,16 @@ private slots:
     /** Both drawn sample photos open, every landmark placed where `front` and `side` put it,
      *  as sure as `frontSigma` / `sideSigma` say; then a determination and its certainty. */
     void determineFace(const FrontLandmarks& front, const SideLandmarks& side,
-                       const FrontSigmas& frontSigma, const SideSigmas& sideSigma) {
+                       const FrontSigmas& frontSigma, const SideSigmas& sideSigma,
+                       MarkerState state = MarkerState::Placed) {
         QVERIFY(open("Image1", writePhoto("front.png", sampleface::frontPicture(QSize(530, 642)))));
         QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
         Document* doc = window->document();
-        const auto place = [doc](FaceView view, const auto& points, const auto& sigmas) {
+        const auto place = [doc, state](FaceView view, const auto& points, const auto& sigmas) {
             std::vector<LandmarkMove> moves;
             for (std::size_t i = 0; i < points.size(); ++i)
                 moves.push_back({int(i), doc->position(view, int(i)), points[i],
-                                 doc->state(view, int(i)), MarkerState::Placed, sigmas[i]});
+                                 doc->state(view, int(i)), state, sigmas[i]});
             doc->moveLandmarks(view, "placed", std::move(moves));
         };
         place(FaceView::Front, front, frontSigma);
@@ -365,6 +366,41 @@ private slots:
         waitForRunEnd();
         QTRY_VERIFY_WITH_TIMEOUT(certainty->latest() && certainty->latest()->isSure(SureFrom),
                                  20000);
+    }
+
+    void aPointOnTheWallIsToldAsOffTheFaceWithWhereItBelongs() {
+        // Every point estimated, clear of the boundaries; P1 dropped in the top right corner.
+        auto [front, side] = faceWithForeheadAt(147.95f);
+        const TPointF belongs = front[0];
+        front[0] = {550, 10};
+        FrontSigmas frontSigma;
+        SideSigmas sideSigma;
+        frontSigma.fill(2);
+        sideSigma.fill(2);
+        determineFace(front, side, frontSigma, sideSigma, MarkerState::Estimated);
+        GuidedCheck* check = window->certaintyView()->check();
+        QSignalSpy stray(check, &GuidedCheck::strayShown);
+        child<QAction>("CheckAction")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(check->current().has_value(), 20000);
+        QCOMPARE(*check->current(), std::make_pair(FaceView::Front, 0));
+        QCOMPARE(stray.size(), 1);
+        const auto expected = stray[0].at(2).value<TPointF>();
+        QVERIFY(std::hypot(expected.X - belongs.X, expected.Y - belongs.Y) < 20);
+        const QString said = child<QLabel>("CheckPrompt")->text();
+        QVERIFY2(said.startsWith("P1 — ") && said.contains("точка вне лица"), qPrintable(said));
+        // Both the point and where it belongs are in view.
+        LandmarkRectangle* r = rectangle(1);
+        for (const TPointF p : {front[0], expected})
+            QVERIFY(r->rect().contains(r->view().toView(p).toPoint()));
+        // Dragged where it belongs, the check goes on to the points that decide the result.
+        window->document()->moveLandmarks(
+            FaceView::Front, "moved",
+            {{0, front[0], belongs, MarkerState::Estimated, MarkerState::Placed, 0.1}});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !check->isActive() ||
+                (check->current() && *check->current() != std::make_pair(FaceView::Front, 0)),
+            20000);
+        QVERIFY(!child<QLabel>("CheckPrompt")->text().contains("вне лица"));
     }
 
     void withoutAPhotoItAsksForOne() {

@@ -250,6 +250,14 @@
         <source>Нет точки, уточнив которую можно сделать результат надёжным: он стоит на границе сам по себе.</source>
         <translation>No point, placed more closely, would make the result sure: it sits on a boundary by itself.</translation>
     </message>
+    <message>
+        <source>%1 — точка вне лица: на образце она там, где кольцо. Перетащите её на её место на фото или подтвердите, если она верна (Enter)</source>
+        <translation>%1 lies off the face: the sample has it where the ring is. Drag it to its place on the photo, or confirm it if it is right (Enter)</translation>
+    </message>
+    <message>
+        <source>%1 — точка вне головы: на образце она там, где кольцо. Перетащите её на её место на фото или подтвердите, если она верна (Enter)</source>
+        <translation>%1 lies off the head: the sample has it where the ring is. Drag it to its place on the photo, or confirm it if it is right (Enter)</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::ClientArea</name>
