@@ -23,6 +23,18 @@ void BM_EvaluateNumbers(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateNumbers);
 
+/** Every landmark of both views equally unsure, `sigma` units. */
+struct Sigmas {
+    kalvora::FrontSigmas front;
+    kalvora::SideSigmas side;
+};
+Sigmas everywhere(double sigma) {
+    Sigmas s;
+    s.front.fill(sigma);
+    s.side.fill(sigma);
+    return s;
+}
+
 // How sure one face's result is, every landmark half a unit unsure: the sample face has grades
 // near their boundaries (as many draws as allowed); moved clear of them, it needs the fewest.
 void BM_Certainty(benchmark::State& state) {
@@ -34,13 +46,10 @@ void BM_Certainty(benchmark::State& state) {
         front[21].X += 6;
         side[13].X += 3;
     }
-    kalvora::FrontSigmas frontSigma;
-    kalvora::SideSigmas sideSigma;
-    frontSigma.fill(0.5);
-    sideSigma.fill(0.5);
+    const Sigmas sigma = everywhere(0.5);
     int draws = 0;
     for (auto _ : state)
-        draws = kalvora::certainty(front, side, frontSigma, sideSigma).draws;
+        draws = kalvora::certainty(front, side, sigma.front, sigma.side).draws;
     state.counters["draws"] = draws;
 }
 BENCHMARK(BM_Certainty)->ArgName("nearBoundary")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -49,12 +58,9 @@ BENCHMARK(BM_Certainty)->ArgName("nearBoundary")->Arg(0)->Arg(1)->Unit(benchmark
 void BM_DecisivePoints(benchmark::State& state) {
     const auto front = kalvora::frontSamplePositions();
     const auto side = kalvora::sideSamplePositions();
-    kalvora::FrontSigmas frontSigma;
-    kalvora::SideSigmas sideSigma;
-    frontSigma.fill(0.5);
-    sideSigma.fill(0.5);
+    const Sigmas sigma = everywhere(0.5);
     for (auto _ : state)
-        benchmark::DoNotOptimize(kalvora::decisivePoints(front, side, frontSigma, sideSigma));
+        benchmark::DoNotOptimize(kalvora::decisivePoints(front, side, sigma.front, sigma.side));
 }
 BENCHMARK(BM_DecisivePoints)->Unit(benchmark::kMillisecond);
 
@@ -65,18 +71,12 @@ BENCHMARK(BM_DecisivePoints)->Unit(benchmark::kMillisecond);
 void BM_CheckStep(benchmark::State& state) {
     const auto front = kalvora::frontSamplePositions();
     const auto side = kalvora::sideSamplePositions();
-    kalvora::FrontSigmas frontSigma;
-    kalvora::SideSigmas sideSigma;
-    frontSigma.fill(2);
-    sideSigma.fill(2);
-    kalvora::FrontSigmas frontFinest;
-    kalvora::SideSigmas sideFinest;
-    frontFinest.fill(0.1);
-    sideFinest.fill(0.1);
+    const Sigmas placed = everywhere(2);
+    const Sigmas finest = everywhere(0.1);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kalvora::certainty(front, side, frontSigma, sideSigma));
-        benchmark::DoNotOptimize(kalvora::decisivePoints(front, side, frontSigma, sideSigma));
-        benchmark::DoNotOptimize(kalvora::certainty(front, side, frontFinest, sideFinest));
+        benchmark::DoNotOptimize(kalvora::certainty(front, side, placed.front, placed.side));
+        benchmark::DoNotOptimize(kalvora::decisivePoints(front, side, placed.front, placed.side));
+        benchmark::DoNotOptimize(kalvora::certainty(front, side, finest.front, finest.side));
     }
 }
 BENCHMARK(BM_CheckStep)->Unit(benchmark::kMillisecond);
