@@ -120,6 +120,7 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
     case Outcome::Placed: {
         const std::vector<int> moved = document->applyPlacement(
             view, placed.units, placed.sigmas, stepName(PlaceStep), placed.toCheck);
+        document->setSilhouette(view, placed.silhouette);
         // The whole face in view, and the first point waiting for the user (one to check
         // first) chosen, so that Tab and Enter go through them.
         tab->rectangle->zoomToFace();

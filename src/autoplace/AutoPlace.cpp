@@ -167,6 +167,7 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
     const QImage shown = shownPicture(decoded, analysed, toPhoto);
     const cv::Mat picture = asMat(shown);
     std::vector<cv::Point2f> found;
+    std::vector<cv::Point2f> line; // a profile's front line
     std::vector<bool> toCheck;
     int faces = 0;
     if (view == PlacedView::Front) {
@@ -210,6 +211,7 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         found.assign(profile->points.begin(), profile->points.end());
         for (float c : profile->confidence)
             toCheck.push_back(c < vision::SureEnough);
+        line = profile->frontLine;
     }
     if (stopped(cancelled))
         return failed(Outcome::Cancelled, "cancelled");
@@ -220,6 +222,10 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         const TPointF held = clampToRectangle({float(units.x()), float(units.y())});
         result.units.push_back(held);
         result.pixels.push_back(frame.toPicture(QPointF(held.X, held.Y)));
+    }
+    for (const cv::Point2f& p : line) {
+        const QPointF units = frame.toUnits(toPhoto.map(QPointF(p.x, p.y)));
+        result.silhouette.push_back(clampToRectangle({float(units.x()), float(units.y())}));
     }
     result.toCheck = std::move(toCheck);
     result.faces = faces;

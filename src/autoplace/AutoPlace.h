@@ -32,9 +32,11 @@ struct AutoPlacement {
     std::vector<QPointF> pixels; ///< the same points in the photo's own pixels
     std::vector<double> sigmas;  ///< how uncertain each point is, units (see placementSigmas)
     std::vector<bool> toCheck;   ///< the points placement could not see well: the user's first
-    int faces = 0;               ///< faces on a front photo; the points are on the largest
-    QString detail;              ///< what went wrong, in English, for the command line
-    bool unanalysable = false;   ///< not found because the photo could not be analysed at all
+    /** A profile's front line in units, from the top of the head down; empty on the front. */
+    std::vector<TPointF> silhouette;
+    int faces = 0;             ///< faces on a front photo; the points are on the largest
+    QString detail;            ///< what went wrong, in English, for the command line
+    bool unanalysable = false; ///< not found because the photo could not be analysed at all
 };
 
 /** The face model the program reads: the file KALVORA_FACE_MODEL names, else the one beside

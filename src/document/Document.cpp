@@ -239,6 +239,31 @@ std::vector<StrayPoint> Document::strayLandmarks(FaceView v) const {
     return strayPoints(points, sample, counted);
 }
 
+void Document::setSilhouette(FaceView v, std::vector<TPointF> line) {
+    silhouettes[v == FaceView::Front ? 0 : 1] = std::move(line);
+}
+
+namespace {
+// The side landmarks on the profile line: all but S5, S6, S9 and S13, which lie inside the head
+// or on its back.
+constexpr std::array<bool, SideLandmarkCount> OnProfileLine{true,  true, true,  true, false, false,
+                                                            true,  true, false, true, true,  true,
+                                                            false, true, true,  true, true};
+// Further than this from the line, a point is left where the fit put it: the line is not there.
+constexpr double SnapWithin = 12; // units
+
+TPointF nearestOn(const std::vector<TPointF>& line, TPointF p) {
+    TPointF best = p;
+    double nearest = SnapWithin;
+    for (const TPointF& q : line)
+        if (const double d = std::hypot(double(q.X - p.X), double(q.Y - p.Y)); d < nearest) {
+            nearest = d;
+            best = q;
+        }
+    return best;
+}
+} // namespace
+
 std::vector<int> Document::placeRemaining(FaceView v, const QString& text) {
     // From the landmarks the user placed; the others, estimated before or never moved, follow.
     std::vector<TPointF> from, to;
@@ -261,8 +286,11 @@ std::vector<int> Document::placeRemaining(FaceView v, const QString& text) {
     for (int i = 0; i < landmarkCount(v); ++i)
         if (state(v, i) != MarkerState::Placed) {
             const TPointF sample = samplePosition(v, i);
-            moves.push_back({i, position(v, i), clampToRectangle(fit->apply(sample)), state(v, i),
-                             MarkerState::Estimated, placedRestSigma(nearestPlaced(sample))});
+            TPointF to = clampToRectangle(fit->apply(sample));
+            if (v == FaceView::Side && OnProfileLine[std::size_t(i)])
+                to = nearestOn(silhouette(v), to);
+            moves.push_back({i, position(v, i), to, state(v, i), MarkerState::Estimated,
+                             placedRestSigma(nearestPlaced(sample))});
             moved.push_back(i);
         }
     moveLandmarks(v, text, std::move(moves));
@@ -389,6 +417,7 @@ void Document::setAngle(FaceView v, int degrees) {
     if (view(v).angle == degrees)
         return;
     edit(v).angle = degrees;
+    setSilhouette(v, {}); // it was found on the photo as it stood
     emit photoChanged(v);
 }
 
@@ -397,6 +426,7 @@ void Document::toggleMirrored(FaceView v) {
     if (!view(v).photo)
         return; // nothing shown to mirror; the landmarks on the frame moved all the same
     edit(v).mirrored = !view(v).mirrored;
+    setSilhouette(v, {});
     emit photoChanged(v);
 }
 
@@ -404,6 +434,7 @@ void Document::setPhoto(FaceView v, std::optional<PhotoRecord> photo, bool mirro
     ViewRecord& record = edit(v);
     record.photo = std::move(photo);
     record.mirrored = record.photo && mirrored;
+    setSilhouette(v, {});
     emit photoChanged(v);
     if (opened) {
         othersTouched = true;
@@ -442,6 +473,7 @@ void Document::load(const Session& session, const QString& fileName,
     result = ResultState::None;
     changedDuringRun = false;
     for (FaceView v : FaceViews) {
+        setSilhouette(v, {});
         for (int i = 0; i < landmarkCount(v); ++i)
             emit landmarkChanged(v, i);
         emit photoChanged(v);

@@ -130,6 +130,13 @@ public:
      *  those on the sample face are neither judged nor used. */
     std::vector<StrayPoint> strayLandmarks(FaceView v) const;
     std::vector<int> placeRemaining(FaceView v, const QString& text);
+    /** The profile's front line automatic placement found on the side photo, in units, from
+     *  the top of the head down; the points on the profile line that «Расставить остальные»
+     *  estimates snap to it. Kept while the photo stands as it was (not saved). */
+    void setSilhouette(FaceView v, std::vector<TPointF> line);
+    const std::vector<TPointF>& silhouette(FaceView v) const {
+        return silhouettes[v == FaceView::Front ? 0 : 1];
+    }
     /** Moves the landmarks not placed by the user to where automatic placement found them, as
      *  estimated with the uncertainty it gave each, or as to check where `toCheck` says so.
      *  The indices moved, in order. */
@@ -216,6 +223,7 @@ private:
 
     Session work;
     std::array<QUndoStack*, 2> stacks{};
+    std::array<std::vector<TPointF>, 2> silhouettes; ///< as placement found them, this photo's
     QString file;
     std::optional<FileIdentity> identity; ///< what the file held when read or written here
     bool readOnly = false;

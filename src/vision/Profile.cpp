@@ -528,12 +528,17 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb) {
         return NoProfile::NoHead;
     if (offShape(*found) > OffShape)
         return NoProfile::NotAProfile;
-    for (std::size_t i = 0; i < found->size(); ++i) {
-        cv::Point2f p = (*found)[i];
+    const auto inPhoto = [&](cv::Point2f p) {
         if (profile.facesRight)
             p.x = float(work.cols) - p.x;
-        profile.points[i] = p / float(head->shrink) + offset;
-    }
+        return p / float(head->shrink) + offset;
+    };
+    for (std::size_t i = 0; i < found->size(); ++i)
+        profile.points[i] = inPhoto((*found)[i]);
+    for (int y = std::max(looked.top, 0); y <= looked.bottom; ++y)
+        if (looked.first[std::size_t(y)] >= 0)
+            profile.frontLine.push_back(
+                inPhoto({float(looked.first[std::size_t(y)]), float(y) + 0.5f}));
     return profile;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <variant>
+#include <vector>
 
 namespace kalvora::vision {
 
@@ -13,6 +14,9 @@ struct Profile {
     std::array<cv::Point2f, 17> points;
     bool facesRight = false; ///< the nose points to the right, away from the sample's way
     std::array<float, 17> confidence{}; ///< how sure each point is, 0 to 1
+    /** The silhouette's front line, from the top of the head down, in the photo's pixels: where
+     *  the points on the profile line belong. */
+    std::vector<cv::Point2f> frontLine;
 };
 
 /** Why a side photo gave no profile. */

@@ -182,6 +182,13 @@ private slots:
         QVERIFY(marker(108)->position().X < marker(104)->position().X);
         QVERIFY(marker(104)->position().X < marker(106)->position().X);
         QCOMPARE(marker(108)->state(), MarkerState::Estimated);
+        // The profile line it found is kept for «Расставить остальные»: the nose tip is on it.
+        const std::vector<TPointF>& line = window->document()->silhouette(FaceView::Side);
+        QVERIFY(line.size() > 50);
+        const TPointF tip = marker(108)->position();
+        QVERIFY(std::any_of(line.begin(), line.end(), [tip](TPointF p) {
+            return std::hypot(p.X - tip.X, p.Y - tip.Y) < 2;
+        }));
         // The mirroring and the placement are two steps: undo takes back the points first.
         QUndoStack* undo = rectangle(2)->undoStack();
         QCOMPARE(undo->count(), 2);

@@ -114,6 +114,8 @@ TEST(Document, StatesFollowWhatTheUserDid) {
     EXPECT_TRUE(d.confirm(Front, 0, "c", 0.5));
     EXPECT_EQ(d.state(Front, 0), MarkerState::Placed);
     EXPECT_FALSE(d.confirm(Front, 0, "c", 0.5)); // placed already: nothing to confirm
+    EXPECT_TRUE(d.confirm(Front, 0, "c", 0.1));  // ... unless confirmed closer up
+    EXPECT_EQ(d.view(Front).landmarks[0].sigma, 0.1);
     // Automatic placement never moves what the user placed.
     const TPointF kept = d.position(Front, 4);
     d.applyPlacement(Front, std::vector<TPointF>(28, TPointF{1, 1}), {}, "a");
@@ -124,6 +126,32 @@ TEST(Document, StatesFollowWhatTheUserDid) {
         EXPECT_EQ(d.state(Front, i), MarkerState::Sample);
         EXPECT_EQ(d.position(Front, i), Document::samplePosition(Front, i));
     }
+}
+
+TEST(Document, ProfilePointsTheRestPlacesSnapToTheFoundSilhouette) {
+    Document d;
+    const auto Side = FaceView::Side;
+    const std::vector<int> onLine{0, 1, 2, 3, 6, 7, 9, 10, 11, 13, 14, 15, 16};
+    // The profile line placement found: 3 units behind where the sample has it.
+    std::vector<TPointF> line;
+    for (int i : onLine)
+        line.push_back(
+            {Document::samplePosition(Side, i).X + 3, Document::samplePosition(Side, i).Y});
+    d.setSilhouette(Side, line);
+    place(d, Side, 0, Document::samplePosition(Side, 0));   // S1 and S15 where the sample has
+    place(d, Side, 14, Document::samplePosition(Side, 14)); // them: the rest follow as on it
+    d.placeRemaining(Side, "p");
+    for (int i : onLine)
+        if (i != 0 && i != 14) {
+            EXPECT_EQ(d.position(Side, i).X, Document::samplePosition(Side, i).X + 3)
+                << "S" << i + 1;
+        }
+    for (int i : {4, 5, 8, 12}) // inside the head or on its back: where the fit put them
+        EXPECT_NEAR(d.position(Side, i).X, Document::samplePosition(Side, i).X, 1e-3)
+            << "S" << i + 1;
+    // The line belonged to the photo as it stood: turned, it is gone.
+    d.turnPhoto(Side, 5, "t");
+    EXPECT_TRUE(d.silhouette(Side).empty());
 }
 
 TEST(Document, EachLandmarkKeepsHowUncertainItsPlaceIs) {
