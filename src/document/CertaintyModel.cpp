@@ -12,10 +12,7 @@
 namespace kalvora {
 
 bool Assessment::isSure(double sure) const {
-    return std::all_of(
-               certainty.grades.begin(), certainty.grades.end(),
-               [sure](const GradeCertainty& g) { return !g.measured || g.share >= sure; }) &&
-           (certainty.winner.empty() || certainty.winnerShare >= sure);
+    return isSureResult(certainty, sure);
 }
 
 std::vector<DecisivePoint> Assessment::decisiveBelow(double sure) const {

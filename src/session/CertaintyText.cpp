@@ -30,11 +30,11 @@ QString gradeCaption(std::size_t grade) {
 
 } // namespace
 
-bool isSureResult(const Certainty& c) {
+bool isSureResult(const Certainty& c, double sure) {
     return std::all_of(
                c.grades.begin(), c.grades.end(),
-               [](const GradeCertainty& g) { return !g.measured || g.share >= SureFrom; }) &&
-           (c.winner.empty() || c.winnerShare >= SureFrom);
+               [sure](const GradeCertainty& g) { return !g.measured || g.share >= sure; }) &&
+           (c.winner.empty() || c.winnerShare >= sure);
 }
 
 QString unsureStatement(const Certainty& c) {

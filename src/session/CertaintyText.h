@@ -6,8 +6,8 @@
 
 namespace kalvora {
 
-/** Whether a result is sure: the winner and every measured grade at least SureFrom. */
-bool isSureResult(const Certainty& certainty);
+/** Whether a result is sure: the winner and every measured grade at least `sure`. */
+bool isSureResult(const Certainty& certainty, double sure = SureFrom);
 
 /** Why a result is not sure, plainly, in the program's language: what it could be and which
  *  grades sit near a boundary, how near — «Кестора или Хасмира: высота лба (профиль) на границе
