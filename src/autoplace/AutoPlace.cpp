@@ -22,21 +22,37 @@ constexpr QSize FrontPixels(1600, 1600);
 constexpr QSize SidePixels(800, 800);
 constexpr int MinimumSide = 32; // pixels of the decoded photo: less holds no face to find
 
-// Median errors of automatic placement, by point (P1 first), in % of the distance between the
-// eye centres: the worse of the two test portraits' medians for the point's group.
-constexpr std::array<double, 28> FrontMedianError{15.6, 15.6, 15.6,      // hairline P1-P3
-                                                  4.6,                   // chin P4
-                                                  5.6,  5.6,  5.6,  5.6, // brows P5-P8
-                                                  2.9,  2.9,  2.9,  2.9, // eye corners P9-P12
-                                                  4.3,  4.3,             // cheeks P13, P14
-                                                  2.7,  2.7,  2.7,  2.7, 2.7, 2.7, // nose P15-P20
-                                                  4.6,  4.6,                       // jaw P21, P22
-                                                  1.6,  1.6,  1.6,  1.6,           // mouth P23-P26
-                                                  4.6,  4.6};                      // chin P27, P28
+// How uncertain each automatically placed front point is, by point (P1 first): a standard
+// deviation on each axis, in % of the distance between the eye centres. Fitted on the tuning part
+// of the validation set (the portrait grace_hopper.jpg in seven stands and the program's own
+// drawn sample face in four; see the calibration test), the two sides of a pair alike, no point
+// below 2 %: points that the model and a person define alike (eye corners, the nose's middle, the
+// mouth) are sure to about 2 %, the nostril wings, lower lip, jaw and chin 3-7 %, the cheeks and
+// brows' middle 7-10 %, the hairline 12 %.
+constexpr std::array<double, 28> FrontSigmaPercent{
+    12.4, 12.4, 12.4,                // P1-P3
+    4.2,                             // P4
+    2.8,  7.1,  7.1,  2.8,           // P5-P8
+    2.5,  2.0,  2.0,  2.5,           // P9-P12
+    9.7,  9.7,                       // P13, P14
+    2.1,  2.0,  2.0,  2.0, 4.0, 4.0, // P15-P20
+    3.9,  3.9,                       // P21, P22
+    2.0,  2.0,  2.0,  3.0,           // P23-P26
+    6.9,  6.9                        // P27, P28
+};
 // The side, in % of the head length: the contour 3 %, the hairline (S1, S2) 4 %; placement of the
 // profile was checked on drawn heads only, so these are kept wide.
 constexpr std::array<double, 17> SideMedianError{4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
 constexpr double MedianPerSigma = 1.1774; // sqrt(2 ln 2): a 2-D Gaussian's median radius
+
+/** A point whose two looks lie further apart than this many of its sigmas is one placement
+ *  could not pin down: it is marked to check, whatever its group. */
+constexpr double LooksApartToCheck = 2;
+/** A point to check is this much less sure. */
+constexpr double ToCheckWider = 2;
+/** A face found as the photo stands but not mirrored is a doubtful find: every point this much
+ *  less sure. */
+constexpr double UnseenWider = 1.5;
 
 using Outcome = AutoPlacement::Outcome;
 
@@ -107,6 +123,61 @@ AutoPlacement failed(Outcome outcome, const QString& detail) {
 AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedView view,
                       const std::atomic_bool* cancelled);
 
+constexpr double SecondLookDegrees = 5;
+
+/** The picture mirrored, and a point found there brought back to the picture's own pixels. */
+cv::Mat mirroredCopy(const cv::Mat& picture) {
+    cv::Mat mirrored;
+    cv::flip(picture, mirrored, 1);
+    return mirrored;
+}
+cv::Point2f unmirrored(cv::Point2f p, int width) {
+    return {float(width) - p.x, p.y};
+}
+
+/** A second look at a front photo, mirrored: a model sees a mirrored face a little
+ *  differently, and how far the two looks put a point is this photo's own evidence of how
+ *  uncertain it is. Empty when the mirrored face is not found. */
+std::vector<cv::Point2f> secondFrontLook(vision::FaceMesh& model, const cv::Mat& picture) {
+    const cv::Mat mirrored = mirroredCopy(picture);
+    const std::optional<vision::Mesh> mesh = model.find(mirrored);
+    if (!mesh)
+        return {};
+    const auto points = vision::frontLandmarksFromMesh(*mesh, mirrored);
+    std::vector<cv::Point2f> back(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        back[std::size_t(FrontMirrorIndex[i])] = unmirrored(points[i], picture.cols);
+    return back;
+}
+
+/** A second look at a profile, turned a little: a profile's points are where its outline turns
+ *  or stands out most, and how far they move when the outline is seen at another angle is this
+ *  photo's own evidence of how sharply each is defined. (Mirrored, the profile finder gives the
+ *  same points to the pixel.) Empty when the turned profile is not found. */
+std::vector<cv::Point2f> secondSideLook(const cv::Mat& picture, bool facesRight) {
+    const cv::Point2f centre(picture.cols / 2.0f - 0.5f, picture.rows / 2.0f - 0.5f);
+    const cv::Mat turn = cv::getRotationMatrix2D(centre, SecondLookDegrees, 1);
+    cv::Mat turned;
+    cv::warpAffine(picture, turned, turn, picture.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    const auto search = vision::findProfile(turned);
+    const auto* profile = std::get_if<vision::Profile>(&search);
+    if (!profile || profile->facesRight != facesRight)
+        return {};
+    cv::Mat back;
+    cv::invertAffineTransform(turn, back);
+    std::vector<cv::Point2f> points;
+    for (const cv::Point2f& p : profile->points) { // pixel centres at +0.5, as the warp wants
+        const cv::Point2f q = p - cv::Point2f(0.5f, 0.5f);
+        points.emplace_back(float(back.at<double>(0, 0) * q.x + back.at<double>(0, 1) * q.y +
+                                  back.at<double>(0, 2)) +
+                                0.5f,
+                            float(back.at<double>(1, 0) * q.x + back.at<double>(1, 1) * q.y +
+                                  back.at<double>(1, 2)) +
+                                0.5f);
+    }
+    return points;
+}
+
 } // namespace
 
 QString faceModelFile() {
@@ -169,6 +240,7 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
     std::vector<cv::Point2f> found;
     std::vector<cv::Point2f> line; // a profile's front line
     std::vector<bool> toCheck;
+    std::vector<cv::Point2f> second; // the same points from the mirrored picture; none if unseen
     int faces = 0;
     if (view == PlacedView::Front) {
         KeptModel& model = keptModel();
@@ -196,6 +268,9 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         for (float c : confidence)
             toCheck.push_back(c < vision::SureEnough);
         faces = mesh->faces;
+        if (stopped(cancelled))
+            return failed(Outcome::Cancelled, "cancelled");
+        second = secondFrontLook(*model.mesh, picture);
     } else {
         const auto search = vision::findProfile(picture);
         if (const auto* none = std::get_if<vision::NoProfile>(&search))
@@ -212,6 +287,9 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         for (float c : profile->confidence)
             toCheck.push_back(c < vision::SureEnough);
         line = profile->frontLine;
+        if (stopped(cancelled))
+            return failed(Outcome::Cancelled, "cancelled");
+        second = secondSideLook(picture, profile->facesRight);
     }
     if (stopped(cancelled))
         return failed(Outcome::Cancelled, "cancelled");
@@ -227,16 +305,29 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         const QPointF units = frame.toUnits(toPhoto.map(QPointF(p.x, p.y)));
         result.silhouette.push_back(clampToRectangle({float(units.x()), float(units.y())}));
     }
+    std::vector<double> apart; // how far the two looks put each point, units
+    for (std::size_t i = 0; i < second.size() && i < found.size(); ++i) {
+        const QPointF a = frame.toUnits(toPhoto.map(QPointF(found[i].x, found[i].y)));
+        const QPointF b = frame.toUnits(toPhoto.map(QPointF(second[i].x, second[i].y)));
+        apart.push_back(std::hypot(a.x() - b.x(), a.y() - b.y()));
+    }
+    // A point the two looks disagree on is one to check, whatever its group.
+    const std::vector<double> usual = placementSigmas(view, result.units, {}, apart);
+    for (std::size_t i = 0; i < apart.size() && i < usual.size() && i < toCheck.size(); ++i)
+        if (apart[i] > LooksApartToCheck * usual[i])
+            toCheck[i] = true;
     result.toCheck = std::move(toCheck);
     result.faces = faces;
-    result.sigmas = placementSigmas(view, result.units, result.toCheck);
+    result.sigmas = placementSigmas(view, result.units, result.toCheck, apart);
+    result.lookApart = std::move(apart);
     return result;
 }
 
 } // namespace
 
 std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>& units,
-                                    const std::vector<bool>& toCheck) {
+                                    const std::vector<bool>& toCheck,
+                                    const std::vector<double>& lookApart) {
     const auto distance = [](TPointF a, TPointF b) {
         return std::hypot(double(a.X - b.X), double(a.Y - b.Y));
     };
@@ -245,18 +336,22 @@ std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>&
                        (units[std::size_t(a)].Y + units[std::size_t(b)].Y) / 2};
     };
     std::vector<double> sigmas;
-    if (view == PlacedView::Front && units.size() == FrontMedianError.size()) {
+    if (view == PlacedView::Front && units.size() == FrontSigmaPercent.size()) {
         const double eyes = distance(middle(8, 9), middle(10, 11));
-        for (double error : FrontMedianError)
-            sigmas.push_back(error / 100 * eyes / MedianPerSigma);
+        for (double percent : FrontSigmaPercent)
+            sigmas.push_back(percent / 100 * eyes);
     } else if (view == PlacedView::Side && units.size() == SideMedianError.size()) {
         const double head = distance(units[0], units[14]); // S1 to S15
         for (double error : SideMedianError)
             sigmas.push_back(error / 100 * head / MedianPerSigma);
     }
-    for (std::size_t i = 0; i < sigmas.size() && i < toCheck.size(); ++i)
-        if (toCheck[i])
-            sigmas[i] *= 2;
+    const bool looked = lookApart.size() == sigmas.size();
+    for (std::size_t i = 0; i < sigmas.size(); ++i) {
+        if (!looked)
+            sigmas[i] *= UnseenWider;
+        if (i < toCheck.size() && toCheck[i])
+            sigmas[i] *= ToCheckWider;
+    }
     return sigmas;
 }
 

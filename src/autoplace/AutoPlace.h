@@ -32,6 +32,9 @@ struct AutoPlacement {
     std::vector<QPointF> pixels; ///< the same points in the photo's own pixels
     std::vector<double> sigmas;  ///< how uncertain each point is, units (see placementSigmas)
     std::vector<bool> toCheck;   ///< the points placement could not see well: the user's first
+    /** How far a second look at the photo, mirrored, put each point from the first, units;
+     *  empty where the second look found nothing. */
+    std::vector<double> lookApart;
     /** A profile's front line in units, from the top of the head down; empty on the front. */
     std::vector<TPointF> silhouette;
     int faces = 0;             ///< faces on a front photo; the points are on the largest
@@ -49,14 +52,16 @@ QString faceModelFile();
 AutoPlacement autoPlace(const QImage& picture, const FrameGeometry& frame, PlacedView view,
                         const std::atomic_bool* cancelled = nullptr);
 
-/** How uncertain automatically placed points are, in units, from how far off placement was
- *  measured to be: the median error of each point's group (front: % of the distance between
- *  the eye centres, on the test portraits; side: % of the head length, on the drawn heads),
- *  turned into a standard deviation on each axis (a median radial error is 1.18 sigma), and
- *  scaled by this face's own eye distance or head length in `units`. A point to check is
- *  twice as uncertain. */
+/** How uncertain automatically placed points are, in units (a standard deviation on each axis),
+ *  from what was measured and from what this photo shows: the median error of each point's group
+ *  (front: % of the distance between the eye centres, on the test portraits; side: % of the head
+ *  length, on the drawn heads) scaled by this face's own eye distance or head length in `units`,
+ *  joined with how far a second, mirrored look put the point (`lookApart`, units; empty when
+ *  the second look found nothing, which makes every point less sure). A point to check is less
+ *  sure again. */
 std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>& units,
-                                    const std::vector<bool>& toCheck = {});
+                                    const std::vector<bool>& toCheck = {},
+                                    const std::vector<double>& lookApart = {});
 
 /** The size a photo is decoded at for placing a view: a face of a few hundred pixels for the
  *  mesh, less for the silhouette. */

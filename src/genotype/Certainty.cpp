@@ -59,6 +59,9 @@ public:
         return u * factor;
     }
 
+    /** True with probability `p`. */
+    bool chance(double p) { return uniform() < p; }
+
 private:
     static std::uint64_t splitMix(std::uint64_t& x) {
         std::uint64_t z = (x += 0x9E3779B97F4A7C15ULL);
@@ -122,8 +125,10 @@ void fill(Noise& noise, const std::array<double, N>& sigma, std::uint64_t used, 
             out[2 * i] = out[2 * i + 1] = 0;
             continue;
         }
-        out[2 * i] = noise.normal();
-        out[2 * i + 1] = noise.normal();
+        // A few placements are far off, more than a Gaussian of their sigma would put them.
+        const double scale = noise.chance(FarOffShare) ? FarOffScale : 1;
+        out[2 * i] = noise.normal() * scale;
+        out[2 * i + 1] = noise.normal() * scale;
         if (sigma[i] <= 0)
             out[2 * i] = out[2 * i + 1] = 0;
     }
@@ -166,7 +171,11 @@ Certainty certainty(const FrontLandmarks& front, const SideLandmarks& side,
     c.frontUnmeasured = front == frontSamplePositions();
     c.sideUnmeasured = side == sideSamplePositions();
     for (std::size_t g = 0; g < 8; ++g)
-        c.grades[g] = {GradeTable[g].id, shown.categories[g], 0, {}, margins[g],
+        c.grades[g] = {GradeTable[g].id,
+                       shown.categories[g],
+                       0,
+                       {},
+                       margins[g],
                        !(GradeTable[g].ofFront ? c.frontUnmeasured : c.sideUnmeasured)};
     if (shown.winner >= 0)
         c.winner = GenotypeTable[std::size_t(shown.winner)].genotype;

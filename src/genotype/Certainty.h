@@ -70,7 +70,14 @@ inline constexpr double SureFrom = 0.95;
 /** The most draws one certainty takes: where a share sits near a boundary. */
 inline constexpr int CertaintyDraws = 4000;
 
-/** Draws the landmarks, each coordinate moved by Gaussian noise of its landmark's sigma and held
+/** How a landmark's placement error is drawn: a Gaussian of its sigma, but in this share of the
+ *  draws one this many times wider, as placement errors have heavier tails than a Gaussian (a
+ *  point caught on the wrong edge, a slip of the hand). */
+inline constexpr double FarOffShare = 0.02;
+inline constexpr double FarOffScale = 3;
+
+/** Draws the landmarks, each moved by its error (a Gaussian of its sigma, now and then a wider
+ *  one: FarOffShare) and held
  *  in the rectangle as a drag is, and grades each draw as a determination does (the categories
  *  and scores alone, by the same formulas). It draws in hundreds and stops as soon as every
  *  shown share — each grade's and the winner's — is known within one point (its 95 % Wilson

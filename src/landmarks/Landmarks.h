@@ -183,6 +183,12 @@ inline constexpr std::array<int, FrontLandmarkCount> FrontResetOrder{
 inline constexpr std::array<int, SideLandmarkCount> SideResetOrder{1,  2,  3,  4,  5,  6,  7,  8, 9,
                                                                    17, 10, 11, 12, 13, 14, 15, 16};
 
+/** The front landmark a landmark becomes when the face is mirrored (0-based): each left and
+ *  right pair changes places (P1 and P2, P5 and P8 …); the points on the middle line stay. */
+inline constexpr std::array<int, FrontLandmarkCount> FrontMirrorIndex{
+    1,  0,  2,  3,  7,  6,  5,  4,  11, 10, 9,  8,  13, 12,
+    14, 15, 17, 16, 19, 18, 21, 20, 23, 22, 24, 25, 27, 26};
+
 FrontLandmarks frontSamplePositions();
 SideLandmarks sideSamplePositions();
 

@@ -79,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  147.65f; // S3: a forehead of exactly 21 % of the head, «Средний»
                              ss[2] = 0.5;
                          },
-                         {std::pair{0.5, 0.03}, Sure, Sure, Sure, Sure, Sure, Sure, Sure},
+                         // S3 also bounds the forehead's slope (tKP), clear of it but for a
+                         // draw now and then that puts S3 three sigmas off.
+                         {std::pair{0.5, 0.03}, std::pair{1.0, 0.005}, Sure, Sure, Sure, Sure,
+                          Sure, Sure},
                          0.5,
                          CertaintyDraws}),
     [](const auto& info) {
@@ -135,7 +138,7 @@ TEST(Certainty, AFaceOnABoundaryNamesTheGradeAndItsCandidates) {
     EXPECT_GT(c.grades[4].margin->units, 1.0) << "tVS";
     const std::vector<Alternative> candidates = c.alternatives();
     ASSERT_EQ(candidates.size(), 2u);
-    EXPECT_EQ(candidates[0].share + candidates[1].share, 1.0);
+    EXPECT_NEAR(candidates[0].share + candidates[1].share, 1.0, 0.005);
     EXPECT_TRUE(candidates[0].genotype == c.winner || candidates[1].genotype == c.winner);
     EXPECT_EQ(c.winnerIsNotTheMostFrequent(), candidates[0].genotype != c.winner);
 }
@@ -216,7 +219,7 @@ TEST(Certainty, LandmarksNoCategoryReadsChangeNoCategory) {
     EXPECT_NE(sideCategoryLandmarks(), 0u);
 }
 
-// An independent Monte-Carlo — the library's generator and normal distribution, the whole
+// An independent Monte-Carlo — the library's generator and distributions, the whole
 // measurement of each draw, 16 000 draws — agrees with the certainty: every share within 0.02,
 // or, for a share so near a half that 4000 draws cannot pin it down to that, within what the two
 // estimates' own scatter allows; and on the whole no further apart than 0.01.
@@ -243,7 +246,13 @@ TEST(Certainty, AgreesWithAPlainMonteCarloOverManyFaces) {
         const Certainty c = certainty(front, side, frontSigma, sideSigma);
 
         std::mt19937_64 engine(n);
-        std::normal_distribution<double> normal;
+        std::normal_distribution<double> gaussian;
+        std::bernoulli_distribution farOff(FarOffShare);
+        // Each landmark's error: a Gaussian of its sigma, in a few draws one FarOffScale wider.
+        const auto error = [&](double sigma) {
+            const double scale = farOff(engine) ? FarOffScale : 1;
+            return std::pair{gaussian(engine) * sigma * scale, gaussian(engine) * sigma * scale};
+        };
         std::array<int, 8> agreeing{};
         int winnerAgreeing = 0;
         const auto shownRanking = evaluateMeasurements(front, side).ranking;
@@ -251,12 +260,14 @@ TEST(Certainty, AgreesWithAPlainMonteCarloOverManyFaces) {
         for (int d = 0; d < Draws; ++d) {
             FrontLandmarks f = front;
             SideLandmarks s = side;
-            for (std::size_t i = 0; i < f.size(); ++i)
-                f[i] = clampToRectangle({float(f[i].X + normal(engine) * frontSigma[i]),
-                                         float(f[i].Y + normal(engine) * frontSigma[i])});
-            for (std::size_t i = 0; i < s.size(); ++i)
-                s[i] = clampToRectangle({float(s[i].X + normal(engine) * sideSigma[i]),
-                                         float(s[i].Y + normal(engine) * sideSigma[i])});
+            for (std::size_t i = 0; i < f.size(); ++i) {
+                const auto [x, y] = error(frontSigma[i]);
+                f[i] = clampToRectangle({float(f[i].X + x), float(f[i].Y + y)});
+            }
+            for (std::size_t i = 0; i < s.size(); ++i) {
+                const auto [x, y] = error(sideSigma[i]);
+                s[i] = clampToRectangle({float(s[i].X + x), float(s[i].Y + y)});
+            }
             const Evaluation e = evaluateMeasurements(f, s);
             const auto drawn = gradeCategories(e.front, e.side);
             for (std::size_t g = 0; g < 8; ++g)
