@@ -1,6 +1,7 @@
 #include "FaceTab.h"
 
 #include "Artwork.h"
+#include "CheckZoom.h"
 #include "LandmarkRectangle.h"
 #include "Look.h"
 #include "MeasurementLabels.h"
@@ -20,7 +21,7 @@ namespace kalvora {
 
 FaceTab::FaceTab(FaceView view, Document* document, MeasurementLabels& labels,
                  QThreadPool* workPool, qreal pixelRatio)
-    : doc(document), face(view) {
+    : doc(document), face(view), closer(new CheckZoom(this)) {
     const bool front = view == FaceView::Front;
     setObjectName(front ? "TabItem1" : "TabItem2");
     // The two tabs were laid out by hand: their controls stand a little apart. They are made in
@@ -99,7 +100,15 @@ int FaceTab::takeAngleFromSlider() {
     return angleLabel->text().toInt();
 }
 
+void FaceTab::showMarker(LandmarkRectangle* shown, int index, double minimumScale) {
+    if (minimumScale > 0 && index < Document::ScaleMarkerBase)
+        closer->show(shown, index, minimumScale);
+    else
+        shown->showMarker(index, minimumScale);
+}
+
 void FaceTab::showStray(int index, TPointF expected) {
+    closer->cancel();
     const TPointF at = doc->position(face, index);
     rectangle->showExpectedPlace(expected);
     // As close as shows both with room around them, no closer than the check looks.

@@ -10,6 +10,7 @@ class QThreadPool;
 
 namespace kalvora {
 
+class CheckZoom;
 class LandmarkRectangle;
 class MeasurementLabels;
 class PhotoFrame;
@@ -34,6 +35,9 @@ public:
     /** The photo frame, slider and angle label as the document has the view's photo. */
     void showPhoto(const ViewRecord& record);
     void retranslate();
+    /** Shows a marker of this view in `shown` (this tab's rectangle or the large view's), at
+     *  `minimumScale` or closer: a landmark first with its neighbours, then closer (CheckZoom). */
+    void showMarker(LandmarkRectangle* shown, int index, double minimumScale);
     /** Shows a point that strays with a ring where it belongs, both in view. */
     void showStray(int index, TPointF expected);
 
@@ -61,6 +65,7 @@ private:
 
     Document* doc;
     const FaceView face;
+    CheckZoom* closer;
 };
 
 } // namespace kalvora

@@ -241,7 +241,7 @@ void TTipuNustatymas::showMarker(FaceView view, int index, double minimumScale) 
     for (FaceTab* page : tabs)
         page->rectangle->showExpectedPlace(std::nullopt);
     area->TabControl1->setCurrentWidget(tab(view));
-    rectangle(view)->showMarker(index, minimumScale);
+    tab(view)->showMarker(rectangle(view), index, minimumScale);
 }
 
 void TTipuNustatymas::openPhoto(PhotoFrame* frame, const QString& fileName, PhotoRequest request) {

@@ -27,6 +27,8 @@ public:
     }
 
     double scale() const { return fit * magnification; }
+    /** The scale at which the whole content fits the view. */
+    double fitScale() const { return fit; }
     /** Zoom relative to the whole content fitted into the view: 1 shows it all. */
     double zoom() const { return magnification; }
     QPointF offset() const { return shift; }

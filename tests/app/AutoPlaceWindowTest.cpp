@@ -186,9 +186,8 @@ private slots:
         const std::vector<TPointF>& line = window->document()->silhouette(FaceView::Side);
         QVERIFY(line.size() > 50);
         const TPointF tip = marker(108)->position();
-        QVERIFY(std::any_of(line.begin(), line.end(), [tip](TPointF p) {
-            return std::hypot(p.X - tip.X, p.Y - tip.Y) < 2;
-        }));
+        QVERIFY(std::any_of(line.begin(), line.end(),
+                            [tip](TPointF p) { return std::hypot(p.X - tip.X, p.Y - tip.Y) < 2; }));
         // The mirroring and the placement are two steps: undo takes back the points first.
         QUndoStack* undo = rectangle(2)->undoStack();
         QCOMPARE(undo->count(), 2);
@@ -210,7 +209,7 @@ private slots:
         QSignalSpy assessed(certainty, &CertaintyView::assessed);
         window->Button2Click();
         waitForRunEnd();
-        QVERIFY(assessed.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000); // maybe come already
         QVERIFY(certainty->latest().has_value());
         if (certainty->latest()->isSure(SureFrom))
             QSKIP("automatic placement was sure enough here: nothing to check");
@@ -245,6 +244,7 @@ private slots:
         const auto share = [](const Assessment& a, std::size_t t) {
             return t < 8 ? a.certainty.grades[t].share : a.certainty.winnerShare;
         };
+        QTRY_VERIFY_WITH_TIMEOUT(r->view().scale() >= GuidedCheck::CheckScale, 5000);
         QTest::keyClick(r, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(
             !check->isActive() ||
@@ -261,6 +261,7 @@ private slots:
                 break;
             const auto [v, index] = *check->current();
             LandmarkRectangle* on = rectangle(v == FaceView::Front ? 1 : 2);
+            QTRY_VERIFY_WITH_TIMEOUT(on->view().scale() >= GuidedCheck::CheckScale, 5000);
             QTest::keyClick(on, Qt::Key_Return);
             QTRY_VERIFY_WITH_TIMEOUT(
                 !check->isActive() || check->current() != std::make_pair(v, index), 20000);
@@ -298,7 +299,7 @@ private slots:
         QSignalSpy assessed(window->certaintyView(), &CertaintyView::assessed);
         window->Button2Click();
         waitForRunEnd();
-        QVERIFY(assessed.wait(20000));
+        QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000); // maybe come already
     }
 
     /** The sample face moved clear of every category boundary but the forehead's. */
@@ -363,7 +364,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(check->current().has_value(), 20000);
         QCOMPARE(*check->current(), std::make_pair(FaceView::Side, 2));
         LandmarkRectangle* r = rectangle(2);
+        // First with its neighbours in view, the forehead's stretch of the profile; Enter then
+        // only brings it closer, confirming nothing not seen close.
+        QVERIFY(r->view().scale() < GuidedCheck::CheckScale);
+        const TPointF forehead = window->document()->position(FaceView::Side, 2);
+        for (const int neighbour : {1, 3}) {
+            const QPointF at =
+                r->view().toView(window->document()->position(FaceView::Side, neighbour));
+            QVERIFY2(r->rect().contains(at.toPoint()), qPrintable(QString::number(neighbour)));
+        }
+        QTest::keyClick(r, Qt::Key_Return);
         QVERIFY(r->view().scale() >= GuidedCheck::CheckScale);
+        QCOMPARE(window->document()->state(FaceView::Side, 2), MarkerState::Placed);
+        QCOMPARE(window->document()->view(FaceView::Side).landmarks[2].sigma, placedSigma(0.5));
+        QVERIFY(r->rect().contains(r->view().toView(forehead).toPoint()));
         // Enter confirms it where it stands, as sure as the closer zoom makes it.
         QTest::keyClick(r, Qt::Key_Return);
         QCOMPARE(window->document()->view(FaceView::Side).landmarks[2].sigma,
