@@ -106,12 +106,16 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
     window->installEventFilter(this);
     connect(guide, &GuidedCheck::searching, this,
             [this] { say(tr("Ищу точки, от которых зависит результат…")); });
-    connect(guide, &GuidedCheck::waitingForPoints, this, [this](int left, int added) {
+    connect(guide, &GuidedCheck::waitingForPoints, this, [this](int left, int added, int together) {
         const QString more =
             added > 0
                 ? tr("После этого шага результат зависит и от других точек (+%1). ").arg(added)
                 : QString();
-        say(more +
+        const QString with =
+            together > 0
+                ? tr("Отмеченные рядом точки (%1) Enter подтвердит вместе с ней. ").arg(together)
+                : QString();
+        say(more + with +
             tr("Осталось проверить: %1 (Enter — верно, Esc — выход)").arg(countedPoints(left)));
     });
     connect(guide, &GuidedCheck::strayShown, this, [this](FaceView view, int index, TPointF) {

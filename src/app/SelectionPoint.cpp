@@ -67,6 +67,10 @@ SelectionPoint::SelectionPoint(const QString& name, QWidget* rectangle, const Vi
     shown = position();
     shownState = state();
     placeWidget();
+    connect(d, &Document::checkCompanionsChanged, this, [this](FaceView v) {
+        if (v == face)
+            update();
+    });
 }
 
 void SelectionPoint::refresh() {
@@ -127,9 +131,11 @@ void SelectionPoint::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = view->toView(position()) - QPointF(x(), y());
     const MarkerState markerState = state();
-    const QColor colour = selected          ? SelectedColour
-                          : isScaleMarker() ? ScaleColour
-                                            : stateColour(markerState);
+    // A point the check shows with the selected one is marked as part of the selection.
+    const bool together = !selected && document->isCheckCompanion(face, landmark);
+    const QColor colour = selected || together ? SelectedColour
+                          : isScaleMarker()    ? ScaleColour
+                                               : stateColour(markerState);
     const double r = ringRadius();
     // A light halo under a coloured ring: readable on dark hair and light skin alike, and the
     // centre stays open so that the point under the marker shows.
@@ -150,7 +156,7 @@ void SelectionPoint::paintEvent(QPaintEvent*) {
     painter.setBrush(colour);
     painter.drawEllipse(centre, 0.9, 0.9);
 
-    if (selected || nameShown) {
+    if (selected || together || nameShown) {
         const QString name = selected ? shortName() : shortName().mid(1);
         QFont font = painter.font();
         font.setPixelSize(selected ? 12 : 10);

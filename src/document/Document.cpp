@@ -239,6 +239,19 @@ std::vector<StrayPoint> Document::strayLandmarks(FaceView v) const {
     return strayPoints(points, sample, counted);
 }
 
+void Document::setCheckCompanions(FaceView v, std::vector<int> indices) {
+    std::vector<int>& kept = companions[v == FaceView::Front ? 0 : 1];
+    if (kept == indices)
+        return;
+    kept = std::move(indices);
+    emit checkCompanionsChanged(v);
+}
+
+bool Document::isCheckCompanion(FaceView v, int index) const {
+    const std::vector<int>& kept = companions[v == FaceView::Front ? 0 : 1];
+    return std::find(kept.begin(), kept.end(), index) != kept.end();
+}
+
 void Document::setSilhouette(FaceView v, std::vector<TPointF> line) {
     silhouettes[v == FaceView::Front ? 0 : 1] = std::move(line);
 }

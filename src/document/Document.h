@@ -137,6 +137,10 @@ public:
     const std::vector<TPointF>& silhouette(FaceView v) const {
         return silhouettes[v == FaceView::Front ? 0 : 1];
     }
+    /** The points the guided check shows together with the one it asks about: near it, in
+     *  view with it, confirmed with it. Not saved. */
+    void setCheckCompanions(FaceView v, std::vector<int> indices);
+    bool isCheckCompanion(FaceView v, int index) const;
     /** Moves the landmarks not placed by the user to where automatic placement found them, as
      *  estimated with the uncertainty it gave each, or as to check where `toCheck` says so.
      *  The indices moved, in order. */
@@ -198,6 +202,8 @@ signals:
     void modifiedChanged(bool modified);
     void fileNameChanged();
     void resultStateChanged();
+    /** The points shown together with the one the check asks about changed. */
+    void checkCompanionsChanged(kalvora::FaceView view);
     /** The work changed in what a save keeps. */
     void changed();
     /** A session was loaded in place of the work. */
@@ -223,6 +229,7 @@ private:
 
     Session work;
     std::array<QUndoStack*, 2> stacks{};
+    std::array<std::vector<int>, 2> companions;      ///< see setCheckCompanions
     std::array<std::vector<TPointF>, 2> silhouettes; ///< as placement found them, this photo's
     QString file;
     std::optional<FileIdentity> identity; ///< what the file held when read or written here

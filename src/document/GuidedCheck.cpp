@@ -2,6 +2,9 @@
 
 #include <QUndoStack>
 
+#include <cmath>
+#include <utility>
+
 namespace kalvora {
 
 GuidedCheck::GuidedCheck(Document* doc, CertaintyModel* model, QObject* parent)
@@ -31,6 +34,7 @@ void GuidedCheck::stop() {
     active = false;
     waiting = false;
     waitingFor.reset();
+    showTogether({});
     emit stopped();
     emit activeChanged(false);
 }
@@ -40,12 +44,38 @@ void GuidedCheck::stepTaken() {
     if (!active || waiting)
         return;
     waiting = true;
+    confirmTogether();
     certainty->assess();
+}
+
+void GuidedCheck::confirmTogether() {
+    if (!waitingFor || together.empty())
+        return;
+    const auto [view, index] = *waitingFor;
+    const LandmarkRecord& asked = document->view(view).landmarks[std::size_t(index)];
+    // Only Enter on the asked point: a drag says nothing of the others.
+    if (asked.state != MarkerState::Placed || asked.units != waitingAt)
+        return;
+    const std::vector<int> shown = std::exchange(together, {});
+    document->undoStack(view)->beginMacro(
+        document->undoStack(view)->text(document->undoStack(view)->index() - 1));
+    for (int i : shown)
+        document->confirm(view, i, QString(), asked.sigma);
+    document->undoStack(view)->endMacro();
+    showTogether({});
+}
+
+void GuidedCheck::showTogether(std::vector<int> indices) {
+    together = indices;
+    for (FaceView v : FaceViews)
+        document->setCheckCompanions(v, waitingFor && waitingFor->first == v ? indices
+                                                                             : std::vector<int>{});
 }
 
 void GuidedCheck::next() {
     waiting = false;
     waitingFor.reset();
+    showTogether({});
     // A point the program put far off makes any certainty meaningless: those first.
     for (FaceView view : FaceViews)
         for (const StrayPoint& p : document->strayLandmarks(view))
@@ -81,13 +111,24 @@ void GuidedCheck::next() {
     pointsLeft = int(left.size());
     const auto [view, index] = left.front();
     waitingFor = left.front();
+    waitingAt = document->position(view, index);
+    std::vector<int> near;
+    for (const auto& [v, i] : left)
+        if (v == view && i != index) {
+            const TPointF at = document->position(v, i);
+            if (std::hypot(double(at.X - waitingAt.X), double(at.Y - waitingAt.Y)) <=
+                TogetherWithin)
+                near.push_back(i);
+        }
+    showTogether(near);
     emit markerWanted(view, index, CheckScale);
-    emit waitingForPoints(pointsLeft, added);
+    emit waitingForPoints(pointsLeft, added, int(near.size()));
 }
 
 void GuidedCheck::finish(bool sure) {
     active = false;
     waitingFor.reset();
+    showTogether({});
     emit activeChanged(false);
     emit finished(sure);
 }

@@ -24,6 +24,9 @@ class GuidedCheck : public QObject {
     Q_OBJECT
 public:
     static constexpr double CheckScale = 8; // screen pixels a unit, at least
+    /** How near the asked point another waiting one must be, units, to be shown and confirmed
+     *  with it: well inside the view at CheckScale. */
+    static constexpr double TogetherWithin = 20;
 
     GuidedCheck(Document* document, CertaintyModel* certainty, QObject* parent);
 
@@ -42,9 +45,10 @@ signals:
     void strayShown(kalvora::FaceView view, int index, kalvora::TPointF expected);
     /** It works out which points decide the result. */
     void searching();
-    /** `left` points wait to be checked; the first is shown. `added` of them came in with the
-     *  last step: the result now depends on them too. */
-    void waitingForPoints(int left, int added);
+    /** `left` points wait to be checked; the first is shown, and `together` more of them near
+     *  it, which Enter confirms with it. `added` of them came in with the last step: the result
+     *  now depends on them too. */
+    void waitingForPoints(int left, int added, int together);
     /** The user left it. */
     void stopped();
     /** Every point that matters is checked (`sure`), or checking cannot make the result sure
@@ -55,13 +59,18 @@ private:
     void stepTaken();
     void next();
     void finish(bool sure);
+    /** Confirms the points shown with the asked one when it was confirmed where it stood. */
+    void confirmTogether();
+    void showTogether(std::vector<int> indices);
 
     Document* document;
     CertaintyModel* certainty;
     bool active = false;
     bool waiting = false; // for an assessment
     std::optional<std::pair<FaceView, int>> waitingFor;
-    int pointsLeft = -1; // at the step before
+    TPointF waitingAt;         ///< where the asked point stood when it was shown
+    std::vector<int> together; ///< waiting points near it, of its view
+    int pointsLeft = -1;       // at the step before
 };
 
 } // namespace kalvora

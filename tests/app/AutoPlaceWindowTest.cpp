@@ -4,8 +4,10 @@
 #include "SampleFace.h"
 #include "WindowHarness.h"
 #include "document/GuidedCheck.h"
+#include "session/CertaintyText.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QPushButton>
@@ -312,6 +314,90 @@ private slots:
         side[13].X += 3;
         side[2].Y = s3y;
         return {front, side};
+    }
+
+    /** The walk a new user takes, every action counted: both photos open; each placed
+     *  automatically from the offer; «Проверить важные точки»; Enter on each point the check
+     *  shows (once it is close); saved under a name. At most 15 actions to a saved result that
+     *  is sure, or that says plainly why it cannot be. */
+    void theWalkFromTwoPhotosToASavedResult_data() {
+        QTest::addColumn<QString>("photo");
+        QTest::newRow("grace_hopper") << "grace_hopper.jpg";
+        QTest::newRow("astronaut") << "astronaut.png";
+    }
+    void theWalkFromTwoPhotosToASavedResult() {
+        QFETCH(QString, photo);
+        if (!portraitInstalled())
+            QSKIP("the face model or the test portraits are not installed");
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/" + photo));
+        QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
+        int actions = 0;
+        QSignalSpy placed(window.get(), &TTipuNustatymas::automaticPlacementFinished);
+        // The tab in view first, then the other: the offer where it stands, else the tab's
+        // «Расставить автоматически».
+        auto* tabs = child<QTabWidget>("TabControl1");
+        const int first = tabs->currentIndex();
+        for (const int tab : {first, 1 - first}) {
+            if (tabs->currentIndex() != tab) {
+                tabs->setCurrentIndex(tab);
+                ++actions;
+            }
+            auto* yes = child<QPushButton>("PlacementOfferYes");
+            if (yes->isVisible())
+                yes->click();
+            else
+                child<QPushButton>(tab == 0 ? "Button14" : "Button15")->click();
+            ++actions;
+            QVERIFY(placed.wait(20000));
+            QCOMPARE(placed.last().at(1).toInt(), outcome(AutoPlacement::Outcome::Placed));
+        }
+        CertaintyView* certainty = window->certaintyView();
+        GuidedCheck* check = certainty->check();
+        QSignalSpy finished(check, &GuidedCheck::finished);
+        child<QAction>("CheckAction")->trigger();
+        ++actions;
+        while (finished.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || check->current().has_value(), 20000);
+            if (!finished.isEmpty())
+                break;
+            const auto [view, index] = *check->current();
+            LandmarkRectangle* on = rectangle(view == FaceView::Front ? 1 : 2);
+            QTRY_VERIFY_WITH_TIMEOUT(on->view().scale() >= GuidedCheck::CheckScale, 5000);
+            // The points Enter confirms with it are marked, and in view with it.
+            std::vector<int> together;
+            for (const SelectionPoint* m : on->markers())
+                if (window->document()->isCheckCompanion(view, m->index())) {
+                    together.push_back(m->index());
+                    QVERIFY(on->rect().contains(on->view().toView(m->position()).toPoint()));
+                }
+            QTest::keyClick(on, Qt::Key_Return);
+            ++actions;
+            for (const int i : together)
+                QCOMPARE(window->document()->state(view, i), MarkerState::Placed);
+            QVERIFY2(actions < 15, "too many points to check");
+            QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() || !check->current() ||
+                                         *check->current() != std::make_pair(view, index),
+                                     20000);
+        }
+        waitForRunEnd();
+        QTRY_COMPARE_WITH_TIMEOUT(window->document()->resultState(), ResultState::Current, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(certainty->latest().has_value(), 20000);
+        const bool sure = finished.last().at(0).toBool();
+        const QString told = child<QLabel>("Label5")->toolTip();
+        if (sure)
+            QVERIFY(isSureResult(certainty->latest()->certainty, SureFrom));
+        else // plainly unsure: which grade sits on which boundary, and what the result could be
+            QVERIFY2(told.contains("на границе") && told.contains(" или "), qPrintable(told));
+        fileToChoose = dir.filePath("walk");
+        child<QAction>("SaveAction")->trigger();
+        actions += 2; // the name typed, then Enter
+        QCOMPARE(window->document()->fileName(), dir.filePath("walk.kalvora"));
+        QVERIFY(!window->document()->isModified());
+        std::printf("%s: %d actions, %s, %lld ms\n", qPrintable(photo), actions,
+                    sure ? "sure" : "plainly unsure", static_cast<long long>(clock.elapsed()));
+        QVERIFY(actions <= 15);
     }
 
     void aResultOnABoundaryEndsTheCheckSayingWhyAtOnce() {

@@ -258,6 +258,10 @@
         <source>%1 — точка вне головы: на образце она там, где кольцо. Перетащите её на её место на фото или подтвердите, если она верна (Enter)</source>
         <translation>%1 lies off the head: the sample has it where the ring is. Drag it to its place on the photo, or confirm it if it is right (Enter)</translation>
     </message>
+    <message>
+        <source>Отмеченные рядом точки (%1) Enter подтвердит вместе с ней. </source>
+        <translation>Enter also confirms the marked points near it (%1). </translation>
+    </message>
 </context>
 <context>
     <name>kalvora::ClientArea</name>
