@@ -138,9 +138,14 @@ cv::Point2f unmirrored(cv::Point2f p, int width) {
 /** A second look at a front photo, mirrored: a model sees a mirrored face a little
  *  differently, and how far the two looks put a point is this photo's own evidence of how
  *  uncertain it is. Empty when the mirrored face is not found. */
-std::vector<cv::Point2f> secondFrontLook(vision::FaceMesh& model, const cv::Mat& picture) {
+std::vector<cv::Point2f> secondFrontLook(vision::FaceMesh& model, const cv::Mat& picture,
+                                         const vision::Mesh& first) {
     const cv::Mat mirrored = mirroredCopy(picture);
-    const std::optional<vision::Mesh> mesh = model.find(mirrored);
+    // Where the first look found the face, mirrored: the cascade need not look again.
+    vision::FaceBox box = vision::FaceMesh::boxOf(first);
+    box.centre = unmirrored(box.centre, picture.cols);
+    box.angle = -box.angle;
+    const std::optional<vision::Mesh> mesh = model.findIn(mirrored, box);
     if (!mesh)
         return {};
     const auto points = vision::frontLandmarksFromMesh(*mesh, mirrored);
@@ -270,7 +275,7 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         faces = mesh->faces;
         if (stopped(cancelled))
             return failed(Outcome::Cancelled, "cancelled");
-        second = secondFrontLook(*model.mesh, picture);
+        second = secondFrontLook(*model.mesh, picture, *mesh);
     } else {
         const auto search = vision::findProfile(picture);
         if (const auto* none = std::get_if<vision::NoProfile>(&search))

@@ -232,7 +232,33 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
     }
     if (!seen)
         return std::nullopt;
-    const Mesh& first = *seen;
+    std::optional<Mesh> refined = refine(rgb, *seen);
+    if (refined)
+        refined->faces = std::max(1, int(faces.size()));
+    return refined;
+}
+
+FaceBox FaceMesh::boxOf(const Mesh& mesh) {
+    const cv::Point2f left = mesh.points[EyeOuterLeft], right = mesh.points[EyeOuterRight];
+    const cv::Rect2f extent =
+        cv::boundingRect(std::vector<cv::Point2f>(mesh.points.begin(), mesh.points.end()));
+    return {cv::Point2f(extent.x + extent.width / 2, extent.y + extent.height / 2),
+            std::max(extent.width, extent.height),
+            std::atan2(right.y - left.y, right.x - left.x) * 180 / CV_PI, 1};
+}
+
+std::optional<Mesh> FaceMesh::findIn(const cv::Mat& rgb, const FaceBox& face) {
+    cv::Mat back;
+    Mesh first = runCrop(turnedCrop(rgb, face.centre, face.size * float(Room), face.angle, back));
+    if (!(first.presence >= 0.5))
+        return std::nullopt;
+    for (cv::Point2f& p : first.points)
+        p = apply(back, p);
+    return refine(rgb, first);
+}
+
+std::optional<Mesh> FaceMesh::refine(const cv::Mat& rgb, const Mesh& first) {
+    cv::Mat back;
     // Again, square to the eye line and sized by the mesh before, a few times: the points move
     // by a pixel or so with the crop, and their mean no longer shows where the cascade's box
     // happened to lie. How far each point moves between the passes tells how sure it is.
@@ -266,7 +292,6 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
         sum.spread[i] = float(spread);
         p += cv::Point2f(0.5f, 0.5f); // pixel centres, as the session keeps them
     }
-    sum.faces = std::max(1, int(faces.size()));
     return sum;
 }
 

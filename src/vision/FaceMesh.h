@@ -53,11 +53,19 @@ public:
      *  a small copy first and a larger one when none is found there. */
     std::vector<FaceBox> detect(const cv::Mat& rgb);
 
+    /** The mesh of a face where `face` says it is, without looking for it: as find() does once
+     *  the cascade has found it; none when no face is there. */
+    std::optional<Mesh> findIn(const cv::Mat& rgb, const FaceBox& face);
+    /** Where a mesh's face is: the middle and larger side of its points, its eye line's turn. */
+    static FaceBox boxOf(const Mesh& mesh);
+
     /** One pass of the model on a 192 x 192 RGB crop: points in crop pixels, and the presence. */
     Mesh runCrop(const cv::Mat& rgb192);
 
 private:
     FaceMesh() = default;
+    /** The refining passes from a first mesh in the photo's pixels, and their mean. */
+    std::optional<Mesh> refine(const cv::Mat& rgb, const Mesh& first);
     TfliteNet network;
     cv::CascadeClassifier cascade;
 };
