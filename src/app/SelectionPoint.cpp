@@ -157,7 +157,7 @@ void SelectionPoint::paintEvent(QPaintEvent*) {
     painter.drawEllipse(centre, 0.9, 0.9);
 
     if (selected || together || nameShown) {
-        const QString name = selected ? shortName() : shortName().mid(1);
+        const QString name = selected || together ? shortName() : shortName().mid(1);
         QFont font = painter.font();
         font.setPixelSize(selected ? 12 : 10);
         font.setBold(selected);
