@@ -316,10 +316,17 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         const QPointF b = frame.toUnits(toPhoto.map(QPointF(second[i].x, second[i].y)));
         apart.push_back(std::hypot(a.x() - b.x(), a.y() - b.y()));
     }
-    // A point the two looks disagree on is one to check, whatever its group.
+    // A point the two looks disagree on is one to check, whatever its group; but where they
+    // disagree on most points, the second look found something else, and tells nothing.
     const std::vector<double> usual = placementSigmas(view, result.units, {}, apart);
+    std::vector<std::size_t> disagreed;
     for (std::size_t i = 0; i < apart.size() && i < usual.size() && i < toCheck.size(); ++i)
         if (apart[i] > LooksApartToCheck * usual[i])
+            disagreed.push_back(i);
+    if (2 * disagreed.size() > apart.size())
+        apart.clear();
+    else
+        for (std::size_t i : disagreed)
             toCheck[i] = true;
     result.toCheck = std::move(toCheck);
     result.faces = faces;

@@ -16,10 +16,14 @@ namespace kalvora::vision {
 
 namespace {
 
-constexpr int WorkSide = 400;     // the long side of the copy the silhouette is found on
-constexpr int FrontalHits = 15;   // the frontal cascade's windows that agree on a clear face
-constexpr double Uneven = 0.006;  // a face's side bends more (see unevenness)
-constexpr double OffShape = 0.06; // of the head length: farther from the sample's outline is none
+constexpr int WorkSide = 400;    // the long side of the copy the silhouette is found on
+constexpr int FrontalHits = 15;  // the frontal cascade's windows that agree on a clear face
+constexpr double Uneven = 0.006; // a face's side bends more (see unevenness)
+// Of the head length: an outline point farther than OffShape from where the sample's outline,
+// fitted to the others, puts it is to check; an outline farther than NoHeadShape on the whole is
+// no head's.
+constexpr double OffShape = 0.06;
+constexpr double NoHeadShape = 0.1;
 
 /** The sample's side landmark n (S1 = 1), in rectangle units. */
 cv::Point2f sample(int n) {
@@ -214,6 +218,25 @@ int argBest(int from, int to, const std::function<double(int)>& key, double flat
     return (first + last) / 2;
 }
 
+/** The nose tip: the most forward point of the face's rows (`front` gives how far back each
+ *  row's contour is); but where a point above it stands about as far forward, with a dip
+ *  between the two (a strong chin as far forward as a short nose, the lips between them), the
+ *  upper one. */
+int noseTip(int from, int to, const std::function<double(int)>& front, int height) {
+    const int most = argBest(from, to, front, 0.5);
+    const double alike = 0.03 * height, dip = 0.02 * height;
+    for (int y = from; y < most; ++y) {
+        if (front(y) > front(most) + alike || front(y - 1) < front(y) || front(y + 1) < front(y))
+            continue;
+        double deepest = front(y);
+        for (int between = y; between < most; ++between)
+            deepest = std::max(deepest, front(between));
+        if (deepest - std::max(front(y), front(most)) >= dip)
+            return argBest(std::max(from, y - height / 30), y + height / 30, front, 0.5);
+    }
+    return most;
+}
+
 /** The similarity (turn, scale, shift) that takes `from` nearest to `to`, least squares. */
 cv::Matx23d similarity(const std::vector<cv::Point2f>& from, const std::vector<cv::Point2f>& to) {
     cv::Point2d mf(0, 0), mt(0, 0);
@@ -256,7 +279,7 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     const auto clampRow = [last](double y) { return std::clamp(int(std::lround(y)), 0, last); };
 
     // The nose tip: the most forward point of the face's rows.
-    const int nose = argBest(top + height / 4, top + height * 3 / 4, f, 0.5);
+    const int nose = noseTip(top + height / 4, top + height * 3 / 4, f, height);
     const double u = nose - top; // the unit every search window is measured in
     if (u < 10)
         return std::nullopt;
@@ -268,13 +291,34 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
         return argBest(
             clampRow(from), clampRow(to), [&f](int y) { return -f(y); }, flat);
     };
-    const int root = least(nose - 0.45 * u, nose - 0.05 * u); // S4, deepest above the nose
-    const int brow = most(root - 0.3 * u, root);              // S3, the brow ridge
-    const int junction = least(nose, nose + 0.15 * u);        // S17, under the nose
-    const int upperLip = most(junction, junction + 0.1 * u);  // S10
-    const int mouth = least(upperLip, upperLip + 0.12 * u);   // S11, where the lips meet
-    const int lowerLip = most(mouth, mouth + 0.1 * u);        // S12
-    const int fold = least(lowerLip, lowerLip + 0.12 * u);    // S14, above the chin
+    // S4, the deepest point between the forehead and the nose: the farthest back, where the
+    // contour comes forward again above it (the brow); where no brow stands out and the forehead
+    // recedes, the farthest back is only somewhere up the forehead, so the point deepest behind
+    // the line from the nose tip to the forehead is taken instead.
+    const int rootFrom = clampRow(nose - 0.45 * u), rootTo = clampRow(nose - 0.05 * u);
+    const int farthestBack = least(rootFrom, rootTo);
+    const bool browStandsOut =
+        f(most(farthestBack - 0.3 * u, farthestBack)) < f(farthestBack) - 0.02 * u;
+    const int root = [&] {
+        if (browStandsOut)
+            return farthestBack;
+        const int forehead = clampRow(nose - 0.6 * u);
+        const auto behindChord = [&](int y) {
+            const double t = double(nose - y) / std::max(1, nose - forehead);
+            return f(y) - (f(nose) + t * (f(forehead) - f(nose)));
+        };
+        return argBest(
+            rootFrom, rootTo, [&](int y) { return -behindChord(y); }, flat);
+    }();
+    // S3, the brow ridge: the most forward point above the root; on a forehead with no ridge,
+    // where the sample has it (and to check).
+    const int brow = browStandsOut ? most(root - 0.3 * u, root)
+                                   : clampRow(root + sampleShare(3, 4, 8) * (nose - root));
+    const int junction = least(nose, nose + 0.15 * u);       // S17, under the nose
+    const int upperLip = most(junction, junction + 0.1 * u); // S10
+    const int mouth = least(upperLip, upperLip + 0.12 * u);  // S11, where the lips meet
+    const int lowerLip = most(mouth, mouth + 0.1 * u);       // S12
+    const int fold = least(lowerLip, lowerLip + 0.12 * u);   // S14, above the chin
     const int chinFront = most(fold, fold + 0.15 * u);
     // S15: where the chin turns from going down to going back.
     const int step = std::max(1, int(0.02 * u));
@@ -326,6 +370,8 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     confidence[0] = confidence[1] = seen && share > 0.6 && share < 1.5 ? 0.7f : 0.2f;
     for (std::size_t n : {4, 8, 12})
         confidence[n] = 0.6f;
+    if (!browStandsOut)
+        confidence[2] = 0.3f;
     if (cv::norm(colourAt(f(chinFront) + 2 * inset, chinFront) - skin) > 60)
         confidence[13] = confidence[14] = confidence[15] = 0.3f;
     const auto onFront = [&](int y) { return cv::Point2f(float(f(y)), float(y) + 0.5f); };
@@ -436,28 +482,74 @@ bool frontalFaceIn(const cv::Mat& work) {
     return std::any_of(hits.begin(), hits.end(), [](int n) { return n >= FrontalHits; });
 }
 
-/** How far the landmarks on the face's outline are from the sample's, after the turn, scale
- *  and shift that bring them nearest: the root mean square, in head lengths (S1 to S15). A
- *  face in profile, whatever its nose or chin, stays near; an outline of something else does
- *  not. (The hairline and the back of the head go with the hair, and are left out.) */
-double offShape(const std::array<cv::Point2f, 17>& points) {
+/** How far each landmark on the face's outline is from the sample's, after the turn, scale and
+ *  shift that bring them nearest, in head lengths (S1 to S15); the others (the hairline and the
+ *  back of the head go with the hair, S5, S6, S9 and S13 follow the rest) are 0, and so are
+ *  those `estimated` from the others rather than seen: they say nothing of the outline. */
+std::array<double, 17> offShape(const std::array<cv::Point2f, 17>& points,
+                                const std::array<bool, 17>& estimated) {
+    std::vector<int> outline;
+    for (int n : {3, 4, 7, 8, 10, 11, 12, 14, 15, 16, 17})
+        if (!estimated[std::size_t(n - 1)])
+            outline.push_back(n);
     std::vector<cv::Point2f> from, to;
-    for (int n : {3, 4, 7, 8, 10, 11, 12, 14, 15, 16, 17}) {
+    for (int n : outline) {
         from.push_back(sample(n));
         to.push_back(points[std::size_t(n - 1)]);
     }
     const cv::Matx23d fit = similarity(from, to);
-    double sum = 0;
+    const double head = std::max(1.0, double(cv::norm(points[14] - points[0])));
+    std::array<double, 17> off{};
     for (std::size_t i = 0; i < from.size(); ++i) {
         const cv::Point2d p(fit(0, 0) * from[i].x + fit(0, 1) * from[i].y + fit(0, 2),
                             fit(1, 0) * from[i].x + fit(1, 1) * from[i].y + fit(1, 2));
-        sum += std::pow(cv::norm(p - cv::Point2d(to[i])), 2);
+        off[std::size_t(outline[i] - 1)] = cv::norm(p - cv::Point2d(to[i])) / head;
     }
-    const double head = std::max(1.0, double(cv::norm(points[14] - points[0])));
-    return std::sqrt(sum / double(from.size())) / head;
+    return off;
+}
+
+double rootMeanSquare(const std::array<double, 17>& off) {
+    double sum = 0;
+    int n = 0;
+    for (double d : off)
+        if (d > 0) {
+            sum += d * d;
+            ++n;
+        }
+    return n ? std::sqrt(sum / n) : 0;
 }
 
 } // namespace
+
+/** Whether the cheek — behind the profile line from the nose's bridge (S7) down to the fold
+ *  above the chin (S14), from 8 % to 20 % of the head length in — looks like skin: reddish, as
+ *  skin of every colour is (a* of CIELAB above a neutral grey's by 5 or more), and of one tone
+ *  but for shading and a beard (lightness spread under 45 of 255). A picture with hardly any
+ *  colour (black and white) says nothing, and passes. */
+bool cheekIsSkin(const cv::Mat& rgb, const Rows& rows, const std::array<cv::Point2f, 17>& points) {
+    const double head = cv::norm(points[14] - points[0]);
+    std::vector<cv::Vec3b> cheek;
+    for (int y = std::max(0, int(points[6].y)); y < std::min(rgb.rows, int(points[13].y)); ++y) {
+        const int front = rows.first[std::size_t(y)];
+        if (front < 0)
+            continue;
+        for (int x = int(front + 0.08 * head); x < int(front + 0.2 * head) && x < rgb.cols; ++x)
+            cheek.push_back(rgb.at<cv::Vec3b>(y, x));
+    }
+    if (cheek.size() < 20)
+        return true;
+    cv::Mat lab;
+    cv::cvtColor(cv::Mat(int(cheek.size()), 1, CV_8UC3, cheek.data()), lab, cv::COLOR_RGB2Lab);
+    cv::Scalar mean, spread;
+    cv::meanStdDev(lab, mean, spread);
+    cv::Mat whole;
+    cv::cvtColor(rgb, whole, cv::COLOR_RGB2Lab);
+    cv::Scalar wholeMean, wholeSpread;
+    cv::meanStdDev(whole, wholeMean, wholeSpread);
+    if (std::max(wholeSpread[1], wholeSpread[2]) < 2 && std::abs(wholeMean[1] - 128) < 3)
+        return true; // no colour to judge by
+    return mean[1] >= 133 && spread[0] < 45;
+}
 
 std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb) {
     if (rgb.empty())
@@ -526,8 +618,22 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb) {
     const auto found = landmarksOf(looked, looking, profile.confidence);
     if (!found)
         return NoProfile::NoHead;
-    if (offShape(*found) > OffShape)
+    // Evidence that a person is there at all: the cheek behind the profile line is skin, not
+    // the shelves and walls of a room that an outline alone can look like a head in.
+    if (!cheekIsSkin(looking, looked, *found))
         return NoProfile::NotAProfile;
+    // An outline far from the sample's is still a profile: a nose, a chin or a brow unlike the
+    // sample's. Only one that is no head's at all is refused; where the outline strays from
+    // the sample's, its points are the user's to check.
+    std::array<bool, 17> estimated{};
+    estimated[2] =
+        profile.confidence[2] < 0.5f; // a brow with no ridge, put where the sample has it
+    const std::array<double, 17> off = offShape(*found, estimated);
+    if (rootMeanSquare(off) > NoHeadShape)
+        return NoProfile::NotAProfile;
+    for (std::size_t i = 0; i < off.size(); ++i)
+        if (off[i] > OffShape)
+            profile.confidence[i] = std::min(profile.confidence[i], 0.3f);
     const auto inPhoto = [&](cv::Point2f p) {
         if (profile.facesRight)
             p.x = float(work.cols) - p.x;

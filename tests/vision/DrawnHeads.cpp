@@ -372,6 +372,21 @@ std::vector<Look> variedSet(bool heldOut) {
         l.noseSize = size;
         set.push_back(l);
     }
+    // Faces far from the sample's proportions: a profile is no less one for them.
+    const std::vector<std::tuple<const char*, double, double, double, double, double>> uncommon{
+        {"very long nose", 3, 14, 1.6, 0, 0},
+        {"short nose, strong chin", 0, -2, 0.6, 11, -2},
+        {"receding chin and brow", 0, 2, 1, -18, -5},
+        {"high brow, long nose", 2, 10, 1.4, -6, 7}};
+    for (const auto& [name, hump, out, size, chin, brow] : uncommon) {
+        Look l = look(name, "uncommon proportions");
+        l.noseHump = hump * k;
+        l.noseOut = out * k;
+        l.noseSize = heldOut ? 1 + (size - 1) * 1.2 : size;
+        l.chinOut = chin * k;
+        l.browOut = brow * k;
+        set.push_back(l);
+    }
     for (double chin : {-10.0, 8.0}) {
         Look l = look(chin < 0 ? "receding chin" : "prominent chin", "chins");
         l.chinOut = chin * k;
