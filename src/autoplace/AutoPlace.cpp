@@ -123,8 +123,6 @@ AutoPlacement failed(Outcome outcome, const QString& detail) {
 AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedView view,
                       const std::atomic_bool* cancelled);
 
-constexpr double SecondLookDegrees = 5;
-
 /** The picture mirrored, and a point found there brought back to the picture's own pixels. */
 cv::Mat mirroredCopy(const cv::Mat& picture) {
     cv::Mat mirrored;
@@ -153,34 +151,6 @@ std::vector<cv::Point2f> secondFrontLook(vision::FaceMesh& model, const cv::Mat&
     for (std::size_t i = 0; i < points.size(); ++i)
         back[std::size_t(FrontMirrorIndex[i])] = unmirrored(points[i], picture.cols);
     return back;
-}
-
-/** A second look at a profile, turned a little: a profile's points are where its outline turns
- *  or stands out most, and how far they move when the outline is seen at another angle is this
- *  photo's own evidence of how sharply each is defined. (Mirrored, the profile finder gives the
- *  same points to the pixel.) Empty when the turned profile is not found. */
-std::vector<cv::Point2f> secondSideLook(const cv::Mat& picture, bool facesRight) {
-    const cv::Point2f centre(picture.cols / 2.0f - 0.5f, picture.rows / 2.0f - 0.5f);
-    const cv::Mat turn = cv::getRotationMatrix2D(centre, SecondLookDegrees, 1);
-    cv::Mat turned;
-    cv::warpAffine(picture, turned, turn, picture.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
-    const auto search = vision::findProfile(turned);
-    const auto* profile = std::get_if<vision::Profile>(&search);
-    if (!profile || profile->facesRight != facesRight)
-        return {};
-    cv::Mat back;
-    cv::invertAffineTransform(turn, back);
-    std::vector<cv::Point2f> points;
-    for (const cv::Point2f& p : profile->points) { // pixel centres at +0.5, as the warp wants
-        const cv::Point2f q = p - cv::Point2f(0.5f, 0.5f);
-        points.emplace_back(float(back.at<double>(0, 0) * q.x + back.at<double>(0, 1) * q.y +
-                                  back.at<double>(0, 2)) +
-                                0.5f,
-                            float(back.at<double>(1, 0) * q.x + back.at<double>(1, 1) * q.y +
-                                  back.at<double>(1, 2)) +
-                                0.5f);
-    }
-    return points;
 }
 
 } // namespace
@@ -294,7 +264,7 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         line = profile->frontLine;
         if (stopped(cancelled))
             return failed(Outcome::Cancelled, "cancelled");
-        second = secondSideLook(picture, profile->facesRight);
+        second = profile->secondLook;
     }
     if (stopped(cancelled))
         return failed(Outcome::Cancelled, "cancelled");

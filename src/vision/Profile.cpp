@@ -551,6 +551,41 @@ bool cheekIsSkin(const cv::Mat& rgb, const Rows& rows, const std::array<cv::Poin
     return mean[1] >= 133 && spread[0] < 45;
 }
 
+cv::Mat flipped(const cv::Mat& picture) {
+    cv::Mat mirrored;
+    cv::flip(picture, mirrored, 1);
+    return mirrored;
+}
+
+/** The landmarks of a silhouette (`mask`, over `rgb`, looking left) turned by SecondLookDegrees
+ *  about the picture's centre, brought back unturned; none when the turned one gives none. */
+std::vector<cv::Point2f> secondLookAt(const cv::Mat& rgb, const cv::Mat& mask) {
+    const cv::Point2f centre(rgb.cols / 2.0f - 0.5f, rgb.rows / 2.0f - 0.5f);
+    const cv::Mat turn = cv::getRotationMatrix2D(centre, SecondLookDegrees, 1);
+    cv::Mat turnedMask, turnedRgb, back;
+    cv::warpAffine(mask, turnedMask, turn, mask.size(), cv::INTER_NEAREST);
+    cv::warpAffine(rgb, turnedRgb, turn, rgb.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    const Rows rows = rowsOf(turnedMask);
+    if (rows.top < 0)
+        return {};
+    std::array<float, 17> unused{};
+    const auto found = landmarksOf(rows, turnedRgb, unused);
+    if (!found)
+        return {};
+    cv::invertAffineTransform(turn, back);
+    std::vector<cv::Point2f> points;
+    for (const cv::Point2f& p : *found) { // pixel centres at +0.5, as the warp wants them
+        const cv::Point2f q = p - cv::Point2f(0.5f, 0.5f);
+        points.emplace_back(float(back.at<double>(0, 0) * q.x + back.at<double>(0, 1) * q.y +
+                                  back.at<double>(0, 2)) +
+                                0.5f,
+                            float(back.at<double>(1, 0) * q.x + back.at<double>(1, 1) * q.y +
+                                  back.at<double>(1, 2)) +
+                                0.5f);
+    }
+    return points;
+}
+
 std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb) {
     if (rgb.empty())
         return NoProfile::NoHead;
@@ -645,6 +680,8 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb) {
         if (looked.first[std::size_t(y)] >= 0)
             profile.frontLine.push_back(
                 inPhoto({float(looked.first[std::size_t(y)]), float(y) + 0.5f}));
+    for (const cv::Point2f& p : secondLookAt(looking, profile.facesRight ? flipped(mask) : mask))
+        profile.secondLook.push_back(inPhoto(p));
     return profile;
 }
 

@@ -17,7 +17,14 @@ struct Profile {
     /** The silhouette's front line, from the top of the head down, in the photo's pixels: where
      *  the points on the profile line belong. */
     std::vector<cv::Point2f> frontLine;
+    /** The same 17 points found again on the same silhouette turned by SecondLookDegrees, brought
+     *  back to the photo's pixels: how far each moves tells how sharply the outline defines it.
+     *  Empty when the turned silhouette gave none. */
+    std::vector<cv::Point2f> secondLook;
 };
+
+/** How far the silhouette is turned for the profile's second look, degrees. */
+inline constexpr double SecondLookDegrees = 5;
 
 /** Why a side photo gave no profile. */
 enum class NoProfile {

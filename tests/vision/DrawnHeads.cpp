@@ -434,6 +434,27 @@ std::vector<Look> variedSet(bool heldOut) {
         l.seed += 9;
         set.push_back(l);
     }
+    // Heads whose outline bends as much behind as in front: which way they look is told
+    // wrongly by the outline's bends alone.
+    {
+        Look fringe = look("right, fringe", "facing right, hard");
+        fringe.hair = Hair::Fringe;
+        Look bun = look("right, bun", "facing right, hard");
+        bun.hair = Hair::Bun;
+        Look chin = look("right, strong chin", "facing right, hard");
+        chin.chinOut = 9 * k;
+        Look receding = look("right, receding forehead", "facing right, hard");
+        receding.browOut = -5 * k;
+        receding.chinOut = -8 * k;
+        Look fringeInRoom = look("right, fringe, room", "facing right, hard");
+        fringeInRoom.hair = Hair::Fringe;
+        fringeInRoom.clutter = true;
+        fringeInRoom.seed += 11;
+        for (Look* l : {&fringe, &bun, &chin, &receding, &fringeInRoom}) {
+            l->facesRight = true;
+            set.push_back(*l);
+        }
+    }
     for (Hair hair : {Hair::Short, Hair::Long}) {
         Look l = look(hair == Hair::Long ? "right, long hair" : "right", "facing right");
         l.facesRight = true;
