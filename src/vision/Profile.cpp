@@ -367,7 +367,12 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     // skin is seen under the lips (not a beard); the points inside the head follow the rest.
     confidence.fill(1);
     const double share = double(brow - hairline) / std::max(1, brow - expected);
-    confidence[0] = confidence[1] = seen && share > 0.6 && share < 1.5 ? 0.7f : 0.2f;
+    const bool hairlineSeen = seen && share > 0.6 && share < 1.5;
+    confidence[0] = confidence[1] = hairlineSeen ? 0.7f : 0.2f;
+    // An edge far from where a forehead ends is a fringe's or a cap's, not the hairline: the
+    // hairline is then where the sample has it, not on the hair's outline.
+    if (!hairlineSeen)
+        hairline = expected;
     for (std::size_t n : {4, 8, 12})
         confidence[n] = 0.6f;
     if (!browStandsOut)
@@ -403,6 +408,21 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
         const cv::Point2f p = sample(n);
         s[std::size_t(n - 1)] = {float(carry(0, 0) * p.x + carry(0, 1) * p.y + carry(0, 2)),
                                  float(carry(1, 0) * p.x + carry(1, 1) * p.y + carry(1, 2))};
+    }
+    // Under a beard the chin's outline is the beard's: the chin's points (S14, S15, S16) are
+    // where the sample has them, carried by the points of the face above it that are seen.
+    if (confidence[13] < 0.5f) {
+        std::vector<cv::Point2f> seenFrom, seenTo;
+        for (int n : {3, 4, 7, 8, 10, 11, 12, 17}) {
+            seenFrom.push_back(sample(n));
+            seenTo.push_back(s[std::size_t(n - 1)]);
+        }
+        const cv::Matx23d face = similarity(seenFrom, seenTo);
+        for (int n : {14, 15, 16}) {
+            const cv::Point2f p = sample(n);
+            s[std::size_t(n - 1)] = {float(face(0, 0) * p.x + face(0, 1) * p.y + face(0, 2)),
+                                     float(face(1, 0) * p.x + face(1, 1) * p.y + face(1, 2))};
+        }
     }
     return s;
 }

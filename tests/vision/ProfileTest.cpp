@@ -128,7 +128,10 @@ void placeTheVariedSet(bool heldOut) {
         for (std::size_t i = 0; i < 17; ++i) {
             const double error = 100 * cv::norm(found->points[i] - d.truth[i]) / d.headLength;
             if (d.hidden[i]) {
+                // Marked to check, and estimated from the points that are seen, not taken from
+                // the outline of the hair or the beard over it.
                 EXPECT_LT(found->confidence[i], SureEnough) << "S" << i + 1 << " hidden";
+                EXPECT_LE(error, 8.0) << "S" << i + 1 << " hidden";
                 continue;
             }
             // A point placement doubts is the user's to check: it may be off, it says so.
