@@ -133,7 +133,8 @@ std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
     // needs, and turned, since the cascade finds faces only within about 20 degrees of upright;
     // that look is for faces that fill a good part of the photo, from a larger window in
     // coarser steps, which is most of its cost. Last, a larger copy for a face smaller than
-    // the first looks can see, turned less finely (the cascade's own reach covers between).
+    // the first looks can see, turned less finely (the cascade's own reach covers between), and
+    // a larger one still, upright, for a face small in a large photo.
     struct Search {
         double side;
         int padShare; // the copy padded by 1 / padShare of its size; 0, not padded
@@ -145,7 +146,8 @@ std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
     const std::vector<double> allAngles(SearchAngles.begin(), SearchAngles.end());
     for (const Search& search :
          {Search{CascadeSide, 0, {0}, 24, 0, 1.1}, Search{CascadeSide, 4, allAngles, 48, 0, 1.15},
-          Search{CascadeSide * 2.5, 8, {0, 30, -30}, 24, 130, 1.15}}) {
+          Search{CascadeSide * 2.5, 8, {0, 30, -30}, 24, 130, 1.15},
+          Search{CascadeSide * 5, 8, {0}, 24, 130, 1.15}}) {
         const double shrink = std::min(search.side / double(std::max(rgb.cols, rgb.rows)), 1.0);
         cv::Mat small, grey, padded;
         cv::resize(rgb, small, cv::Size(), shrink, shrink, cv::INTER_AREA);
