@@ -112,6 +112,7 @@ void placeTheVariedSet(bool heldOut) {
     std::map<std::string, std::vector<double>> byGroup;
     std::map<std::string, int> heads, refused, toCheck;
     std::map<std::string, std::vector<double>> byGroupToCheck;
+    std::map<std::string, std::vector<double>> inside; // S5, S9, S13: inside the head
     for (const drawnheads::Look& look : drawnheads::variedSet(heldOut)) {
         SCOPED_TRACE(look.name);
         const drawnheads::Drawn d = drawnheads::draw(look);
@@ -146,6 +147,8 @@ void placeTheVariedSet(bool heldOut) {
             EXPECT_LE(error, loose ? 7.0 : 4.0) << "S" << i + 1;
             errors.push_back(error);
             byGroup[look.group].push_back(error);
+            if (i == 4 || i == 8 || i == 12)
+                inside[look.group].push_back(error);
         }
         // Faces far from the sample's proportions are held to a looser median: a nose that is
         // hardly there puts the points about it less sharply.
@@ -156,10 +159,11 @@ void placeTheVariedSet(bool heldOut) {
     for (const auto& [group, count] : heads) {
         const auto& errors = byGroup[group];
         const auto& doubted = byGroupToCheck[group];
-        std::printf("  %-24s %d/%d placed  median %.1f  worst %.1f  to check %d (worst %.1f)\n",
+        std::printf("  %-24s %d/%d placed  median %.1f  worst %.1f  inside the head median %.1f"
+                    "  to check %d (worst %.1f)\n",
                     group.c_str(), count - refused[group], count, median(errors),
                     errors.empty() ? 0.0 : *std::max_element(errors.begin(), errors.end()),
-                    toCheck[group],
+                    median(inside[group]), toCheck[group],
                     doubted.empty() ? 0.0 : *std::max_element(doubted.begin(), doubted.end()));
     }
 }
