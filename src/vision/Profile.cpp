@@ -259,6 +259,23 @@ cv::Matx23d similarity(const std::vector<cv::Point2f>& from, const std::vector<c
 }
 
 /** The landmarks of a silhouette that looks left, in the work copy's pixels. */
+/** Puts the `moved` landmarks (numbers, S1 = 1) where the sample has them, carried by the
+ *  similarity that takes the sample's `by` landmarks nearest to where `s` has them. */
+void carryFromSample(std::array<cv::Point2f, 17>& s, std::initializer_list<int> by,
+                     std::initializer_list<int> moved) {
+    std::vector<cv::Point2f> from, to;
+    for (int n : by) {
+        from.push_back(sample(n));
+        to.push_back(s[std::size_t(n - 1)]);
+    }
+    const cv::Matx23d carry = similarity(from, to);
+    for (int n : moved) {
+        const cv::Point2f p = sample(n);
+        s[std::size_t(n - 1)] = {float(carry(0, 0) * p.x + carry(0, 1) * p.y + carry(0, 2)),
+                                 float(carry(1, 0) * p.x + carry(1, 1) * p.y + carry(1, 2))};
+    }
+}
+
 std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const cv::Mat& rgb,
                                                        std::array<float, 17>& confidence) {
     const int top = rows.top, height = rows.bottom - rows.top;
@@ -398,32 +415,11 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     const int back = clampRow(root + sampleShare(6, 4, 8) * (nose - root));
     s[5] = cv::Point2f(float(rows.last[std::size_t(back)]), float(back) + 0.5f);
     // S5, S9, S13 lie inside the head: as on the sample, carried by the contour points.
-    std::vector<cv::Point2f> from, to;
-    for (int n : {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17}) {
-        from.push_back(sample(n));
-        to.push_back(s[std::size_t(n - 1)]);
-    }
-    const cv::Matx23d carry = similarity(from, to);
-    for (int n : {5, 9, 13}) {
-        const cv::Point2f p = sample(n);
-        s[std::size_t(n - 1)] = {float(carry(0, 0) * p.x + carry(0, 1) * p.y + carry(0, 2)),
-                                 float(carry(1, 0) * p.x + carry(1, 1) * p.y + carry(1, 2))};
-    }
+    carryFromSample(s, {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17}, {5, 9, 13});
     // Under a beard the chin's outline is the beard's: the chin's points (S14, S15, S16) are
     // where the sample has them, carried by the points of the face above it that are seen.
-    if (confidence[13] < 0.5f) {
-        std::vector<cv::Point2f> seenFrom, seenTo;
-        for (int n : {3, 4, 7, 8, 10, 11, 12, 17}) {
-            seenFrom.push_back(sample(n));
-            seenTo.push_back(s[std::size_t(n - 1)]);
-        }
-        const cv::Matx23d face = similarity(seenFrom, seenTo);
-        for (int n : {14, 15, 16}) {
-            const cv::Point2f p = sample(n);
-            s[std::size_t(n - 1)] = {float(face(0, 0) * p.x + face(0, 1) * p.y + face(0, 2)),
-                                     float(face(1, 0) * p.x + face(1, 1) * p.y + face(1, 2))};
-        }
-    }
+    if (confidence[13] < 0.5f)
+        carryFromSample(s, {3, 4, 7, 8, 10, 11, 12, 17}, {14, 15, 16});
     return s;
 }
 
