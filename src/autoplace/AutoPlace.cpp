@@ -21,19 +21,6 @@ namespace {
 constexpr QSize FrontPixels(1600, 1600);
 constexpr QSize SidePixels(800, 800);
 constexpr int MinimumSide = 32; // pixels of the decoded photo: less holds no face to find
-// Eye centres closer than this in the decoded photo's pixels give the face model too few to see.
-constexpr double SmallEyeDistance = 40;
-
-double eyeDistance(const std::vector<TPointF>& front) {
-    if (front.size() != FrontLandmarkCount)
-        return 0;
-    const auto middle = [&front](int a, int b) {
-        return QPointF((front[std::size_t(a)].X + front[std::size_t(b)].X) / 2,
-                       (front[std::size_t(a)].Y + front[std::size_t(b)].Y) / 2);
-    };
-    const QPointF d = middle(8, 9) - middle(10, 11);
-    return std::hypot(d.x(), d.y());
-}
 
 // How uncertain each automatically placed front point is, by point (P1 first): a standard
 // deviation on each axis, in % of the distance between the eye centres. Fitted on the tuning part
@@ -361,26 +348,7 @@ AutoPlacement autoPlaceFile(const QString& fileName, FrameGeometry frame, Placed
         return failed(Outcome::NoPicture,
                       photo.error.isEmpty() ? "the photo cannot be opened" : photo.error);
     frame.picture = photo.pictureSize;
-    AutoPlacement placed = autoPlace(photo.image, frame, view, cancelled);
-    // A face small in a large photo is too small for the face model at the size placement
-    // decodes at, or not found there at all: it is looked for once more in the photo decoded
-    // twice as large.
-    const QSize larger = placementPixels(view) * 2;
-    const bool small = placed.outcome == Outcome::NoFace ||
-                       (placed.outcome == Outcome::Placed &&
-                        eyeDistance(placed.units) * photo.image.width() / frame.fitted().width() <
-                            SmallEyeDistance);
-    if (view == PlacedView::Front && small && !placed.unanalysable &&
-        std::max(photo.pictureSize.width(), photo.pictureSize.height()) >
-            std::max(photo.image.width(), photo.image.height()) * 3 / 2) {
-        const LoadedPhoto closer = loadPhoto(fileName, larger);
-        if (!closer.image.isNull()) {
-            AutoPlacement again = autoPlace(closer.image, frame, view, cancelled);
-            if (again.outcome == Outcome::Placed || again.outcome == Outcome::Cancelled)
-                return again;
-        }
-    }
-    return placed;
+    return autoPlace(photo.image, frame, view, cancelled);
 }
 
 } // namespace kalvora

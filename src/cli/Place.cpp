@@ -27,15 +27,16 @@ int place(const QStringList& args, QIODevice&, QIODevice& out, QIODevice& err) {
     }
     const bool front = args[2] == "front";
     const PlacedView view = front ? PlacedView::Front : PlacedView::Side;
-    FrameGeometry frame{{8, 8, 257, 321}, {}};
-    AutoPlacement placed = autoPlaceFile(args[0], frame, view);
-    if (placed.outcome == AutoPlacement::Outcome::NoPicture) {
+    const LoadedPhoto photo = loadPhoto(args[0], placementPixels(view));
+    if (photo.image.isNull()) {
         writeLine(err, QString("%1: the photo cannot be opened").arg(quoted(args[0])));
         return BadInput;
     }
+    FrameGeometry frame{{8, 8, 257, 321}, photo.pictureSize};
+    AutoPlacement placed = autoPlace(photo.image, frame, view);
     if (placed.outcome == AutoPlacement::Outcome::FacesOtherWay) {
         frame.mirrored = true;
-        placed = autoPlaceFile(args[0], frame, view);
+        placed = autoPlace(photo.image, frame, view);
     }
     using Outcome = AutoPlacement::Outcome;
     switch (placed.outcome) {

@@ -148,6 +148,9 @@ std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
          {Search{CascadeSide, 0, {0}, 24, 0, 1.1}, Search{CascadeSide, 4, allAngles, 48, 0, 1.15},
           Search{CascadeSide * 2.5, 8, {0, 30, -30}, 24, 130, 1.15},
           Search{CascadeSide * 5, 8, {0}, 24, 130, 1.15}}) {
+        // The last look is for photos larger than the one before it sees whole.
+        if (search.side > CascadeSide * 2.5 && std::max(rgb.cols, rgb.rows) <= CascadeSide * 2.5)
+            break;
         const double shrink = std::min(search.side / double(std::max(rgb.cols, rgb.rows)), 1.0);
         cv::Mat small, grey, padded;
         cv::resize(rgb, small, cv::Size(), shrink, shrink, cv::INTER_AREA);

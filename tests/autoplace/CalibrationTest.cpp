@@ -8,6 +8,7 @@
 #include "genotype/Certainty.h"
 #include "genotype/Evaluation.h"
 #include "genotype/Rules.h"
+#include "support/HandPlaced.h"
 #include "vision/DrawnHeads.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -43,17 +42,9 @@ struct Placed {
 };
 
 std::vector<QPointF> handPlaced(const std::string& fixture) {
-    std::ifstream file(std::string(KALVORA_FIXTURES "/") + fixture);
-    const std::string text{std::istreambuf_iterator<char>(file), {}};
-    const std::string list = text.substr(std::min(text.find("\"points\""), text.size()));
-    const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
-    std::vector<double> values;
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), number);
-         it != std::sregex_iterator(); ++it)
-        values.push_back(std::stod(it->str()));
     std::vector<QPointF> points;
-    for (std::size_t i = 0; i + 1 < values.size(); i += 2)
-        points.emplace_back(values[i], values[i + 1]);
+    for (const auto& [x, y] : test::handPlacedPoints(std::string(KALVORA_FIXTURES "/") + fixture))
+        points.emplace_back(x, y);
     return points;
 }
 

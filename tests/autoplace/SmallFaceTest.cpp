@@ -1,6 +1,7 @@
 // A face small in a large photo, as a phone takes a portrait from across a room: placed as the
 // window places it (the photo decoded at the size placement asks for), mirrored as well.
 #include "AutoPlace.h"
+#include "support/HandPlaced.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace kalvora {
 namespace {
@@ -42,9 +48,31 @@ TEST_P(SmallFace, IsFoundInATwelveMegapixelPhoto) {
     const AutoPlacement placed =
         autoPlaceFile(file, FrameGeometry{QRectF(8, 8, 257, 321), {}, 0, false}, PlacedView::Front);
     ASSERT_EQ(placed.outcome, AutoPlacement::Outcome::Placed) << placed.detail.toStdString();
-    // On the face: the nose tip inside the pasted portrait.
-    EXPECT_TRUE(QRectF(where).contains(placed.pixels[14]))
-        << placed.pixels[14].x() << ", " << placed.pixels[14].y();
+    // Where the hand-placed points are, in the large photo; mirrored, each is its partner's.
+    const std::string name = s.photo;
+    const auto hand = test::handPlacedPoints(std::string(KALVORA_FIXTURES "/") +
+                                             name.substr(0, name.find('.')) + ".json");
+    ASSERT_EQ(hand.size(), 28u);
+    const double scale = double(where.width()) / portrait.width();
+    const auto truth = [&](std::size_t i) {
+        const auto [x, y] = hand[s.mirrored ? std::size_t(FrontMirrorIndex[i]) : i];
+        return QPointF(where.x() + (s.mirrored ? portrait.width() - x : x) * scale,
+                       where.y() + y * scale);
+    };
+    const auto middle = [&](std::size_t a, std::size_t b) { return (truth(a) + truth(b)) / 2; };
+    const QPointF eyes = middle(8, 9) - middle(10, 11);
+    const double eyeDistance = std::hypot(eyes.x(), eyes.y());
+    // The eyes, nose and mouth as near as the face's size allows: within 8 % of the distance
+    // between the eye centres (median), as on the portraits at their own size.
+    std::vector<double> errors;
+    for (std::size_t i : {8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 22, 23, 24, 25}) {
+        const QPointF d = placed.pixels[i] - truth(i);
+        errors.push_back(100 * std::hypot(d.x(), d.y()) / eyeDistance);
+    }
+    std::nth_element(errors.begin(), errors.begin() + 7, errors.end());
+    std::printf("%s: eye centres %.0f px apart, median error %.1f %%\n", name.c_str(), eyeDistance,
+                errors[7]);
+    EXPECT_LE(errors[7], 8.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Portraits, SmallFace,

@@ -1,3 +1,4 @@
+#include "support/HandPlaced.h"
 #include "vision/FaceMesh.h"
 
 #include <gtest/gtest.h>
@@ -7,28 +8,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 namespace kalvora::vision {
 namespace {
 
-/** The hand-placed points of a fixture file: every number after "points", in pairs. */
+/** The hand-placed points of a fixture file. */
 std::vector<cv::Point2f> handPlaced(const std::string& fixture) {
-    std::ifstream file(std::string(KALVORA_FIXTURES "/") + fixture);
-    const std::string text{std::istreambuf_iterator<char>(file), {}};
-    const std::string list = text.substr(std::min(text.find("\"points\""), text.size()));
-    const std::regex number(R"(-?[0-9]+(\.[0-9]+)?)");
-    std::vector<float> values;
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), number);
-         it != std::sregex_iterator(); ++it)
-        values.push_back(std::stof(it->str()));
     std::vector<cv::Point2f> points;
-    for (std::size_t i = 0; i + 1 < values.size(); i += 2)
-        points.emplace_back(values[i], values[i + 1]);
+    for (const auto& [x, y] : test::handPlacedPoints(std::string(KALVORA_FIXTURES "/") + fixture))
+        points.emplace_back(float(x), float(y));
     return points;
 }
 

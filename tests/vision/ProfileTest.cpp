@@ -176,6 +176,19 @@ TEST(VariedHeads, TheHeldOutHeadsArePlaced) {
     placeTheVariedSet(true);
 }
 
+/** A photo without colour (black and white) says nothing of skin: its profile is placed. */
+TEST(VariedHeads, AProfileInBlackAndWhiteIsPlaced) {
+    drawnheads::Look look = drawnheads::variedSet(true).front();
+    look.wall = QColor(0x50, 0x54, 0x58); // skin and wall apart in grey as well
+    const drawnheads::Drawn d = drawnheads::draw(look);
+    cv::Mat grey, rgb;
+    cv::cvtColor(d.rgb, grey, cv::COLOR_RGB2GRAY);
+    cv::cvtColor(grey, rgb, cv::COLOR_GRAY2RGB);
+    const auto search = findProfile(rgb);
+    ASSERT_TRUE(std::holds_alternative<Profile>(search));
+    EXPECT_LT(cv::norm(std::get<Profile>(search).points[7] - d.truth[7]), 0.04 * d.headLength);
+}
+
 /** What is no profile is refused, not made into one. */
 TEST(VariedHeads, WhatIsNoProfileIsRefused) {
     const cv::Mat portrait = cv::imread(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
