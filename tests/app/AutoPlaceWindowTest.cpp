@@ -400,6 +400,50 @@ private slots:
         QVERIFY(actions <= 15);
     }
 
+    /** The points marked beside the asked one are confirmed with it by Enter only: a drag of
+     *  the asked point says nothing of them, and leaves them waiting. */
+    void aDragConfirmsOnlyThePointDragged() {
+        if (!portraitInstalled())
+            QSKIP("the face model or the test portrait is not installed");
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
+        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::Placed));
+        QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QCOMPARE(placeAndWait(2), outcome(AutoPlacement::Outcome::Placed));
+        GuidedCheck* check = window->certaintyView()->check();
+        child<QAction>("CheckAction")->trigger();
+        Document* doc = window->document();
+        for (int step = 0; step < 12; ++step) {
+            QTRY_VERIFY_WITH_TIMEOUT(!check->isActive() || check->current().has_value(), 20000);
+            if (!check->isActive())
+                break;
+            const auto [view, index] = *check->current();
+            LandmarkRectangle* on = rectangle(view == FaceView::Front ? 1 : 2);
+            QTRY_VERIFY_WITH_TIMEOUT(on->view().scale() >= GuidedCheck::CheckScale, 5000);
+            std::vector<int> together;
+            for (const SelectionPoint* m : on->markers())
+                if (doc->isCheckCompanion(view, m->index()))
+                    together.push_back(m->index());
+            if (together.empty()) {
+                QTest::keyClick(on, Qt::Key_Return);
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    !check->isActive() || check->current() != std::make_pair(view, index), 20000);
+                continue;
+            }
+            const QPoint from = on->view().toView(doc->position(view, index)).toPoint();
+            QTest::mousePress(on, Qt::LeftButton, {}, from);
+            QTest::mouseMove(on, from + QPoint(4, 2));
+            QTest::mouseMove(on, from + QPoint(8, 4));
+            QTest::mouseRelease(on, Qt::LeftButton, {}, from + QPoint(8, 4));
+            QCOMPARE(doc->state(view, index), MarkerState::Placed);
+            for (const int i : together)
+                QVERIFY2(doc->state(view, i) != MarkerState::Placed,
+                         qPrintable(QString::number(i)));
+            return;
+        }
+        QSKIP("no point was shown with others beside it");
+    }
+
     void aResultOnABoundaryEndsTheCheckSayingWhyAtOnce() {
         // The forehead exactly on its boundary: no check can decide it.
         const auto [front, side] = faceWithForeheadAt(147.65f);
