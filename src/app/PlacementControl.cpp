@@ -121,6 +121,7 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
         const std::vector<int> moved = document->applyPlacement(
             view, placed.units, placed.sigmas, stepName(PlaceStep), placed.toCheck);
         document->setSilhouette(view, placed.silhouette);
+        document->setIrisEdges(view, placed.irisEdges);
         // The whole face in view, and the first point waiting for the user (one to check
         // first) chosen, so that Tab and Enter go through them.
         tab->rectangle->zoomToFace();

@@ -240,8 +240,11 @@ std::vector<TPointF> ScaleControl::proposedPoints(FaceView view,
         return {};
     if (setting.source == ScaleSource::Ruler)
         return {{40, 300}, {232, 300}};
-    // On each eye's line between its corners (P9, P10; P11, P12), as wide as an iris is; where
-    // the corners are not on the photo yet, where eyes usually are in a portrait.
+    // On the irises' edges where placement found them; else on each eye's line between its
+    // corners (P9, P10; P11, P12), as wide as an iris is; where the corners are not on the
+    // photo yet, where eyes usually are in a portrait.
+    if (const std::vector<TPointF>& found = document->irisEdges(view); found.size() == 4)
+        return {found.begin(), found.begin() + std::ptrdiff_t(setting.points.size() == 2 ? 2 : 4)};
     const QRectF frame = PhotoFrameUnits;
     const double eyeHeight = frame.top() + 0.4 * frame.height(), eyeWidth = 0.14 * frame.width();
     std::vector<TPointF> points;

@@ -106,6 +106,7 @@ struct KeptModel {
     std::mutex lock;
     std::optional<vision::FaceMesh> mesh;
     std::string file;
+    std::string irisFile;
 };
 
 KeptModel& keptModel() {
@@ -153,18 +154,57 @@ std::vector<cv::Point2f> secondFrontLook(vision::FaceMesh& model, const cv::Mat&
     return back;
 }
 
+/** The iris edges along the eye lines, in the order AutoPlacement::irisEdges keeps them: each
+ *  iris goes with the pair of eye corners nearer its centre, its edge nearer the outer corner
+ *  (P9, P12) first. */
+std::vector<cv::Point2f> irisEdgesByCorners(const std::array<cv::Point2f, 10>& iris,
+                                            const std::vector<cv::Point2f>& landmarks) {
+    std::vector<cv::Point2f> edges;
+    for (const auto& [outer, inner] : {std::pair{8, 9}, std::pair{11, 10}}) {
+        const cv::Point2f corners = (landmarks[outer] + landmarks[inner]) / 2;
+        const int eye = cv::norm(iris[vision::IrisOfLeftEye] - corners) <
+                                cv::norm(iris[vision::IrisOfRightEye] - corners)
+                            ? vision::IrisOfLeftEye
+                            : vision::IrisOfRightEye;
+        cv::Point2f a = iris[std::size_t(eye + vision::IrisEdgeLeft)];
+        cv::Point2f b = iris[std::size_t(eye + vision::IrisEdgeRight)];
+        if (cv::norm(a - landmarks[outer]) > cv::norm(b - landmarks[outer]))
+            std::swap(a, b);
+        edges.push_back(a);
+        edges.push_back(b);
+    }
+    return edges;
+}
+
 } // namespace
 
-QString faceModelFile() {
-    if (const QString chosen = qEnvironmentVariable("KALVORA_FACE_MODEL"); !chosen.isEmpty())
+namespace {
+/** A model's file: the one the environment names, else the one beside the installed program,
+ *  else where the build put it. */
+QString modelFile(const char* variable, const QString& name, const char* built) {
+    if (const QString chosen = qEnvironmentVariable(variable); !chosen.isEmpty())
         return chosen;
     if (QCoreApplication::instance()) {
         const QFileInfo installed(QCoreApplication::applicationDirPath() +
-                                  "/../share/kalvora/models/face_landmark.tflite");
+                                  "/../share/kalvora/models/" + name);
         if (installed.exists())
             return installed.canonicalFilePath();
     }
-    return KALVORA_FACE_MODEL;
+    return built;
+}
+} // namespace
+
+QString faceModelFile() {
+    return modelFile("KALVORA_FACE_MODEL", "face_landmark.tflite", KALVORA_FACE_MODEL);
+}
+
+QString irisModelFile() {
+    return modelFile("KALVORA_IRIS_MODEL", "face_landmark_with_attention.tflite",
+                     KALVORA_IRIS_MODEL);
+}
+
+QString personModelFile() {
+    return modelFile("KALVORA_PERSON_MODEL", "selfie_segmentation.tflite", KALVORA_PERSON_MODEL);
 }
 
 AutoPlacement autoPlace(const QImage& decoded, const FrameGeometry& frame, PlacedView view,
@@ -216,19 +256,22 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
     std::vector<cv::Point2f> line; // a profile's front line
     std::vector<bool> toCheck;
     std::vector<cv::Point2f> second; // the same points from the mirrored picture; none if unseen
+    std::vector<cv::Point2f> irisEdges;
     int faces = 0;
     if (view == PlacedView::Front) {
         KeptModel& model = keptModel();
         const std::lock_guard<std::mutex> hold(model.lock);
         const std::string file = faceModelFile().toStdString();
-        if (!model.mesh || model.file != file) {
-            auto loaded = vision::FaceMesh::load(file, KALVORA_FACE_CASCADE);
+        const std::string irisFile = irisModelFile().toStdString();
+        if (!model.mesh || model.file != file || model.irisFile != irisFile) {
+            auto loaded = vision::FaceMesh::load(file, KALVORA_FACE_CASCADE, irisFile);
             if (auto* error = std::get_if<std::string>(&loaded))
                 return failed(QFileInfo::exists(QString::fromStdString(file)) ? Outcome::BadModel
                                                                               : Outcome::NoModel,
                               QString::fromStdString(*error));
             model.mesh = std::move(std::get<vision::FaceMesh>(loaded));
             model.file = file;
+            model.irisFile = irisFile;
         }
         if (stopped(cancelled))
             return failed(Outcome::Cancelled, "cancelled");
@@ -243,6 +286,8 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         for (float c : confidence)
             toCheck.push_back(c < vision::SureEnough);
         faces = mesh->faces;
+        if (mesh->iris)
+            irisEdges = irisEdgesByCorners(*mesh->iris, found);
         if (stopped(cancelled))
             return failed(Outcome::Cancelled, "cancelled");
         second = secondFrontLook(*model.mesh, picture, *mesh);
@@ -276,10 +321,16 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         result.units.push_back(held);
         result.pixels.push_back(frame.toPicture(QPointF(held.X, held.Y)));
     }
-    for (const cv::Point2f& p : line) {
-        const QPointF units = frame.toUnits(toPhoto.map(QPointF(p.x, p.y)));
-        result.silhouette.push_back(clampToRectangle({float(units.x()), float(units.y())}));
-    }
+    const auto unitsOf = [&](const std::vector<cv::Point2f>& points) {
+        std::vector<TPointF> held;
+        for (const cv::Point2f& p : points) {
+            const QPointF units = frame.toUnits(toPhoto.map(QPointF(p.x, p.y)));
+            held.push_back(clampToRectangle({float(units.x()), float(units.y())}));
+        }
+        return held;
+    };
+    result.silhouette = unitsOf(line);
+    result.irisEdges = unitsOf(irisEdges);
     std::vector<double> apart; // how far the two looks put each point, units
     for (std::size_t i = 0; i < second.size() && i < found.size(); ++i) {
         const QPointF a = frame.toUnits(toPhoto.map(QPointF(found[i].x, found[i].y)));

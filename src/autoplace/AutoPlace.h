@@ -37,6 +37,10 @@ struct AutoPlacement {
     std::vector<double> lookApart;
     /** A profile's front line in units, from the top of the head down; empty on the front. */
     std::vector<TPointF> silhouette;
+    /** The irises' edges along the eye lines on a front, units: the eye of P9 and P10 first,
+     *  its edge by P9 first, then the eye of P11 and P12, its edge by P12 first; empty where
+     *  the iris model is not installed or saw no iris. */
+    std::vector<TPointF> irisEdges;
     int faces = 0;             ///< faces on a front photo; the points are on the largest
     QString detail;            ///< what went wrong, in English, for the command line
     bool unanalysable = false; ///< not found because the photo could not be analysed at all
@@ -45,6 +49,10 @@ struct AutoPlacement {
 /** The face model the program reads: the file KALVORA_FACE_MODEL names, else the one beside
  *  the installed program, else where the build put it. */
 QString faceModelFile();
+/** The same for the attention mesh, which gives the iris points (KALVORA_IRIS_MODEL), and the
+ *  person segmentation, which gives a profile's silhouette (KALVORA_PERSON_MODEL). */
+QString irisModelFile();
+QString personModelFile();
 
 /** Places the view's landmarks on a photo as its frame shows it (fitted, turned, mirrored).
  *  `picture` is the decoded photo, maybe a reduced copy of one of `frame.picture` pixels.

@@ -256,6 +256,15 @@ void Document::setSilhouette(FaceView v, std::vector<TPointF> line) {
     silhouettes[v == FaceView::Front ? 0 : 1] = std::move(line);
 }
 
+void Document::setIrisEdges(FaceView v, std::vector<TPointF> edges) {
+    irises[v == FaceView::Front ? 0 : 1] = std::move(edges);
+}
+
+void Document::forgetPlacementFindings(FaceView v) {
+    setSilhouette(v, {});
+    setIrisEdges(v, {});
+}
+
 namespace {
 // The side landmarks on the profile line: all but S5, S6, S9 and S13, which lie inside the head
 // or on its back.
@@ -430,7 +439,7 @@ void Document::setAngle(FaceView v, int degrees) {
     if (view(v).angle == degrees)
         return;
     edit(v).angle = degrees;
-    setSilhouette(v, {}); // it was found on the photo as it stood
+    forgetPlacementFindings(v); // they were found on the photo as it stood
     emit photoChanged(v);
 }
 
@@ -439,7 +448,7 @@ void Document::toggleMirrored(FaceView v) {
     if (!view(v).photo)
         return; // nothing shown to mirror; the landmarks on the frame moved all the same
     edit(v).mirrored = !view(v).mirrored;
-    setSilhouette(v, {});
+    forgetPlacementFindings(v);
     emit photoChanged(v);
 }
 
@@ -447,7 +456,7 @@ void Document::setPhoto(FaceView v, std::optional<PhotoRecord> photo, bool mirro
     ViewRecord& record = edit(v);
     record.photo = std::move(photo);
     record.mirrored = record.photo && mirrored;
-    setSilhouette(v, {});
+    forgetPlacementFindings(v);
     emit photoChanged(v);
     if (opened) {
         othersTouched = true;
@@ -486,7 +495,7 @@ void Document::load(const Session& session, const QString& fileName,
     result = ResultState::None;
     changedDuringRun = false;
     for (FaceView v : FaceViews) {
-        setSilhouette(v, {});
+        forgetPlacementFindings(v);
         for (int i = 0; i < landmarkCount(v); ++i)
             emit landmarkChanged(v, i);
         emit photoChanged(v);

@@ -137,6 +137,13 @@ public:
     const std::vector<TPointF>& silhouette(FaceView v) const {
         return silhouettes[v == FaceView::Front ? 0 : 1];
     }
+    /** The irises' edges automatic placement found on a front photo, units, in the order
+     *  AutoPlacement::irisEdges keeps them; the scale's iris markers start there. Kept, like the
+     *  silhouette, while the photo stands as it was (not saved). */
+    void setIrisEdges(FaceView v, std::vector<TPointF> edges);
+    const std::vector<TPointF>& irisEdges(FaceView v) const {
+        return irises[v == FaceView::Front ? 0 : 1];
+    }
     /** The points the guided check shows together with the one it asks about: near it, in
      *  view with it, confirmed with it. Not saved. */
     void setCheckCompanions(FaceView v, std::vector<int> indices);
@@ -221,6 +228,7 @@ private:
     /** A landmark's or a scale marker's place and uncertainty, to change. */
     std::pair<TPointF*, double*> marker(FaceView v, int index);
     void setAngle(FaceView v, int degrees);
+    void forgetPlacementFindings(FaceView v);
     void toggleMirrored(FaceView v);
     /** Landmarks on the photo (not on the sample face) moved as the photo is by `change`. */
     std::vector<LandmarkMove> followingPhoto(FaceView v, const QTransform& change) const;
@@ -230,6 +238,7 @@ private:
     Session work;
     std::array<QUndoStack*, 2> stacks{};
     std::array<std::vector<int>, 2> companions;      ///< see setCheckCompanions
+    std::array<std::vector<TPointF>, 2> irises;      ///< as placement found them, this photo's
     std::array<std::vector<TPointF>, 2> silhouettes; ///< as placement found them, this photo's
     QString file;
     std::optional<FileIdentity> identity; ///< what the file held when read or written here

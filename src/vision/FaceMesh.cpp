@@ -5,10 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
-
-#include <sys/stat.h>
 
 namespace kalvora::vision {
 
@@ -61,25 +57,13 @@ cv::Point2f mean(const Mesh& mesh, std::initializer_list<int> indices) {
 } // namespace
 
 std::variant<FaceMesh, std::string> FaceMesh::load(const std::string& modelFile,
-                                                   const std::string& cascadeFile) {
-    struct stat st {};
-    if (::stat(modelFile.c_str(), &st) != 0)
-        return std::string("the face model is missing (") + modelFile +
-               "); scripts/fetch-face-model.sh installs it";
-    if (!S_ISREG(st.st_mode))
-        return "the face model cannot be read: " + modelFile + " is not a regular file";
-    std::ifstream file(modelFile, std::ios::binary);
-    if (!file)
-        return "the face model cannot be read: " + modelFile + " cannot be opened";
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-    auto graph = readTflite(bytes);
-    if (auto* error = std::get_if<std::string>(&graph))
-        return "the face model cannot be read: " + *error;
+                                                   const std::string& cascadeFile,
+                                                   const std::string& irisModelFile) {
     FaceMesh mesh;
     try {
-        auto built = buildNet(std::get<TfliteGraph>(graph));
+        auto built = loadNet(modelFile, "face model");
         if (auto* error = std::get_if<std::string>(&built))
-            return "the face model cannot be run: " + *error;
+            return *error;
         mesh.network = std::move(std::get<TfliteNet>(built));
         // One pass on a plain grey picture: a model whose weights were spoilt (cut short, not a
         // number) gives no usable numbers, and is refused here rather than on a photo.
@@ -97,6 +81,17 @@ std::variant<FaceMesh, std::string> FaceMesh::load(const std::string& modelFile,
     if (!mesh.cascade.load(cascadeFile))
         return std::string("the face cascade is missing (") + cascadeFile +
                "; Debian package opencv-data)";
+    if (!irisModelFile.empty()) {
+        try {
+            auto built = loadNet(irisModelFile, "iris model");
+            if (auto* error = std::get_if<std::string>(&built))
+                mesh.irisError = *error;
+            else
+                mesh.attention = std::move(std::get<TfliteNet>(built));
+        } catch (const std::exception& e) {
+            mesh.irisError = std::string("the iris model cannot be run: ") + e.what();
+        }
+    }
     return mesh;
 }
 
@@ -238,8 +233,10 @@ std::optional<Mesh> FaceMesh::find(const cv::Mat& rgb) {
     if (!seen)
         return std::nullopt;
     std::optional<Mesh> refined = refine(rgb, *seen);
-    if (refined)
+    if (refined) {
         refined->faces = std::max(1, int(faces.size()));
+        addIris(rgb, *refined);
+    }
     return refined;
 }
 
@@ -259,7 +256,45 @@ std::optional<Mesh> FaceMesh::findIn(const cv::Mat& rgb, const FaceBox& face) {
         return std::nullopt;
     for (cv::Point2f& p : first.points)
         p = apply(back, p);
-    return refine(rgb, first);
+    std::optional<Mesh> refined = refine(rgb, first);
+    if (refined)
+        addIris(rgb, *refined);
+    return refined;
+}
+
+void FaceMesh::addIris(const cv::Mat& rgb, Mesh& mesh) {
+    if (!attention)
+        return;
+    // The crop the last refining pass saw, from the mean of the passes: square to the eye
+    // line, the face as large as the mesh model was trained on, which the attention mesh
+    // shares.
+    const cv::Point2f left = mesh.points[EyeOuterLeft], right = mesh.points[EyeOuterRight];
+    const double angle = std::atan2(right.y - left.y, right.x - left.x) * 180 / CV_PI;
+    const cv::Rect2f extent =
+        cv::boundingRect(std::vector<cv::Point2f>(mesh.points.begin(), mesh.points.end()));
+    const cv::Point2f middle(extent.x + extent.width / 2, extent.y + extent.height / 2);
+    cv::Mat back;
+    const cv::Mat crop =
+        turnedCrop(rgb, middle - cv::Point2f(0.5f, 0.5f),
+                   std::max(extent.width, extent.height) * float(Room), angle, back);
+    attention->net.setInput(cv::dnn::blobFromImage(crop, 1.0 / 255, cv::Size(Side, Side)));
+    std::vector<cv::Mat> outputs;
+    attention->net.forward(outputs, attention->outputs);
+    // Its outputs: the mesh, the lips, each eye, each iris (five x, y points), the face flag.
+    constexpr std::size_t LeftIris = 4, RightIris = 5;
+    if (outputs.size() != 7 || outputs[LeftIris].total() != 10 || outputs[RightIris].total() != 10)
+        return;
+    std::array<cv::Point2f, 10> iris;
+    for (std::size_t eye = 0; eye < 2; ++eye) {
+        const float* v = outputs[eye == 0 ? LeftIris : RightIris].ptr<float>();
+        for (std::size_t i = 0; i < 5; ++i) {
+            const cv::Point2f p = apply(back, {v[2 * i], v[2 * i + 1]}) + cv::Point2f(0.5f, 0.5f);
+            if (!std::isfinite(p.x) || !std::isfinite(p.y))
+                return;
+            iris[eye * 5 + i] = p;
+        }
+    }
+    mesh.iris = iris;
 }
 
 std::optional<Mesh> FaceMesh::refine(const cv::Mat& rgb, const Mesh& first) {

@@ -24,7 +24,18 @@ struct Mesh {
      *  model cannot see well (behind a beard, a frame, a hand) moves the most. */
     std::array<float, MeshPoints> spread{};
     int faces = 1; ///< faces found in the photo; the mesh is of the largest, most central one
+    /** Five points on each iris, in the photo's pixels: the eye on the picture's left first,
+     *  each its centre, then its edges to the picture's right, above, to the left, below (as
+     *  the face stands upright). Found when the attention mesh is installed. */
+    std::optional<std::array<cv::Point2f, 10>> iris;
 };
+
+/** Where in Mesh::iris each eye's points begin, and which of them lie on the iris's edges
+ *  along the eye line. */
+inline constexpr int IrisOfLeftEye = 0;
+inline constexpr int IrisOfRightEye = 5;
+inline constexpr int IrisEdgeRight = 1;
+inline constexpr int IrisEdgeLeft = 3;
 
 /** A face the cascade found: its centre and size in the photo's pixels, and how far the photo was
  *  turned to find it (degrees, the turn that stands the face upright). */
@@ -40,9 +51,14 @@ struct FaceBox {
  *  line of the mesh before. */
 class FaceMesh {
 public:
-    /** Reads the model and the cascade; the error says which is missing or damaged. */
+    /** Reads the model and the cascade; the error says which is missing or damaged. The
+     *  attention mesh (`irisModelFile`) adds the iris points where it can be read; without it
+     *  the mesh is found as before, with no iris. */
     static std::variant<FaceMesh, std::string> load(const std::string& modelFile,
-                                                    const std::string& cascadeFile);
+                                                    const std::string& cascadeFile,
+                                                    const std::string& irisModelFile = {});
+    /** Why the attention mesh was not read; empty when it was, or none was asked for. */
+    const std::string& irisModelError() const { return irisError; }
 
     /** The mesh of the largest, most central face in an RGB photo, whichever way it is turned
      *  in the picture (to 45 degrees), however close to the edges it is cropped; or none when
@@ -66,7 +82,11 @@ private:
     FaceMesh() = default;
     /** The refining passes from a first mesh in the photo's pixels, and their mean. */
     std::optional<Mesh> refine(const cv::Mat& rgb, const Mesh& first);
+    /** The iris points from a pass of the attention mesh on the crop square to the eye line. */
+    void addIris(const cv::Mat& rgb, Mesh& mesh);
     TfliteNet network;
+    std::optional<TfliteNet> attention;
+    std::string irisError;
     cv::CascadeClassifier cascade;
 };
 

@@ -49,6 +49,11 @@ TfliteOptions optionsOf(const fb::Operator& op) {
              p->fused_activation_function()};
     } else if (const auto* a = op.builtin_options_as_AddOptions()) {
         o.activation = a->fused_activation_function();
+    } else if (const auto* m = op.builtin_options_as_MulOptions()) {
+        o.activation = m->fused_activation_function();
+    } else if (const auto* r = op.builtin_options_as_ResizeBilinearOptions()) {
+        o.alignCorners = r->align_corners();
+        o.halfPixelCentres = r->half_pixel_centers();
     }
     return o;
 }
@@ -133,7 +138,12 @@ std::variant<TfliteGraph, std::string> readTflite(const std::vector<uint8_t>& by
         TfliteOperator o;
         if (op->opcode_index() >= model->operator_codes()->size())
             return std::string("an operator names an unknown operator code");
-        o.code = codeOf(*model->operator_codes()->Get(op->opcode_index()));
+        const fb::OperatorCode& code = *model->operator_codes()->Get(op->opcode_index());
+        o.code = codeOf(code);
+        if (code.custom_code())
+            o.custom = code.custom_code()->str();
+        if (op->custom_options())
+            o.customOptions.assign(op->custom_options()->begin(), op->custom_options()->end());
         if (!indices(op->inputs(), o.inputs) || !indices(op->outputs(), o.outputs))
             return std::string("an operator names a tensor the graph does not have");
         o.options = optionsOf(*op);

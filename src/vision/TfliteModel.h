@@ -8,17 +8,25 @@
 
 namespace kalvora::vision {
 
-/** The operators of the TensorFlow Lite format that the face mesh uses, by the format's codes. */
+/** The operators of the TensorFlow Lite format that the face and person models use, by the
+ *  format's codes; a custom operator is known by its name (TfliteOperator::custom). */
 enum class TfliteOp : int {
     Add = 0,
+    AveragePool2D = 1,
     Conv2D = 3,
     DepthwiseConv2D = 4,
     Dequantize = 6,
     Logistic = 14,
     MaxPool2D = 17,
+    Mul = 18,
+    Relu = 19,
     Reshape = 22,
+    ResizeBilinear = 23,
+    Custom = 32,
     Pad = 34,
+    StridedSlice = 45,
     PRelu = 54,
+    HardSwish = 117,
 };
 
 /** A tensor of the graph: its shape (NHWC for pictures and activations, OHWI for filters, as
@@ -42,11 +50,15 @@ struct TfliteOptions {
     int depthMultiplier = 1;
     int dilationW = 1;
     int dilationH = 1;
-    int activation = 0; ///< 0 none, 1 ReLU, 3 ReLU6
+    int activation = 0;            ///< 0 none, 1 ReLU, 3 ReLU6
+    bool alignCorners = false;     ///< a bilinear resize's corner pixels stay in place
+    bool halfPixelCentres = false; ///< a bilinear resize samples at pixel centres
 };
 
 struct TfliteOperator {
-    int code = -1; ///< the format's builtin operator code (TfliteOp for the known ones)
+    int code = -1;      ///< the format's builtin operator code (TfliteOp for the known ones)
+    std::string custom; ///< a custom operator's name
+    std::vector<uint8_t> customOptions; ///< and its options, as the model keeps them
     std::vector<int> inputs;
     std::vector<int> outputs;
     TfliteOptions options;

@@ -1,7 +1,14 @@
 #include "TfliteNet.h"
 
+#include "TfliteLayers.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
+
 #include <optional>
+#include <sys/stat.h>
 
 namespace kalvora::vision {
 
@@ -77,6 +84,135 @@ private:
         p.set("dilation_h", o.dilationH);
         p.set("dilation_w", o.dilationW);
         p.set("pad_mode", o.samePadding ? "SAME" : "VALID");
+    }
+
+    /** A layer of one layer input and no weights, named by its OpenCV type. */
+    std::optional<std::string> plain(const TfliteOperator& op, const std::string& name,
+                                     const std::string& type, cv::dnn::LayerParams p = {}) {
+        const auto it = sources.find(op.inputs.at(0));
+        if (it == sources.end())
+            return type + " of no layer";
+        const int layer = addLayer(name, type, p, {it->second});
+        sources[op.outputs[0]] = {activation(layer, op.options.activation, name), 0};
+        return std::nullopt;
+    }
+
+    /** A constant's values as a 1 x N blob. */
+    static cv::Mat row(const std::vector<float>& values) {
+        return cv::Mat(1, int(values.size()), CV_32F, const_cast<float*>(values.data())).clone();
+    }
+
+    std::optional<std::string> mul(const TfliteOperator& op, const std::string& name) {
+        const auto a = sources.find(op.inputs.at(0)), b = sources.find(op.inputs.at(1));
+        const std::vector<float>* factor = constant(op.inputs.at(1));
+        cv::dnn::LayerParams p;
+        int layer = 0;
+        if (a != sources.end() && b != sources.end()) {
+            layer = addLayer(name, layer::ChannelProduct, p, {a->second, b->second});
+        } else if (a != sources.end() && factor) {
+            p.blobs = {row(*factor)};
+            layer = addLayer(name, layer::ConstantProduct, p, {a->second});
+        } else {
+            return std::string("multiplies something that is neither a layer nor a constant");
+        }
+        sources[op.outputs[0]] = {activation(layer, op.options.activation, name), 0};
+        return std::nullopt;
+    }
+
+    std::optional<std::string> resize(const TfliteOperator& op, const std::string& name) {
+        const TfliteTensor& size = tensor(op.inputs.at(1));
+        if (size.ints.size() != 2)
+            return std::string("a resize without a constant size");
+        cv::dnn::LayerParams p;
+        p.set("interpolation", "bilinear");
+        p.set("height", size.ints[0]);
+        p.set("width", size.ints[1]);
+        p.set("align_corners", op.options.alignCorners);
+        p.set("half_pixel_centers", op.options.halfPixelCentres);
+        return plain(op, name, "Resize", p);
+    }
+
+    /** A slice that keeps the whole tensor, as the attention mesh's is: nothing to do. */
+    std::optional<std::string> slice(const TfliteOperator& op) {
+        const auto x = sources.find(op.inputs.at(0));
+        const std::vector<int>& shape = tensor(op.inputs.at(0)).shape;
+        const std::vector<int32_t>& begin = tensor(op.inputs.at(1)).ints;
+        const std::vector<int32_t>& end = tensor(op.inputs.at(2)).ints;
+        const std::vector<int32_t>& strides = tensor(op.inputs.at(3)).ints;
+        bool whole = x != sources.end() && begin.size() == shape.size() &&
+                     end.size() == shape.size() && strides.size() == shape.size();
+        for (std::size_t i = 0; whole && i < shape.size(); ++i)
+            whole = begin[i] == 0 && end[i] >= shape[i] && strides[i] == 1;
+        if (!whole)
+            return std::string("only a slice that keeps the whole tensor is supported");
+        sources[op.outputs[0]] = x->second;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> custom(const TfliteOperator& op, const std::string& name) {
+        const auto from = [this](int t) -> std::optional<Source> {
+            const auto it = sources.find(t);
+            return it == sources.end() ? std::nullopt : std::optional<Source>(it->second);
+        };
+        const std::vector<int>& outShape = tensor(op.outputs[0]).shape;
+        cv::dnn::LayerParams p;
+        std::vector<Source> inputs;
+        std::string type;
+        if (op.custom == "Convolution2DTransposeBias") {
+            // Its options are the runtime's own struct: padding (1 same, 2 valid), strides.
+            int32_t fields[3] = {0, 0, 0};
+            const std::vector<float>* filter = constant(op.inputs.at(1));
+            const std::vector<float>* bias = constant(op.inputs.at(2));
+            const std::vector<int>& shape = tensor(op.inputs.at(1)).shape;
+            if (op.customOptions.size() < sizeof fields || !filter || !bias || shape.size() != 4 ||
+                outShape.size() != 4 || !from(op.inputs[0]))
+                return std::string("a transposed convolution without its filter or options");
+            std::memcpy(fields, op.customOptions.data(), sizeof fields);
+            if (fields[1] != fields[2] || fields[1] < 1)
+                return std::string("a transposed convolution of unequal strides");
+            cv::Mat weights(4, shape.data(), CV_32F, const_cast<float*>(filter->data()));
+            p.blobs = {weights.clone(), row(*bias)};
+            p.set("stride", fields[1]);
+            p.set("same", fields[0] == 1);
+            p.set("out_h", outShape[1]);
+            p.set("out_w", outShape[2]);
+            type = layer::TransposeConv;
+            inputs = {*from(op.inputs[0])};
+        } else if (op.custom == "Landmarks2TransformMatrix") {
+            const std::optional<TransformMatrixOptions> o =
+                readTransformMatrixOptions(op.customOptions);
+            if (!o || !from(op.inputs.at(0)))
+                return std::string("Landmarks2TransformMatrix without its options");
+            p.set("subset", cv::dnn::DictValue::arrayInt(o->subset.data(), int(o->subset.size())));
+            p.set("left", o->leftRotation);
+            p.set("right", o->rightRotation);
+            p.set("rotation", o->targetRotation);
+            p.set("out_w", o->outputWidth);
+            p.set("out_h", o->outputHeight);
+            p.set("scale_x", o->scaleX);
+            p.set("scale_y", o->scaleY);
+            type = layer::LandmarksToTransform;
+            inputs = {*from(op.inputs[0])};
+        } else if (op.custom == "TransformTensorBilinear" || op.custom == "TransformLandmarks") {
+            const auto data = from(op.inputs.at(0)), matrix = from(op.inputs.at(1));
+            if (!data || !matrix || outShape.size() < 3)
+                return op.custom + " of something that is no layer";
+            if (op.custom == "TransformTensorBilinear") {
+                if (outShape.size() != 4)
+                    return std::string("TransformTensorBilinear to no picture");
+                p.set("out_h", outShape[1]);
+                p.set("out_w", outShape[2]);
+                type = layer::TransformTensor;
+            } else {
+                p.set("dimensions", outShape.back());
+                type = layer::TransformLandmarks;
+            }
+            inputs = {*data, *matrix};
+        } else {
+            return "custom operator " + op.custom + " is not supported";
+        }
+        sources[op.outputs[0]] = {addLayer(name, type, p, inputs), 0};
+        return std::nullopt;
     }
 
     std::optional<std::string> add(const TfliteOperator& op, int index) {
@@ -188,8 +324,28 @@ private:
             sources[out] = {addLayer(name, "Sigmoid", p, {*x}), 0};
             return std::nullopt;
         }
+        case TfliteOp::AveragePool2D: {
+            cv::dnn::LayerParams p;
+            setWindow(p, op.options, op.options.filterH, op.options.filterW);
+            p.set("pool", "ave");
+            p.set("ave_pool_padded_area", false);
+            return plain(op, name, "Pooling", p);
+        }
+        case TfliteOp::Relu:
+            return plain(op, name, "ReLU");
+        case TfliteOp::HardSwish:
+            return plain(op, name, "HardSwish");
+        case TfliteOp::Mul:
+            return mul(op, name);
+        case TfliteOp::ResizeBilinear:
+            return resize(op, name);
+        case TfliteOp::StridedSlice:
+            return slice(op);
+        case TfliteOp::Custom:
+            return custom(op, name);
         case TfliteOp::Reshape: {
-            // The model's reshapes only flatten a 1 x 1 x 1 x N result: the data stays as it is.
+            // The models' reshapes only regroup a 1 x 1 x 1 x N result (N values, or N / k
+            // points of k): the data stays as it is.
             const auto x = from(op.inputs.at(0));
             if (!x)
                 return std::string("reshapes no layer");
@@ -209,11 +365,33 @@ private:
 } // namespace
 
 std::variant<TfliteNet, std::string> buildNet(const TfliteGraph& graph) {
+    registerTfliteLayers();
     try {
         return Builder(graph).build();
     } catch (const std::exception& e) {
         return std::string("the network could not be built: ") + e.what();
     }
+}
+
+std::variant<TfliteNet, std::string> loadNet(const std::string& modelFile,
+                                             const std::string& what) {
+    struct stat st {};
+    if (::stat(modelFile.c_str(), &st) != 0)
+        return "the " + what + " is missing (" + modelFile +
+               "); scripts/fetch-face-model.sh installs it";
+    if (!S_ISREG(st.st_mode))
+        return "the " + what + " cannot be read: " + modelFile + " is not a regular file";
+    std::ifstream file(modelFile, std::ios::binary);
+    if (!file)
+        return "the " + what + " cannot be read: " + modelFile + " cannot be opened";
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    auto graph = readTflite(bytes);
+    if (auto* error = std::get_if<std::string>(&graph))
+        return "the " + what + " cannot be read: " + *error;
+    auto built = buildNet(std::get<TfliteGraph>(graph));
+    if (auto* error = std::get_if<std::string>(&built))
+        return "the " + what + " cannot be run: " + *error;
+    return built;
 }
 
 } // namespace kalvora::vision

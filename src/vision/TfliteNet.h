@@ -23,4 +23,8 @@ struct TfliteNet {
  *  or a layout this builder does not know. */
 std::variant<TfliteNet, std::string> buildNet(const TfliteGraph& graph);
 
+/** Reads a model's file and builds its network; the error, in English, names the model as
+ *  `what` ("face model") and says why it was refused. */
+std::variant<TfliteNet, std::string> loadNet(const std::string& modelFile, const std::string& what);
+
 } // namespace kalvora::vision

@@ -116,9 +116,10 @@ private slots:
         QVERIFY(child<QLabel>("Label57")->toolTip().isEmpty()); // the side has no scale
         // The scale changes no result; the result a session keeps has its millimetres.
         QCOMPARE(doc->resultState(), ResultState::Current);
-        QCOMPARE(doc->lastResult()["measurements"].toObject()["head_length_front_mm"].toDouble(),
-                 doc->lastResult()["measurements"].toObject()["head_length_front_units"].toDouble() *
-                     perUnit);
+        QCOMPARE(
+            doc->lastResult()["measurements"].toObject()["head_length_front_mm"].toDouble(),
+            doc->lastResult()["measurements"].toObject()["head_length_front_units"].toDouble() *
+                perUnit);
 
         // The side may take the front's.
         child<QTabWidget>("TabControl1")->setCurrentIndex(1);
@@ -144,6 +145,29 @@ private slots:
         QVERIFY(!doc->scale(FaceView::Side).has_value()); // it took the front's
         front()->undoStack()->undo();
         QCOMPARE(front()->scaleMarkers().size(), std::size_t(2));
+    }
+
+    void theIrisMarkersStartOnTheIrisesPlacementFound() {
+        openBothPhotos();
+        Document* doc = window->document();
+        const std::vector<TPointF> found{{70, 150}, {88, 151}, {190, 150}, {172, 151}};
+        doc->setIrisEdges(FaceView::Front, found);
+        ScaleDialog* dialog = openScale();
+        dialog->findChild<QCheckBox*>("BothEyes")->setChecked(true);
+        dialog->findChild<QPushButton*>("PlaceScaleMarkers")->click();
+        std::vector<SelectionPoint*> markers = front()->scaleMarkers();
+        QCOMPARE(markers.size(), std::size_t(4));
+        for (std::size_t i = 0; i < 4; ++i)
+            QCOMPARE(markers[i]->position(), found[i]);
+        // One eye: the first iris's edges. A photo turned since forgets them.
+        dialog = openScale();
+        dialog->findChild<QCheckBox*>("BothEyes")->setChecked(false);
+        dialog->findChild<QPushButton*>("PlaceScaleMarkers")->click();
+        markers = front()->scaleMarkers();
+        QCOMPARE(markers.size(), std::size_t(2));
+        QCOMPARE(markers[1]->position(), found[1]);
+        doc->turnPhoto(FaceView::Front, 90, "turn");
+        QVERIFY(doc->irisEdges(FaceView::Front).empty());
     }
 
     void theIrisMarkersStartOnTheEyesAndFollowThePhoto() {
