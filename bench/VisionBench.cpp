@@ -1,10 +1,11 @@
-// Automatic placement: the model's load, one mesh pass, a 12 MP portrait to its 28 front
+// Automatic placement: the models' loads, one mesh pass, a 12 MP portrait to its 28 front
 // landmarks and a 12 MP profile to its 17 side landmarks, from the file as the window does it
 // (decode, the model's load, face box or silhouette, mapping into the frame), on one core.
 
 #include "AutoPlace.h"
 #include "SampleFace.h"
 #include "vision/FaceMesh.h"
+#include "vision/Person.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,19 @@ void BM_LoadFaceModel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFaceModel)->Unit(benchmark::kMillisecond);
 
+// The attention mesh (the iris points) and the person segmentation, read and built.
+void BM_LoadIrisModel(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vision::loadNet(KALVORA_IRIS_MODEL, "iris model"));
+}
+BENCHMARK(BM_LoadIrisModel)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPersonModel(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vision::PersonModel::load(KALVORA_PERSON_MODEL));
+}
+BENCHMARK(BM_LoadPersonModel)->Unit(benchmark::kMillisecond);
+
 // One pass of the model on a 192 x 192 crop.
 void BM_FaceMesh(benchmark::State& state) {
     auto mesh = loadMesh(state);
@@ -61,8 +75,22 @@ void BM_FaceMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceMesh)->Unit(benchmark::kMillisecond);
 
-/** Times placing a 12 MP photo from its file, as the window's button does. */
-void placeFromFile(benchmark::State& state, const QString& file, PlacedView view) {
+/** Times placing a 12 MP photo from its file, as the window's button does. `without` names a
+ *  model's variable (KALVORA_IRIS_MODEL, KALVORA_PERSON_MODEL) to time placement as it is
+ *  where that model is not installed. */
+void placeFromFile(benchmark::State& state, const QString& file, PlacedView view,
+                   const char* without = nullptr) {
+    struct Missing {
+        const char* variable;
+        explicit Missing(const char* v) : variable(v) {
+            if (variable)
+                qputenv(variable, "/nonexistent/model.tflite");
+        }
+        ~Missing() {
+            if (variable)
+                qunsetenv(variable);
+        }
+    } missing(without);
     const FrameGeometry frame{{8, 8, 257, 321}, {}};
     for (auto _ : state) {
         const AutoPlacement placed = autoPlaceFile(file, frame, view);
@@ -89,6 +117,19 @@ void BM_AutoPlace12MP(benchmark::State& state) {
 }
 BENCHMARK(BM_AutoPlace12MP)
     ->Name("BM_AutoPlace/12MP")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same without the attention mesh: placement as it was before the iris points.
+void BM_AutoPlace12MPWithoutIris(benchmark::State& state) {
+    if (!QFile::exists(Portrait12MP)) {
+        state.SkipWithError("run BM_AutoPlace/12MP first: it writes the photo");
+        return;
+    }
+    placeFromFile(state, Portrait12MP, PlacedView::Front, "KALVORA_IRIS_MODEL");
+}
+BENCHMARK(BM_AutoPlace12MPWithoutIris)
+    ->Name("BM_AutoPlace/12MP/withoutIrisModel")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -131,6 +172,18 @@ void BM_SidePlace12MP(benchmark::State& state) {
 }
 BENCHMARK(BM_SidePlace12MP)
     ->Name("BM_SidePlace/12MP")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same without the person model: the silhouette from GrabCut alone, as before it.
+void BM_SidePlace12MPWithoutPerson(benchmark::State& state) {
+    const QString profile = QDir::temp().filePath("kalvora-bench-profile-12mp.jpg");
+    if (!QFile::exists(profile))
+        QImageWriter(profile, "jpeg").write(sampleface::sidePicture(QSize(3168, 3840)));
+    placeFromFile(state, profile, PlacedView::Side, "KALVORA_PERSON_MODEL");
+}
+BENCHMARK(BM_SidePlace12MPWithoutPerson)
+    ->Name("BM_SidePlace/12MP/withoutPersonModel")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -114,6 +114,18 @@ KeptModel& keptModel() {
     return kept;
 }
 
+/** The person model, likewise; without it a profile's silhouette comes from GrabCut alone. */
+struct KeptPerson {
+    std::mutex lock;
+    std::optional<vision::PersonModel> model;
+    std::string file;
+};
+
+KeptPerson& keptPerson() {
+    static KeptPerson kept;
+    return kept;
+}
+
 AutoPlacement failed(Outcome outcome, const QString& detail) {
     AutoPlacement result;
     result.outcome = outcome;
@@ -292,7 +304,17 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
             return failed(Outcome::Cancelled, "cancelled");
         second = secondFrontLook(*model.mesh, picture, *mesh);
     } else {
-        const auto search = vision::findProfile(picture);
+        KeptPerson& person = keptPerson();
+        const std::lock_guard<std::mutex> hold(person.lock);
+        const std::string file = personModelFile().toStdString();
+        if (!person.model || person.file != file) {
+            auto loaded = vision::PersonModel::load(file);
+            person.model.reset();
+            if (auto* read = std::get_if<vision::PersonModel>(&loaded))
+                person.model = std::move(*read);
+            person.file = file;
+        }
+        const auto search = vision::findProfile(picture, person.model ? &*person.model : nullptr);
         if (const auto* none = std::get_if<vision::NoProfile>(&search))
             return *none == vision::NoProfile::NoHead
                        ? failed(Outcome::NoHead, "no head found")

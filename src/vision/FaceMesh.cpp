@@ -256,10 +256,7 @@ std::optional<Mesh> FaceMesh::findIn(const cv::Mat& rgb, const FaceBox& face) {
         return std::nullopt;
     for (cv::Point2f& p : first.points)
         p = apply(back, p);
-    std::optional<Mesh> refined = refine(rgb, first);
-    if (refined)
-        addIris(rgb, *refined);
-    return refined;
+    return refine(rgb, first);
 }
 
 void FaceMesh::addIris(const cv::Mat& rgb, Mesh& mesh) {

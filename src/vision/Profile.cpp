@@ -24,6 +24,12 @@ constexpr double Uneven = 0.006; // a face's side bends more (see unevenness)
 // no head's.
 constexpr double OffShape = 0.06;
 constexpr double NoHeadShape = 0.1;
+// The person model's map: below PersonSeen at its highest it has seen no one to go by; the
+// person is where it exceeds PersonShare of its highest, and at least PersonFloor.
+constexpr double PersonSeen = 0.05;
+constexpr double PersonShare = 0.2;
+constexpr double PersonFloor = 0.02;
+constexpr double PersonSure = 0.95;
 
 /** The sample's side landmark n (S1 = 1), in rectangle units. */
 cv::Point2f sample(int n) {
@@ -94,10 +100,41 @@ std::optional<cv::Rect> headBox(const cv::Mat& rgb, cv::Mat& core) {
     return box.area() > 0 ? std::optional(box) : std::nullopt;
 }
 
+/** GrabCut's start from the person model's map: what it sees nothing of, well away from the
+ *  person, is background for certain; the rest is the person's as the map says, GrabCut then
+ *  finding the edge. The map is near 0 outside a person even where it is unsure inside one (a
+ *  drawing, a dim photo), so its own highest value sets what counts as the person. None where
+ *  it sees too little to go by. */
+std::optional<cv::Mat> personStart(const cv::Mat& person) {
+    double highest = 0;
+    cv::minMaxLoc(person, nullptr, &highest);
+    if (!(highest >= PersonSeen))
+        return std::nullopt;
+    const cv::Mat likely = person > std::max(PersonFloor, PersonShare * highest);
+    const int seen = cv::countNonZero(likely);
+    if (std::size_t(seen) < person.total() / 40)
+        return std::nullopt;
+    // A map unsure of much of what it sees (a drawing, a dim photo) may miss the hair or a bald
+    // crown: it is not gone by.
+    if (cv::countNonZero(person > 0.5) < PersonSure * seen)
+        return std::nullopt;
+    const int reach = std::max(3, std::max(person.cols, person.rows) / 25);
+    cv::Mat near;
+    cv::dilate(
+        likely, near,
+        cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2 * reach + 1, 2 * reach + 1)));
+    cv::Mat labels(person.size(), CV_8UC1, cv::Scalar(cv::GC_BGD));
+    labels.setTo(cv::GC_PR_BGD, near);
+    labels.setTo(cv::GC_PR_FGD, likely);
+    return labels;
+}
+
 /** The head as a mask: GrabCut from the picture less a thin border, which is background; then
  *  the largest piece, its holes filled. On a plain background (a wall, a sheet) GrabCut starts
- *  from what differs from the border's colour, since skin may be near a light wall's colour. */
-cv::Mat silhouette(const cv::Mat& rgb) {
+ *  from what differs from the border's colour, since skin may be near a light wall's colour. In
+ *  a busy picture it starts from the person model's map (`person`, empty without the model)
+ *  where that sees the person, else from the face's skin. */
+cv::Mat silhouette(const cv::Mat& rgb, const cv::Mat& person) {
     const int mx = std::max(2, rgb.cols / 30), my = std::max(2, rgb.rows / 30);
     const cv::Rect inner(mx, my, rgb.cols - 2 * mx, rgb.rows - 2 * my);
     cv::Mat border(rgb.size(), CV_8UC1, cv::Scalar(255));
@@ -134,14 +171,19 @@ cv::Mat silhouette(const cv::Mat& rgb) {
     cv::Mat skin;
     const std::optional<cv::Rect> box = headBox(rgb, skin);
     const cv::Rect within = box ? *box & inner : inner;
-    if (plain) {
+    // Before a plain wall GrabCut needs no help (and the map, unsure of a drawing's hair or a
+    // bald crown, would cut them off); in a busy picture the map keeps the room away.
+    const std::optional<cv::Mat> started = person.empty() ? std::nullopt : personStart(person);
+    if (started) {
+        started->copyTo(labels);
+    } else if (plain) {
         labels(within).setTo(cv::GC_PR_BGD);
         labels(within).setTo(cv::GC_PR_FGD, apart(within));
     } else {
         labels(within).setTo(cv::GC_PR_FGD);
+        if (box)
+            labels.setTo(cv::GC_FGD, skin);
     }
-    if (box && !plain)
-        labels.setTo(cv::GC_FGD, skin);
     cv::grabCut(bgr, labels, within, bgd, fgd, plain ? 2 : 4, cv::GC_INIT_WITH_MASK);
     cv::Mat mask = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
     cv::morphologyEx(mask, mask, cv::MORPH_OPEN,
@@ -458,7 +500,7 @@ struct Head {
     double shrink = 1;
 };
 
-std::optional<Head> headIn(const cv::Mat& rgb) {
+std::optional<Head> headIn(const cv::Mat& rgb, PersonModel* personModel) {
     Head h;
     h.shrink = std::min(1.0, WorkSide / double(std::max(rgb.cols, rgb.rows)));
     cv::resize(rgb, h.work, cv::Size(), h.shrink, h.shrink, cv::INTER_AREA);
@@ -468,7 +510,7 @@ std::optional<Head> headIn(const cv::Mat& rgb) {
     cv::meanStdDev(h.work, mean, spread);
     if (std::max({spread[0], spread[1], spread[2]}) < 4)
         return std::nullopt;
-    h.mask = silhouette(h.work);
+    h.mask = silhouette(h.work, personModel ? personModel->probability(h.work) : cv::Mat());
     const Rows all = rowsOf(h.mask);
     if (all.top < 0)
         return std::nullopt;
@@ -602,10 +644,10 @@ std::vector<cv::Point2f> secondLookAt(const cv::Mat& rgb, const cv::Mat& mask) {
     return points;
 }
 
-std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb) {
+std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, PersonModel* person) {
     if (rgb.empty())
         return NoProfile::NoHead;
-    std::optional<Head> head = headIn(rgb);
+    std::optional<Head> head = headIn(rgb, person);
     if (!head)
         return NoProfile::NoHead;
     if (frontalFaceIn(head->work))
@@ -629,7 +671,7 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb) {
                           cv::Point(int((right + margin) / head->shrink),
                                     int((r.bottom + margin) / head->shrink)));
             crop &= cv::Rect(0, 0, rgb.cols, rgb.rows);
-            if (std::optional<Head> closer = headIn(rgb(crop))) {
+            if (std::optional<Head> closer = headIn(rgb(crop), person)) {
                 head = std::move(closer);
                 offset = cv::Point2f(float(crop.x), float(crop.y));
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Person.h"
+
 #include <opencv2/core.hpp>
 
 #include <array>
@@ -32,13 +34,14 @@ enum class NoProfile {
     NotAProfile, ///< a face seen from the front, the back of a head, or a shape that is no head
 };
 
-/** Finds the head's silhouette in an RGB photo of a profile (GrabCut from the middle of the
- *  picture), which way it looks, and the landmarks on its front contour: the nose tip, the
+/** Finds the head's silhouette in an RGB photo of a profile (from the person model's map where
+ *  it is given and sees the person, its edge found by GrabCut; else GrabCut from the middle of
+ *  the picture), which way it looks, and the landmarks on its front contour: the nose tip, the
  *  deepest point between forehead and nose, the lips, the chin, the forehead, the back of the
  *  head. The landmarks that do not lie on the contour follow the contour ones as on the sample
  *  face. A head small in a large photo is looked at again, closer; one in a busy room is
  *  told from it by its face's skin. Refused, not made into a profile: a face from the front,
  *  the back of a head, a shape that is no head. */
-std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb);
+std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, PersonModel* person = nullptr);
 
 } // namespace kalvora::vision

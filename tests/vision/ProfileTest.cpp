@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace kalvora::vision {
 namespace {
@@ -95,6 +96,17 @@ INSTANTIATE_TEST_SUITE_P(Backgrounds, SampleProfile,
                                          Case{"mirrored", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/** The person model, read once; none when it is not installed. */
+PersonModel* personModel() {
+    static std::optional<PersonModel> model = []() -> std::optional<PersonModel> {
+        auto loaded = PersonModel::load(KALVORA_PERSON_MODEL);
+        if (auto* read = std::get_if<PersonModel>(&loaded))
+            return std::move(*read);
+        return std::nullopt;
+    }();
+    return model ? &*model : nullptr;
+}
+
 /** The median of some errors. */
 double median(std::vector<double> v) {
     if (v.empty())
@@ -108,7 +120,7 @@ double median(std::vector<double> v) {
  *  drawn; a point that cannot be seen (the hairline of a bald head or under a fringe, the chin
  *  under a beard) is marked to check. Only a head in a busy room may be refused instead, never
  *  placed wrong. Prints the accuracy by group. */
-void placeTheVariedSet(bool heldOut) {
+void placeTheVariedSet(bool heldOut, PersonModel* person) {
     std::map<std::string, std::vector<double>> byGroup;
     std::map<std::string, int> heads, refused, toCheck;
     std::map<std::string, std::vector<double>> byGroupToCheck;
@@ -116,7 +128,7 @@ void placeTheVariedSet(bool heldOut) {
     for (const drawnheads::Look& look : drawnheads::variedSet(heldOut)) {
         SCOPED_TRACE(look.name);
         const drawnheads::Drawn d = drawnheads::draw(look);
-        const auto search = findProfile(d.rgb);
+        const auto search = findProfile(d.rgb, person);
         ++heads[look.group];
         const Profile* found = std::get_if<Profile>(&search);
         if (!found) {
@@ -154,8 +166,9 @@ void placeTheVariedSet(bool heldOut) {
         // hardly there puts the points about it less sharply.
         EXPECT_LE(median(errors), look.group == "uncommon proportions" ? 3.0 : 2.0);
     }
-    std::printf("%s heads: median error by group, %% of the head length (S1 to S15)\n",
-                heldOut ? "Held-out" : "Tuning");
+    std::printf("%s heads, %s: median error by group, %% of the head length (S1 to S15)\n",
+                heldOut ? "Held-out" : "Tuning",
+                person ? "with the person model" : "without the person model");
     for (const auto& [group, count] : heads) {
         const auto& errors = byGroup[group];
         const auto& doubted = byGroupToCheck[group];
@@ -169,11 +182,18 @@ void placeTheVariedSet(bool heldOut) {
 }
 
 TEST(VariedHeads, TheHeadsTunedOnArePlaced) {
-    placeTheVariedSet(false);
+    placeTheVariedSet(false, personModel());
 }
 
 TEST(VariedHeads, TheHeldOutHeadsArePlaced) {
-    placeTheVariedSet(true);
+    if (!personModel())
+        GTEST_SKIP() << "the person model is not installed";
+    placeTheVariedSet(true, personModel());
+}
+
+// Where the person model is not installed, the silhouette comes from GrabCut alone.
+TEST(VariedHeads, TheHeldOutHeadsArePlacedWithoutThePersonModel) {
+    placeTheVariedSet(true, nullptr);
 }
 
 /** A photo without colour (black and white) says nothing of skin: its profile is placed. */
@@ -213,10 +233,13 @@ TEST(VariedHeads, WhatIsNoProfileIsRefused) {
             ADD_FAILURE() << "the test portrait is not installed";
             continue;
         }
-        const auto search = findProfile(c.picture);
-        ASSERT_TRUE(std::holds_alternative<NoProfile>(search));
-        EXPECT_NE(std::find(c.refusals.begin(), c.refusals.end(), std::get<NoProfile>(search)),
-                  c.refusals.end());
+        for (PersonModel* person : {personModel(), static_cast<PersonModel*>(nullptr)}) {
+            const auto search = findProfile(c.picture, person);
+            ASSERT_TRUE(std::holds_alternative<NoProfile>(search))
+                << (person ? "with" : "without") << " the person model";
+            EXPECT_NE(std::find(c.refusals.begin(), c.refusals.end(), std::get<NoProfile>(search)),
+                      c.refusals.end());
+        }
     }
 }
 
