@@ -107,6 +107,7 @@ struct KeptModel {
     std::optional<vision::FaceMesh> mesh;
     std::string file;
     std::string irisFile;
+    std::string detectorFile;
 };
 
 KeptModel& keptModel() {
@@ -215,6 +216,11 @@ QString irisModelFile() {
                      KALVORA_IRIS_MODEL);
 }
 
+QString detectorModelFile() {
+    return modelFile("KALVORA_DETECTOR_MODEL", "face_detection_short_range.tflite",
+                     KALVORA_DETECTOR_MODEL);
+}
+
 QString personModelFile() {
     return modelFile("KALVORA_PERSON_MODEL", "selfie_segmentation.tflite", KALVORA_PERSON_MODEL);
 }
@@ -275,8 +281,11 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
         const std::lock_guard<std::mutex> hold(model.lock);
         const std::string file = faceModelFile().toStdString();
         const std::string irisFile = irisModelFile().toStdString();
-        if (!model.mesh || model.file != file || model.irisFile != irisFile) {
-            auto loaded = vision::FaceMesh::load(file, KALVORA_FACE_CASCADE, irisFile);
+        const std::string detectorFile = detectorModelFile().toStdString();
+        if (!model.mesh || model.file != file || model.irisFile != irisFile ||
+            model.detectorFile != detectorFile) {
+            auto loaded =
+                vision::FaceMesh::load(file, KALVORA_FACE_CASCADE, irisFile, detectorFile);
             if (auto* error = std::get_if<std::string>(&loaded))
                 return failed(QFileInfo::exists(QString::fromStdString(file)) ? Outcome::BadModel
                                                                               : Outcome::NoModel,
@@ -284,6 +293,7 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
             model.mesh = std::move(std::get<vision::FaceMesh>(loaded));
             model.file = file;
             model.irisFile = irisFile;
+            model.detectorFile = detectorFile;
         }
         if (stopped(cancelled))
             return failed(Outcome::Cancelled, "cancelled");

@@ -49,9 +49,11 @@ struct AutoPlacement {
 /** The face model the program reads: the file KALVORA_FACE_MODEL names, else the one beside
  *  the installed program, else where the build put it. */
 QString faceModelFile();
-/** The same for the attention mesh, which gives the iris points (KALVORA_IRIS_MODEL), and the
- *  person segmentation, which gives a profile's silhouette (KALVORA_PERSON_MODEL). */
+/** The same for the attention mesh, which gives the iris points (KALVORA_IRIS_MODEL), the
+ *  short-range face detector (KALVORA_DETECTOR_MODEL), and the person segmentation, which gives
+ *  a profile's silhouette (KALVORA_PERSON_MODEL). */
 QString irisModelFile();
+QString detectorModelFile();
 QString personModelFile();
 
 /** Places the view's landmarks on a photo as its frame shows it (fitted, turned, mirrored).

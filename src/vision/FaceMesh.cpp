@@ -24,6 +24,8 @@ constexpr int RefiningPasses = 5;
 constexpr std::array<double, 7> SearchAngles{0, 15, -15, 30, -30, 45, -45};
 // A face the cascade's windows agree on this often is clear; fewer may be a chin or a pattern.
 constexpr int SureHits = 15;
+// A face the detector is this sure of is taken; below, the cascade looks.
+constexpr float DetectorSure = 0.6f;
 
 /** A square crop of a photo around a centre, turned by `angle` degrees, as a 192 x 192 picture;
  *  and the transform that takes crop pixels back to photo pixels. */
@@ -58,7 +60,8 @@ cv::Point2f mean(const Mesh& mesh, std::initializer_list<int> indices) {
 
 std::variant<FaceMesh, std::string> FaceMesh::load(const std::string& modelFile,
                                                    const std::string& cascadeFile,
-                                                   const std::string& irisModelFile) {
+                                                   const std::string& irisModelFile,
+                                                   const std::string& detectorFile) {
     FaceMesh mesh;
     try {
         auto built = loadNet(modelFile, "face model");
@@ -81,16 +84,24 @@ std::variant<FaceMesh, std::string> FaceMesh::load(const std::string& modelFile,
     if (!mesh.cascade.load(cascadeFile))
         return std::string("the face cascade is missing (") + cascadeFile +
                "; Debian package opencv-data)";
+    // The optional models: without one, placement goes on as without it.
     if (!irisModelFile.empty()) {
         try {
             auto built = loadNet(irisModelFile, "iris model");
             if (auto* error = std::get_if<std::string>(&built))
-                mesh.irisError = *error;
+                mesh.optionalError = *error;
             else
                 mesh.attention = std::move(std::get<TfliteNet>(built));
         } catch (const std::exception& e) {
-            mesh.irisError = std::string("the iris model cannot be run: ") + e.what();
+            mesh.optionalError = std::string("the iris model cannot be run: ") + e.what();
         }
+    }
+    if (!detectorFile.empty()) {
+        auto built = FaceDetector::load(detectorFile);
+        if (auto* error = std::get_if<std::string>(&built))
+            mesh.optionalError += (mesh.optionalError.empty() ? "" : "; ") + *error;
+        else
+            mesh.detector = std::move(std::get<FaceDetector>(built));
     }
     return mesh;
 }
@@ -123,7 +134,7 @@ double edgeGrey(const cv::Mat& grey) {
 std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
     std::vector<FaceBox> found;
     // Searched first as the photo stands, on a copy of about 400 pixels. Where that finds no
-    // clear face, again on a copy padded by a quarter of its size on every side (the edge's
+    // clear face, by the detector where it is installed; then again on a copy padded by a quarter of its size on every side (the edge's
     // mean grey), so that a face cropped close to the photo's edges has the margin the cascade
     // needs, and turned, since the cascade finds faces only within about 20 degrees of upright;
     // that look is for faces that fill a good part of the photo, from a larger window in
@@ -183,6 +194,20 @@ std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
         if (std::any_of(found.begin(), found.end(),
                         [](const FaceBox& box) { return box.hits >= SureHits; }))
             break;
+        // No clear upright face: the detector, before the cascade's turned and larger looks.
+        // It sees a face turned in the picture at any angle, and one turned away further than
+        // the cascade does, in one pass, its eyes giving the turn; it sees the photo whole at
+        // 128 pixels, so a small face is left to the cascade's larger copies.
+        if (search.angles.size() == 1 && search.padShare == 0 && detector) {
+            std::vector<FaceBox> seen;
+            for (const DetectedFace& face : detector->detect(rgb, DetectorSure)) {
+                const cv::Point2f eyes = face.points[1] - face.points[0];
+                seen.push_back(
+                    {face.centre, face.size, std::atan2(eyes.y, eyes.x) * 180 / CV_PI, SureHits});
+            }
+            if (!seen.empty())
+                return seen;
+        }
     }
     // One box a face: of boxes on the same face (found at several turns), the surest.
     std::vector<FaceBox> faces;

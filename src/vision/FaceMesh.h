@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FaceDetector.h"
 #include "TfliteNet.h"
 
 #include <opencv2/core.hpp>
@@ -52,21 +53,25 @@ struct FaceBox {
 class FaceMesh {
 public:
     /** Reads the model and the cascade; the error says which is missing or damaged. The
-     *  attention mesh (`irisModelFile`) adds the iris points where it can be read; without it
-     *  the mesh is found as before, with no iris. */
+     *  attention mesh (`irisModelFile`) adds the iris points where it can be read, and the
+     *  short-range detector (`detectorFile`) looks for the face before the cascade; without
+     *  them the mesh is found as with the cascade alone, with no iris. */
     static std::variant<FaceMesh, std::string> load(const std::string& modelFile,
                                                     const std::string& cascadeFile,
-                                                    const std::string& irisModelFile = {});
-    /** Why the attention mesh was not read; empty when it was, or none was asked for. */
-    const std::string& irisModelError() const { return irisError; }
+                                                    const std::string& irisModelFile = {},
+                                                    const std::string& detectorFile = {});
+    /** Why the attention mesh or the detector was not read; empty when they were, or none was
+     *  asked for. */
+    const std::string& optionalModelError() const { return optionalError; }
 
     /** The mesh of the largest, most central face in an RGB photo, whichever way it is turned
      *  in the picture (to 45 degrees), however close to the edges it is cropped; or none when
      *  no face is there. */
     std::optional<Mesh> find(const cv::Mat& rgb);
 
-    /** Every face the cascade finds, each once: upright first, turned when none is upright, on
-     *  a small copy first and a larger one when none is found there. */
+    /** Every face found, each once: by the cascade upright on a small copy; where it finds no
+     *  clear face, by the short-range detector where that is installed; else by the cascade
+     *  turned, and on larger copies. */
     std::vector<FaceBox> detect(const cv::Mat& rgb);
 
     /** The mesh of a face where `face` says it is, without looking for it: as find() does once
@@ -86,7 +91,8 @@ private:
     void addIris(const cv::Mat& rgb, Mesh& mesh);
     TfliteNet network;
     std::optional<TfliteNet> attention;
-    std::string irisError;
+    std::optional<FaceDetector> detector;
+    std::string optionalError;
     cv::CascadeClassifier cascade;
 };
 

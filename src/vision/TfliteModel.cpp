@@ -2,6 +2,7 @@
 
 #include "tflite_generated.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -152,6 +153,36 @@ std::variant<TfliteGraph, std::string> readTflite(const std::vector<uint8_t>& by
     if (!indices(graph->inputs(), result.inputs) || !indices(graph->outputs(), result.outputs))
         return std::string("the graph's inputs or outputs are not its tensors");
     return result;
+}
+
+std::variant<TfliteGraph, std::string> cutToOutputs(TfliteGraph graph,
+                                                    const std::vector<std::string>& names) {
+    std::vector<int> outputs;
+    for (const std::string& name : names) {
+        const auto it = std::find_if(graph.tensors.begin(), graph.tensors.end(),
+                                     [&name](const TfliteTensor& t) { return t.name == name; });
+        if (it == graph.tensors.end())
+            return "the model has no tensor " + name;
+        outputs.push_back(int(it - graph.tensors.begin()));
+    }
+    // Backwards from the outputs: an operator is kept when a kept one (or an output) needs
+    // what it makes.
+    std::vector<bool> needed(graph.tensors.size(), false);
+    for (int o : outputs)
+        needed[std::size_t(o)] = true;
+    std::vector<TfliteOperator> kept;
+    for (auto op = graph.operators.rbegin(); op != graph.operators.rend(); ++op) {
+        if (std::none_of(op->outputs.begin(), op->outputs.end(),
+                         [&needed](int t) { return t >= 0 && needed[std::size_t(t)]; }))
+            continue;
+        for (int t : op->inputs)
+            if (t >= 0)
+                needed[std::size_t(t)] = true;
+        kept.push_back(*op);
+    }
+    graph.operators.assign(kept.rbegin(), kept.rend());
+    graph.outputs = std::move(outputs);
+    return graph;
 }
 
 } // namespace kalvora::vision

@@ -76,6 +76,11 @@ struct TfliteGraph {
  *  anything is read from it; the error, in English, says why a model was refused. */
 std::variant<TfliteGraph, std::string> readTflite(const std::vector<uint8_t>& bytes);
 
+/** The graph cut to give the named tensors as its outputs, in that order: the operators that
+ *  none of them needs are left out. The error names a tensor the graph does not have. */
+std::variant<TfliteGraph, std::string> cutToOutputs(TfliteGraph graph,
+                                                    const std::vector<std::string>& names);
+
 /** A half-precision float's value. */
 float halfToFloat(uint16_t half);
 

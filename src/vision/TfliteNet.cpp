@@ -373,8 +373,8 @@ std::variant<TfliteNet, std::string> buildNet(const TfliteGraph& graph) {
     }
 }
 
-std::variant<TfliteNet, std::string> loadNet(const std::string& modelFile,
-                                             const std::string& what) {
+std::variant<TfliteNet, std::string> loadNet(const std::string& modelFile, const std::string& what,
+                                             const std::vector<std::string>& outputs) {
     struct stat st {};
     if (::stat(modelFile.c_str(), &st) != 0)
         return "the " + what + " is missing (" + modelFile +
@@ -388,6 +388,11 @@ std::variant<TfliteNet, std::string> loadNet(const std::string& modelFile,
     auto graph = readTflite(bytes);
     if (auto* error = std::get_if<std::string>(&graph))
         return "the " + what + " cannot be read: " + *error;
+    if (!outputs.empty()) {
+        graph = cutToOutputs(std::move(std::get<TfliteGraph>(graph)), outputs);
+        if (auto* error = std::get_if<std::string>(&graph))
+            return "the " + what + " cannot be read: " + *error;
+    }
     auto built = buildNet(std::get<TfliteGraph>(graph));
     if (auto* error = std::get_if<std::string>(&built))
         return "the " + what + " cannot be run: " + *error;

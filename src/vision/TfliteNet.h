@@ -24,7 +24,9 @@ struct TfliteNet {
 std::variant<TfliteNet, std::string> buildNet(const TfliteGraph& graph);
 
 /** Reads a model's file and builds its network; the error, in English, names the model as
- *  `what` ("face model") and says why it was refused. */
-std::variant<TfliteNet, std::string> loadNet(const std::string& modelFile, const std::string& what);
+ *  `what` ("face model") and says why it was refused. With `outputs` (tensor names), the network
+ *  gives those, cut short of what the graph does after them. */
+std::variant<TfliteNet, std::string> loadNet(const std::string& modelFile, const std::string& what,
+                                             const std::vector<std::string>& outputs = {});
 
 } // namespace kalvora::vision

@@ -48,7 +48,8 @@ class PlacementAccuracy : public testing::TestWithParam<const char*> {};
 
 TEST_P(PlacementAccuracy, TheFrontLandmarksLieWhereTheyWerePlacedByHand) {
     const std::string photoName = GetParam();
-    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE);
+    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE, KALVORA_IRIS_MODEL,
+                                 KALVORA_DETECTOR_MODEL);
     cv::Mat photo = cv::imread(std::string(KALVORA_TEST_PHOTOS "/") + photoName);
     if (std::holds_alternative<std::string>(loaded) || photo.empty())
         GTEST_SKIP() << "the face model or the test portrait is not installed";
@@ -108,7 +109,8 @@ class TurnedOrCropped : public testing::TestWithParam<Variant> {};
 
 TEST_P(TurnedOrCropped, TheFaceIsFoundAndItsInnerPointsAreAsGoodAsUpright) {
     const Variant& v = GetParam();
-    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE);
+    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE, KALVORA_IRIS_MODEL,
+                                 KALVORA_DETECTOR_MODEL);
     cv::Mat photo = cv::imread(std::string(KALVORA_TEST_PHOTOS "/") + v.photo);
     if (std::holds_alternative<std::string>(loaded) || photo.empty())
         GTEST_SKIP() << "the face model or the test portrait is not installed";
@@ -185,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
 /** Points the model cannot see are marked to check: the hairline under the portrait's cap, the
  *  chin under a beard painted on it (dark, rough as hair is); the eyes, nose and mouth are not. */
 TEST(PointsToCheck, AreThoseThatCannotBeSeen) {
-    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE);
+    auto loaded = FaceMesh::load(KALVORA_FACE_MODEL, KALVORA_FACE_CASCADE, KALVORA_IRIS_MODEL,
+                                 KALVORA_DETECTOR_MODEL);
     cv::Mat photo = cv::imread(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
     if (std::holds_alternative<std::string>(loaded) || photo.empty())
         GTEST_SKIP() << "the face model or the test portrait is not installed";
