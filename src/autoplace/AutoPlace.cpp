@@ -115,15 +115,38 @@ KeptModel& keptModel() {
     return kept;
 }
 
-/** The person model, likewise; without it a profile's silhouette comes from GrabCut alone. */
-struct KeptPerson {
+/** The models a profile is found with, likewise, each where it is installed: without the
+ *  person model the silhouette comes from GrabCut alone, without the detector the way the face
+ *  looks from the outline's bends. */
+struct KeptSideModels {
     std::mutex lock;
-    std::optional<vision::PersonModel> model;
-    std::string file;
+    std::optional<vision::PersonModel> person;
+    std::optional<vision::FaceDetector> detector;
+    std::string personFile, detectorFile;
+    bool read = false;
+
+    vision::ProfileModels models() {
+        const std::string p = personModelFile().toStdString();
+        const std::string d = detectorModelFile().toStdString();
+        if (!read || p != personFile || d != detectorFile) {
+            person.reset();
+            detector.reset();
+            if (auto loaded = vision::PersonModel::load(p);
+                auto* model = std::get_if<vision::PersonModel>(&loaded))
+                person = std::move(*model);
+            if (auto loaded = vision::FaceDetector::load(d);
+                auto* model = std::get_if<vision::FaceDetector>(&loaded))
+                detector = std::move(*model);
+            personFile = p;
+            detectorFile = d;
+            read = true;
+        }
+        return {person ? &*person : nullptr, detector ? &*detector : nullptr};
+    }
 };
 
-KeptPerson& keptPerson() {
-    static KeptPerson kept;
+KeptSideModels& keptSideModels() {
+    static KeptSideModels kept;
     return kept;
 }
 
@@ -314,17 +337,9 @@ AutoPlacement placeOn(const QImage& decoded, const FrameGeometry& frame, PlacedV
             return failed(Outcome::Cancelled, "cancelled");
         second = secondFrontLook(*model.mesh, picture, *mesh);
     } else {
-        KeptPerson& person = keptPerson();
-        const std::lock_guard<std::mutex> hold(person.lock);
-        const std::string file = personModelFile().toStdString();
-        if (!person.model || person.file != file) {
-            auto loaded = vision::PersonModel::load(file);
-            person.model.reset();
-            if (auto* read = std::get_if<vision::PersonModel>(&loaded))
-                person.model = std::move(*read);
-            person.file = file;
-        }
-        const auto search = vision::findProfile(picture, person.model ? &*person.model : nullptr);
+        KeptSideModels& kept = keptSideModels();
+        const std::lock_guard<std::mutex> hold(kept.lock);
+        const auto search = vision::findProfile(picture, kept.models());
         if (const auto* none = std::get_if<vision::NoProfile>(&search))
             return *none == vision::NoProfile::NoHead
                        ? failed(Outcome::NoHead, "no head found")

@@ -30,6 +30,16 @@ constexpr double PersonSeen = 0.05;
 constexpr double PersonShare = 0.2;
 constexpr double PersonFloor = 0.02;
 constexpr double PersonSure = 0.95;
+// A face the detector is this sure of, its nose this far (of its box) to one side of its ears,
+// tells which way the profile looks; the drawn profiles' noses stand 0.6 to 0.7 aside.
+constexpr float FacingSure = 0.6f;
+constexpr float FacingSide = 0.3f;
+// The outline's nose tip farther than this (of the detector's box) from the face's nose is not
+// the face's.
+constexpr float NoseApart = 0.35f;
+// Of the head length: the back of the head (S6) farther than this from where the face's
+// proportions put it is not the skull's outline.
+constexpr double BackApart = 0.15;
 
 /** The sample's side landmark n (S1 = 1), in rectangle units. */
 cv::Point2f sample(int n) {
@@ -456,8 +466,22 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     // S6: the back of the head at the height the sample has it.
     const int back = clampRow(root + sampleShare(6, 4, 8) * (nose - root));
     s[5] = cv::Point2f(float(rows.last[std::size_t(back)]), float(back) + 0.5f);
+    // Far from where the face's proportions put the back of the head, the outline there is a
+    // bun's, long hair's or the room's: S6 is then where the sample has it, to check.
+    {
+        std::array<cv::Point2f, 17> proportioned = s;
+        carryFromSample(proportioned, {1, 2, 3, 4, 7, 8, 10, 11, 12, 15, 17}, {6});
+        const double head = std::max(1.0, double(cv::norm(s[14] - s[0])));
+        if (cv::norm(s[5] - proportioned[5]) > BackApart * head) {
+            s[5] = proportioned[5];
+            confidence[5] = 0.3f;
+        }
+    }
     // S5, S9, S13 lie inside the head: as on the sample, carried by the contour points.
-    carryFromSample(s, {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17}, {5, 9, 13});
+    if (confidence[5] < 0.5f) // not by a back of the head that is itself estimated
+        carryFromSample(s, {1, 2, 3, 4, 7, 8, 10, 11, 12, 14, 15, 16, 17}, {5, 9, 13});
+    else
+        carryFromSample(s, {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17}, {5, 9, 13});
     // Under a beard the chin's outline is the beard's: the chin's points (S14, S15, S16) are
     // where the sample has them, carried by the points of the face above it that are seen.
     if (confidence[13] < 0.5f)
@@ -522,6 +546,24 @@ std::optional<Head> headIn(const cv::Mat& rgb, PersonModel* personModel) {
 } // namespace
 
 namespace {
+
+/** A face in profile the detector sees: its nose clearly to one side of its ears; none where
+ *  it sees none, or a face from the front. */
+std::optional<DetectedFace> faceInProfile(FaceDetector& detector, const cv::Mat& work) {
+    const std::vector<DetectedFace> faces = detector.detect(work, FacingSure);
+    if (faces.empty())
+        return std::nullopt;
+    const DetectedFace& face = faces.front();
+    if (std::abs(face.points[2].x - (face.points[4].x + face.points[5].x) / 2) <
+        FacingSide * face.size)
+        return std::nullopt;
+    return face;
+}
+
+/** Which way it looks (true: to the right): where its nose is from its ears. */
+bool looksRight(const DetectedFace& face) {
+    return face.points[2].x > (face.points[4].x + face.points[5].x) / 2;
+}
 
 /** Whether a frontal face stands clearly in the picture (the cascade's windows agree on it as
  *  they do on a face seen from the front, and it is as large as a head in a portrait). A
@@ -644,9 +686,10 @@ std::vector<cv::Point2f> secondLookAt(const cv::Mat& rgb, const cv::Mat& mask) {
     return points;
 }
 
-std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, PersonModel* person) {
+std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, const ProfileModels& models) {
     if (rgb.empty())
         return NoProfile::NoHead;
+    PersonModel* person = models.person;
     std::optional<Head> head = headIn(rgb, person);
     if (!head)
         return NoProfile::NoHead;
@@ -689,13 +732,18 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, PersonModel* pe
     const int faceTo = rows.top + height * 4 / 5;
     const double unevenLeft = unevenness(rows.first, faceFrom, faceTo, height);
     const double unevenRight = unevenness(rows.last, faceFrom, faceTo, height);
+    // Which way the face looks, from the face where the detector sees it: its nose well to one
+    // side of its ears. A fringe, a bun or a strong chin can make the outline's bends mislead.
+    const std::optional<DetectedFace> seen =
+        models.detector ? faceInProfile(*models.detector, work) : std::nullopt;
     // A face in profile bends on one side, the back of a head is smooth: smooth both ways (the
-    // back of a head, a thing), or as uneven one way as the other, is no profile.
+    // back of a head, a thing), or as uneven one way as the other, is no profile, whether or
+    // not the detector sees a face.
     if (std::max(unevenLeft, unevenRight) < Uneven ||
         std::max(unevenLeft, unevenRight) < 1.2 * std::min(unevenLeft, unevenRight))
         return NoProfile::NotAProfile;
     Profile profile;
-    profile.facesRight = unevenRight > unevenLeft;
+    profile.facesRight = seen ? looksRight(*seen) : unevenRight > unevenLeft;
     cv::Mat looking = work;
     Rows looked = rows;
     if (profile.facesRight) {
@@ -732,6 +780,15 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, PersonModel* pe
             p.x = float(work.cols) - p.x;
         return p / float(head->shrink) + offset;
     };
+    // Where the detector sees the face, the outline's nose tip (S8) is its nose: an outline whose
+    // nose is elsewhere is of something else (a room merged with the head), not to be placed on.
+    if (seen) {
+        cv::Point2f tip = (*found)[7];
+        if (profile.facesRight)
+            tip.x = float(work.cols) - tip.x;
+        if (cv::norm(tip - seen->points[2]) > NoseApart * seen->size)
+            return NoProfile::NotAProfile;
+    }
     for (std::size_t i = 0; i < found->size(); ++i)
         profile.points[i] = inPhoto((*found)[i]);
     for (int y = std::max(looked.top, 0); y <= looked.bottom; ++y)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FaceDetector.h"
 #include "Person.h"
 
 #include <opencv2/core.hpp>
@@ -36,12 +37,21 @@ enum class NoProfile {
 
 /** Finds the head's silhouette in an RGB photo of a profile (from the person model's map where
  *  it is given and sees the person, its edge found by GrabCut; else GrabCut from the middle of
- *  the picture), which way it looks, and the landmarks on its front contour: the nose tip, the
+ *  the picture), which way it looks (from the face where the detector sees it, else from the
+ *  outline's bends), and the landmarks on its front contour: the nose tip, the
  *  deepest point between forehead and nose, the lips, the chin, the forehead, the back of the
  *  head. The landmarks that do not lie on the contour follow the contour ones as on the sample
  *  face. A head small in a large photo is looked at again, closer; one in a busy room is
  *  told from it by its face's skin. Refused, not made into a profile: a face from the front,
  *  the back of a head, a shape that is no head. */
-std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, PersonModel* person = nullptr);
+/** The models a profile is found with, where they are installed: the person segmentation for
+ *  the silhouette, the face detector for which way the face looks. Without them, GrabCut and
+ *  the outline's bends. */
+struct ProfileModels {
+    PersonModel* person = nullptr;
+    FaceDetector* detector = nullptr;
+};
+
+std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, const ProfileModels& models = {});
 
 } // namespace kalvora::vision

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Backgrounds, SampleProfile,
                                          Case{"mirrored", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-/** The person model, read once; none when it is not installed. */
+/** The person model and the face detector, read once; none when not installed. */
 PersonModel* personModel() {
     static std::optional<PersonModel> model = []() -> std::optional<PersonModel> {
         auto loaded = PersonModel::load(KALVORA_PERSON_MODEL);
@@ -105,6 +105,21 @@ PersonModel* personModel() {
         return std::nullopt;
     }();
     return model ? &*model : nullptr;
+}
+
+FaceDetector* faceDetector() {
+    static std::optional<FaceDetector> model = []() -> std::optional<FaceDetector> {
+        auto loaded = FaceDetector::load(KALVORA_DETECTOR_MODEL);
+        if (auto* read = std::get_if<FaceDetector>(&loaded))
+            return std::move(*read);
+        return std::nullopt;
+    }();
+    return model ? &*model : nullptr;
+}
+
+/** The models as placement uses them where all are installed. */
+ProfileModels installedModels() {
+    return {personModel(), faceDetector()};
 }
 
 /** The median of some errors. */
@@ -120,7 +135,7 @@ double median(std::vector<double> v) {
  *  drawn; a point that cannot be seen (the hairline of a bald head or under a fringe, the chin
  *  under a beard) is marked to check. Only a head in a busy room may be refused instead, never
  *  placed wrong. Prints the accuracy by group. */
-void placeTheVariedSet(bool heldOut, PersonModel* person) {
+void placeTheVariedSet(bool heldOut, const ProfileModels& models) {
     std::map<std::string, std::vector<double>> byGroup;
     std::map<std::string, int> heads, refused, toCheck;
     std::map<std::string, std::vector<double>> byGroupToCheck;
@@ -128,7 +143,7 @@ void placeTheVariedSet(bool heldOut, PersonModel* person) {
     for (const drawnheads::Look& look : drawnheads::variedSet(heldOut)) {
         SCOPED_TRACE(look.name);
         const drawnheads::Drawn d = drawnheads::draw(look);
-        const auto search = findProfile(d.rgb, person);
+        const auto search = findProfile(d.rgb, models);
         ++heads[look.group];
         const Profile* found = std::get_if<Profile>(&search);
         if (!found) {
@@ -168,7 +183,9 @@ void placeTheVariedSet(bool heldOut, PersonModel* person) {
     }
     std::printf("%s heads, %s: median error by group, %% of the head length (S1 to S15)\n",
                 heldOut ? "Held-out" : "Tuning",
-                person ? "with the person model" : "without the person model");
+                models.person && models.detector
+                    ? "with the person model and the face detector"
+                    : "without the person model and the face detector");
     for (const auto& [group, count] : heads) {
         const auto& errors = byGroup[group];
         const auto& doubted = byGroupToCheck[group];
@@ -182,18 +199,19 @@ void placeTheVariedSet(bool heldOut, PersonModel* person) {
 }
 
 TEST(VariedHeads, TheHeadsTunedOnArePlaced) {
-    placeTheVariedSet(false, personModel());
+    placeTheVariedSet(false, installedModels());
 }
 
 TEST(VariedHeads, TheHeldOutHeadsArePlaced) {
-    if (!personModel())
-        GTEST_SKIP() << "the person model is not installed";
-    placeTheVariedSet(true, personModel());
+    if (!personModel() || !faceDetector())
+        GTEST_SKIP() << "the person model or the face detector is not installed";
+    placeTheVariedSet(true, installedModels());
 }
 
-// Where the person model is not installed, the silhouette comes from GrabCut alone.
-TEST(VariedHeads, TheHeldOutHeadsArePlacedWithoutThePersonModel) {
-    placeTheVariedSet(true, nullptr);
+// Where those models are not installed, the silhouette comes from GrabCut alone and the way
+// the face looks from the outline's bends.
+TEST(VariedHeads, TheHeldOutHeadsArePlacedWithoutThePersonModelOrTheDetector) {
+    placeTheVariedSet(true, {});
 }
 
 /** A photo without colour (black and white) says nothing of skin: its profile is placed. */
@@ -233,10 +251,10 @@ TEST(VariedHeads, WhatIsNoProfileIsRefused) {
             ADD_FAILURE() << "the test portrait is not installed";
             continue;
         }
-        for (PersonModel* person : {personModel(), static_cast<PersonModel*>(nullptr)}) {
-            const auto search = findProfile(c.picture, person);
+        for (const ProfileModels& models : {installedModels(), ProfileModels{}}) {
+            const auto search = findProfile(c.picture, models);
             ASSERT_TRUE(std::holds_alternative<NoProfile>(search))
-                << (person ? "with" : "without") << " the person model";
+                << (models.person ? "with" : "without") << " the models";
             EXPECT_NE(std::find(c.refusals.begin(), c.refusals.end(), std::get<NoProfile>(search)),
                       c.refusals.end());
         }
