@@ -329,7 +329,8 @@ void carryFromSample(std::array<cv::Point2f, 17>& s, std::initializer_list<int> 
 }
 
 std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const cv::Mat& rgb,
-                                                       std::array<float, 17>& confidence) {
+                                                       std::array<float, 17>& confidence,
+                                                       std::optional<float> noseRow = {}) {
     const int top = rows.top, height = rows.bottom - rows.top;
     // The front contour, a little smoothed; rows the mask misses count as far back.
     std::vector<double> front(rows.first.size());
@@ -347,8 +348,19 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     const int last = int(front.size()) - 1;
     const auto clampRow = [last](double y) { return std::clamp(int(std::lround(y)), 0, last); };
 
-    // The nose tip: the most forward point of the face's rows.
-    const int nose = noseTip(top + height / 4, top + height * 3 / 4, f, height);
+    // The nose tip: the most forward point of the face's rows; about the face's nose where the
+    // detector sees it (`noseRow`) and a cap's brim stands further forward.
+    const int nose = [&] {
+        const int outline = noseTip(top + height / 4, top + height * 3 / 4, f, height);
+        // Only a tip well above the face's nose, with the outline going back sharply under it
+        // (a brim), gives way to one about it; one elsewhere is left for the check that the
+        // outline's nose is the face's.
+        const bool brimLike = f(clampRow(outline + 0.04 * height)) > f(outline) + 0.08 * height;
+        if (noseRow && outline < *noseRow - 0.15 * height && brimLike)
+            return noseTip(clampRow(*noseRow - 0.1 * height), clampRow(*noseRow + 0.1 * height), f,
+                           height);
+        return outline;
+    }();
     const double u = nose - top; // the unit every search window is measured in
     if (u < 10)
         return std::nullopt;
@@ -364,7 +376,16 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     // contour comes forward again above it (the brow); where no brow stands out and the forehead
     // recedes, the farthest back is only somewhere up the forehead, so the point deepest behind
     // the line from the nose tip to the forehead is taken instead.
-    const int rootFrom = clampRow(nose - 0.45 * u), rootTo = clampRow(nose - 0.05 * u);
+    // A cap's brim: going up from the nose, the outline jumps forward within a few rows. What
+    // lies above it is the cap's, not the forehead's: the searches stay below it.
+    int ceiling = top;
+    for (int y = clampRow(nose - 0.4 * u); y > top + 3; --y)
+        if (f(y) < f(y + 3) - 0.05 * u) {
+            ceiling = y + 3;
+            break;
+        }
+    const int rootFrom = std::max(clampRow(nose - 0.45 * u), ceiling + 1),
+              rootTo = clampRow(nose - 0.05 * u);
     const int farthestBack = least(rootFrom, rootTo);
     const bool browStandsOut =
         f(most(farthestBack - 0.3 * u, farthestBack)) < f(farthestBack) - 0.02 * u;
@@ -381,7 +402,7 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     }();
     // S3, the brow ridge: the most forward point above the root; on a forehead with no ridge,
     // where the sample has it (and to check).
-    const int brow = browStandsOut ? most(root - 0.3 * u, root)
+    const int brow = browStandsOut ? most(std::max(root - 0.3 * u, ceiling + 1.0), root)
                                    : clampRow(root + sampleShare(3, 4, 8) * (nose - root));
     const int junction = least(nose, nose + 0.15 * u);       // S17, under the nose
     const int upperLip = most(junction, junction + 0.1 * u); // S10
@@ -436,7 +457,10 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     // skin is seen under the lips (not a beard); the points inside the head follow the rest.
     confidence.fill(1);
     const double share = double(brow - hairline) / std::max(1, brow - expected);
-    const bool hairlineSeen = seen && share > 0.6 && share < 1.5;
+    // Above the brow a forehead goes back; an outline standing forward of the brow there is a
+    // cap's brim or hair over the forehead, whose edge is no hairline either.
+    const bool overhang = f(most(top, brow - 0.05 * u)) < f(brow) - 0.05 * u;
+    const bool hairlineSeen = seen && share > 0.6 && share < 1.5 && !overhang && ceiling == top;
     confidence[0] = confidence[1] = hairlineSeen ? 0.7f : 0.2f;
     // An edge far from where a forehead ends is a fringe's or a cap's, not the hairline: the
     // hairline is then where the sample has it, not on the hair's outline.
@@ -482,6 +506,10 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
         carryFromSample(s, {1, 2, 3, 4, 7, 8, 10, 11, 12, 14, 15, 16, 17}, {5, 9, 13});
     else
         carryFromSample(s, {1, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 15, 16, 17}, {5, 9, 13});
+    // Under a cap's brim the forehead's top is the cap's: the hairline and S2 are where the
+    // sample has them, carried by the face below.
+    if (ceiling > top)
+        carryFromSample(s, {3, 4, 7, 8, 10, 11, 12, 15, 17}, {1, 2});
     // Under a beard the chin's outline is the beard's: the chin's points (S14, S15, S16) are
     // where the sample has them, carried by the points of the face above it that are seen.
     if (confidence[13] < 0.5f)
@@ -756,7 +784,8 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, const ProfileMo
                 looked.last[y] = work.cols - rows.first[y];
             }
     }
-    const auto found = landmarksOf(looked, looking, profile.confidence);
+    const auto found = landmarksOf(looked, looking, profile.confidence,
+                                   seen ? std::optional<float>(seen->points[2].y) : std::nullopt);
     if (!found)
         return NoProfile::NoHead;
     // Evidence that a person is there at all: the cheek behind the profile line is skin, not

@@ -148,6 +148,7 @@ QPainterPath hairPath(const Look& look, const Shape& h) {
         bun.addEllipse(QPointF(518, 84), 30, 27);
         return hair.united(bun);
     }
+    case Hair::Cap:
     case Hair::Short:
         break;
     }
@@ -260,6 +261,28 @@ Drawn draw(const Look& look) {
         p.setBrush(look.hairColour);
         p.drawPath(hair);
     }
+    if (look.hair == Hair::Cap) {
+        // Over the crown and down the forehead past the hairline, its brim standing forward
+        // over the brows.
+        const QPointF S1 = h.s[0];
+        p.setBrush(look.capColour);
+        p.drawPath(spline({S1 + QPointF(4, 16),
+                           S1 + QPointF(-30, 24),
+                           S1 + QPointF(-44, 20),
+                           S1 + QPointF(-36, 10),
+                           S1 + QPointF(-6, 2),
+                           {338, 52},
+                           {392, 32},
+                           {452, 34},
+                           {500, 62},
+                           {522, 112},
+                           {520, 142},
+                           {484, 134},
+                           {440, 118},
+                           {400, 112},
+                           {364, 116}},
+                          true));
+    }
     if (look.beard) {
         // Over the chin and the jaw, standing a few units off the skin.
         p.setBrush(look.hairColour.darker(105));
@@ -290,7 +313,7 @@ Drawn draw(const Look& look) {
         const QPointF q = toPicture.map(h.s[i]);
         d.truth[i] = cv::Point2f(float(q.x()), float(q.y()));
     }
-    if (look.hair == Hair::Bald || look.hair == Hair::Fringe)
+    if (look.hair == Hair::Bald || look.hair == Hair::Fringe || look.hair == Hair::Cap)
         d.hidden[0] = d.hidden[1] = true; // no hairline to be seen
     if (look.beard)
         d.hidden[13] = d.hidden[14] = d.hidden[15] = true; // the chin is under the beard
@@ -345,6 +368,15 @@ std::vector<Look> variedSet(bool heldOut) {
         l.hair = Hair::Fringe;
         if (blond)
             l.hairColour = QColor(0xB0, 0x88, 0x50);
+        set.push_back(l);
+    }
+    for (bool red : {false, true}) {
+        Look l = look(red ? "red cap" : "dark cap", "cap");
+        l.hair = Hair::Cap;
+        if (red)
+            l.capColour = heldOut ? QColor(0xB0, 0x30, 0x2C) : QColor(0xA8, 0x28, 0x30);
+        else if (heldOut)
+            l.capColour = QColor(0x30, 0x34, 0x38);
         set.push_back(l);
     }
     for (bool grey : {false, true}) {

@@ -12,7 +12,7 @@
 
 namespace kalvora::drawnheads {
 
-enum class Hair { Short, Long, Bun, Bald, Fringe };
+enum class Hair { Short, Long, Bun, Bald, Fringe, Cap };
 
 /** How one drawn head differs from the sample profile. Shifts are in the sample's landmark
  *  units (the head is about 290 units from the crown to the neck); a positive shift brings the
@@ -32,6 +32,7 @@ struct Look {
     bool clutter = false;   ///< a room behind: shelves, frames, a lamp
     QColor skin{0xE0, 0xB8, 0x9C};
     QColor hairColour{0x3A, 0x2A, 0x1E};
+    QColor capColour{0x2C, 0x3E, 0x6A}; ///< a cap's, where the hair is Hair::Cap
     QColor wall{0xC8, 0xCC, 0xD0};
     QSize picture{1200, 1500};
     double headPixels = 1000; ///< the head's height, crown to neck, in pixels

@@ -132,9 +132,10 @@ double median(std::vector<double> v) {
 }
 
 /** Each varied head is placed, looking the right way, with its points near where they were
- *  drawn; a point that cannot be seen (the hairline of a bald head or under a fringe, the chin
- *  under a beard) is marked to check. Only a head in a busy room may be refused instead, never
- *  placed wrong. Prints the accuracy by group. */
+ *  drawn; a point that cannot be seen (the hairline of a bald head, under a fringe or a cap,
+ *  the chin under a beard) is marked to check. Only a head in a busy room may be refused
+ *  instead (and a cap, without the face detector), never placed wrong. Prints the accuracy by
+ *  group. */
 void placeTheVariedSet(bool heldOut, const ProfileModels& models) {
     std::map<std::string, std::vector<double>> byGroup;
     std::map<std::string, int> heads, refused, toCheck;
@@ -148,7 +149,10 @@ void placeTheVariedSet(bool heldOut, const ProfileModels& models) {
         const Profile* found = std::get_if<Profile>(&search);
         if (!found) {
             ++refused[look.group];
-            EXPECT_TRUE(look.clutter) << "not placed";
+            // Without the detector a cap's brim stands where the nose should: refused, not
+            // placed on the brim.
+            EXPECT_TRUE(look.clutter || (!models.detector && look.hair == drawnheads::Hair::Cap))
+                << "not placed";
             continue;
         }
         EXPECT_EQ(found->facesRight, look.facesRight);
