@@ -46,12 +46,19 @@ void BM_LoadFaceModel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFaceModel)->Unit(benchmark::kMillisecond);
 
-// The attention mesh (the iris points) and the person segmentation, read and built.
+// The attention mesh (the iris points), the face detector and the person segmentation, read
+// and built.
 void BM_LoadIrisModel(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(vision::loadNet(KALVORA_IRIS_MODEL, "iris model"));
 }
 BENCHMARK(BM_LoadIrisModel)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDetectorModel(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(vision::FaceDetector::load(KALVORA_DETECTOR_MODEL));
+}
+BENCHMARK(BM_LoadDetectorModel)->Unit(benchmark::kMillisecond);
 
 void BM_LoadPersonModel(benchmark::State& state) {
     for (auto _ : state)
