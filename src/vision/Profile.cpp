@@ -329,8 +329,6 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
 
 } // namespace
 
-namespace {} // namespace
-
 namespace {
 
 /** A face in profile the detector sees: its nose clearly to one side of its ears; none where
