@@ -2,11 +2,13 @@
 #include "CertaintyView.h"
 #include "Language.h"
 #include "SampleFace.h"
+#include "ScaleControl.h"
 #include "WindowHarness.h"
 #include "document/GuidedCheck.h"
 #include "session/CertaintyText.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -104,6 +106,33 @@ private slots:
         undo->undo();
         QCOMPARE(marker(16)->position(), FrontLandmarkTable[15].sample);
         QCOMPARE(marker(16)->state(), MarkerState::Sample);
+    }
+
+    void theScalesIrisMarkersStartOnTheIrisesPlacementFound() {
+        if (!portraitInstalled() || !QFileInfo::exists(irisModelFile()))
+            QSKIP("the face or iris model or the test portrait is not installed");
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
+        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::Placed));
+        const std::vector<TPointF> found = window->document()->irisEdges(FaceView::Front);
+        QCOMPARE(found.size(), std::size_t(4));
+        child<QAction>("ScaleAction")->trigger();
+        ScaleDialog* dialog = nullptr;
+        for (ScaleDialog* open : window->findChildren<ScaleDialog*>("ScaleDialog"))
+            if (open->isVisible())
+                dialog = open;
+        QVERIFY(dialog);
+        dialog->findChild<QCheckBox*>("BothEyes")->setChecked(true);
+        dialog->findChild<QPushButton*>("PlaceScaleMarkers")->click();
+        const std::vector<SelectionPoint*> markers = rectangle(1)->scaleMarkers();
+        QCOMPARE(markers.size(), std::size_t(4));
+        for (std::size_t i = 0; i < 4; ++i)
+            QCOMPARE(markers[i]->position(), found[i]);
+        // Each iris as wide as an iris is on her: about 20 px, 10 units.
+        for (std::size_t eye : {0u, 2u}) {
+            const double wide =
+                std::hypot(found[eye].X - found[eye + 1].X, found[eye].Y - found[eye + 1].Y);
+            QVERIFY2(wide > 8 && wide < 12, qPrintable(QString::number(wide)));
+        }
     }
 
     void aSecondPressCancelsAndNothingMoves() {
