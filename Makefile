@@ -3,6 +3,7 @@
 
 BUILD     ?= build
 SAN_BUILD ?= build-asan
+DEB_BUILD ?= build-deb
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 PREFIX    ?= /usr/local
@@ -18,8 +19,9 @@ all: build
 deps:
 	./scripts/install-deps.sh
 
+# Our own builds treat warnings as errors; `make deb` and a plain cmake build do not.
 configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVORA_WERROR=ON $(CMAKE_ARGS)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -31,20 +33,29 @@ run: build
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package, $(BUILD)/package/kalvora_<version>_<arch>.deb.
-deb: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, $(DEB_BUILD)/kalvora_<version>_<arch>.deb: an optimised build of its own
+# with Debian's default flags (dpkg-buildflags), as a packager builds it, warnings not errors.
+deb: deps
+	CFLAGS="$$(dpkg-buildflags --get CFLAGS)" CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+		LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+		cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DKALVORA_WERROR=OFF \
+		-DKALVORA_TESTS=OFF -DKALVORA_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(DEB_BUILD) -j$(JOBS) >$(DEB_BUILD)/build.log 2>&1 || { cat $(DEB_BUILD)/build.log; exit 1; }
+	@! grep -B2 -A6 'warning:' $(DEB_BUILD)/build.log || { echo "make deb: the optimised build warns"; exit 1; }
+	cd $(DEB_BUILD) && cpack -G DEB -B .
 
 test-fast: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 test-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKALVORA_SANITIZE=ON -DKALVORA_BENCH=OFF $(CMAKE_ARGS)
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKALVORA_SANITIZE=ON -DKALVORA_BENCH=OFF \
+		-DKALVORA_WERROR=ON $(CMAKE_ARGS)
 	cmake --build $(SAN_BUILD) -j$(JOBS)
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(SAN_BUILD) --output-on-failure -j$(JOBS)
 
-# The plain build first, then the same tests under AddressSanitizer and UBSan.
-test: test-fast test-sanitize
+# The plain build first, then the same tests under AddressSanitizer and UBSan, then the package
+# as a packager builds it (optimised, Debian's flags).
+test: test-fast test-sanitize deb
 
 bench: build
 	$(BUILD)/bench/kalvora-bench

@@ -170,6 +170,7 @@ private:
 int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err) {
     QStringList files; // and the names the table gives them
     QStringList sources;
+    QStringList named; // given by name (not found in a folder): a pipe among them is read
     QStringList emptyFolders;
     QString csv;
     QString jsonl;
@@ -200,6 +201,7 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
         } else {
             files << a;
             sources << a;
+            named << a;
         }
     }
     if (!jsonl.isEmpty() && !files.isEmpty()) {
@@ -288,7 +290,11 @@ int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
         input.sessionFile = files[qsizetype(filesRead)];
         ++filesRead;
         QFile file(input.sessionFile);
-        if (const auto notAFile = checkRegularFile(input.sessionFile))
+        if (named.contains(input.sessionFile) && isStream(input.sessionFile)) {
+            QFile none;
+            if (const auto read = cli::readInput(input.sessionFile, none, input.readError))
+                input.data = *read;
+        } else if (const auto notAFile = checkRegularFile(input.sessionFile))
             input.readError =
                 QString("%1: cannot read: %2").arg(quoted(input.source), notAFile->english);
         else if (!file.open(QIODevice::ReadOnly))

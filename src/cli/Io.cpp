@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileDevice>
 
+#include <QRegularExpression>
+
 #include <span>
+
+#include <sys/stat.h>
 
 namespace kalvora::cli {
 
@@ -46,10 +50,31 @@ std::optional<QByteArray> readBounded(QIODevice& device, const QString& source, 
     return data;
 }
 
+bool isStream(const QString& file) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return false;
+    if (S_ISFIFO(st.st_mode))
+        return true;
+    // A descriptor's own name reads what the descriptor reads: a pipe, a terminal, a file.
+    static const QRegularExpression descriptor("^/(dev/(stdin|fd/[0-9]+)|proc/self/fd/[0-9]+)$");
+    return descriptor.match(file).hasMatch() && !S_ISDIR(st.st_mode) && !S_ISSOCK(st.st_mode);
+}
+
 std::optional<QByteArray> readInput(const QString& file, QIODevice& in, QString& error) {
     if (file == "-")
         return readBounded(in, "standard input", error);
-    // Checked before it is opened: opening a named pipe would wait for a writer.
+    // Read as standard input is, to its end; a pipe with no writer yet waits for one, as cat
+    // does.
+    if (isStream(file)) {
+        QFile stream(file);
+        if (!stream.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            error = QString("cannot read %1: %2").arg(quoted(file), stream.errorString());
+            return std::nullopt;
+        }
+        return readBounded(stream, quoted(file), error);
+    }
+    // Checked before it is opened: anything else but a regular file is refused.
     if (const auto notAFile = checkRegularFile(file)) {
         error = QString("cannot read %1: %2").arg(quoted(file), notAFile->english);
         return std::nullopt;

@@ -38,7 +38,12 @@ template <typename Points> QJsonArray pointsToJson(const Points& points) {
 /** Reads at most MaxInputBytes, refusing more as it arrives rather than after. */
 std::optional<QByteArray> readBounded(QIODevice& device, const QString& source, QString& error);
 
-/** Reads an input file, or standard input for "-". */
+/** Whether a named input is a stream read as standard input is: a named pipe, or /dev/stdin,
+ *  /dev/fd/N (/proc/self/fd/N) whatever they lead to. Other devices, folders and sockets are
+ *  not. */
+bool isStream(const QString& file);
+
+/** Reads an input file, a stream (see isStream), or standard input for "-". */
 std::optional<QByteArray> readInput(const QString& file, QIODevice& in, QString& error);
 
 } // namespace kalvora::cli

@@ -5,6 +5,7 @@
 #include "document/Document.h"
 #include "measure/Scale.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -250,6 +251,22 @@ std::variant<Face, QString> readFace(const QByteArray& data, const QString& sour
 /** A session named on the command line, read whole into a document as the window reads it,
  *  or refused. */
 std::optional<Session> readSessionArgument(const QString& file, QIODevice& err) {
+    if (isStream(file)) {
+        // A session from a pipe: read to its end, as standard input is.
+        QString error;
+        QFile none;
+        const std::optional<QByteArray> data = readInput(file, none, error);
+        if (!data) {
+            writeLine(err, error);
+            return std::nullopt;
+        }
+        auto read = sessionFromJson(*data, QString());
+        if (auto* fault = std::get_if<SessionError>(&read)) {
+            writeLine(err, QString("%1: %2").arg(quoted(file), fault->english));
+            return std::nullopt;
+        }
+        return std::get<Session>(std::move(read));
+    }
     Document document;
     if (const auto error = document.open(file)) {
         writeLine(err, QString("%1: %2").arg(quoted(file), error->english));

@@ -137,8 +137,11 @@ Certainty certaintyOf(const Session& session, int draws) {
 std::string uncertainGrades(const Certainty& c) {
     std::string names;
     for (const GradeCertainty& g : c.grades)
-        if (g.share < UncertainBelow)
-            names += (names.empty() ? "" : " ") + std::string(g.name);
+        if (g.share < UncertainBelow) {
+            if (!names.empty())
+                names += ' ';
+            names += g.name;
+        }
     return names;
 }
 

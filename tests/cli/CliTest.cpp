@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <thread>
+
 #include "support/FileSizeLimit.h"
 
 #include <sys/stat.h>
@@ -155,8 +158,7 @@ std::vector<BadInput> badInputs() {
         {"a point with no digits after it", measure,
          QByteArray(sampleInput()).replace("[356,89]", "[356.,89]"), "invalid JSON at offset"},
         {"an exponent after a bare point", measure,
-         QByteArray(sampleInput()).replace("[356,89]", "[3.56e2,1.e2]"),
-         "invalid JSON at offset"},
+         QByteArray(sampleInput()).replace("[356,89]", "[3.56e2,1.e2]"), "invalid JSON at offset"},
         {"a leading zero", measure, QByteArray(sampleInput()).replace("[356,89]", "[0356,89]"),
          "invalid JSON at offset"},
         {"infinity", measure, QByteArray(sampleInput()).replace("[356,89]", "[1e999,89]"),
@@ -531,17 +533,65 @@ TEST(Cli, TheTwoTpsFilesAreWrittenBothOrNeither) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("anna_side.tps")));
 }
 
-TEST(Cli, WhatIsNotARegularFileIsNeverWaitedOnAndEverySkippedEntryGetsARow) {
+/** Writes `data` into a named pipe from another thread, as another program would. */
+std::thread writeInto(const QString& fifo, QByteArray data) {
+    return std::thread([fifo, data = std::move(data)] {
+        QFile pipe(fifo);
+        if (pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            pipe.write(data);
+    });
+}
+
+TEST(Cli, ANamedPipeAndADescriptorAreReadAsStandardInputIs) {
+    QTemporaryDir dir;
+    const QString session = writeSession(dir, "a.kalvora", "A");
+    QFile sessionFile(session);
+    ASSERT_TRUE(sessionFile.open(QIODevice::ReadOnly));
+    const QByteArray sessionData = sessionFile.readAll();
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QStringList args;
+        QByteArray written;
+        const char* expected; ///< in the output
+    } cases[] = {
+        {{"measure", fifo}, sampleInput(), "\"measurements\""},
+        {{"batch", fifo}, sessionData, "A,,"},
+        {{"export", fifo, "--csv", dir.filePath("out.csv")}, sessionData, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        std::thread writer = writeInto(fifo, c.written);
+        const Outcome o = runWith(c.args);
+        writer.join();
+        EXPECT_EQ(o.exitCode, ExitCode::Success) << o.err.toStdString();
+        EXPECT_TRUE(o.out.contains(c.expected)) << o.out.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("out.csv")));
+    // More than 4 MiB through a pipe is refused as from standard input, as it arrives (the
+    // writer then meets a closed pipe: a failed write here, not a signal).
+    std::signal(SIGPIPE, SIG_IGN);
+    std::thread flood = writeInto(fifo, QByteArray(5 * 1024 * 1024, ' '));
+    const Outcome large = runWith({"measure", fifo});
+    flood.join();
+    EXPECT_EQ(large.exitCode, ExitCode::BadInput);
+    EXPECT_TRUE(large.err.contains("input larger than 4 MiB")) << large.err.toStdString();
+    // /dev/fd/N reads what the descriptor reads; devices, folders and sockets stay refused.
+    QFile opened(session);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const Outcome byDescriptor = runWith({"batch", QString("/dev/fd/%1").arg(opened.handle())});
+    EXPECT_EQ(byDescriptor.exitCode, ExitCode::Success) << byDescriptor.err.toStdString();
+    for (const char* refused : {"/dev/zero", "/", "/dev/null"}) {
+        const Outcome o = runWith({"measure", refused});
+        EXPECT_EQ(o.exitCode, ExitCode::BadInput) << refused;
+        EXPECT_TRUE(o.err.contains("not a regular file")) << o.err.toStdString();
+    }
+}
+
+TEST(Cli, APipeFoundInAFolderIsNeverWaitedOnAndEverySkippedEntryGetsARow) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath("b.kalvora");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QStringList& args : {QStringList{"measure", fifo}, QStringList{"batch", fifo},
-                                    QStringList{"export", fifo, "--pdf", dir.filePath("r.pdf")}}) {
-        const Outcome o = runWith(args); // would wait forever for a writer if opened
-        EXPECT_EQ(o.exitCode, ExitCode::BadInput) << args.join(' ').toStdString();
-        EXPECT_TRUE(o.err.contains("named pipe") || o.out.contains("named pipe"))
-            << o.err.toStdString() << o.out.toStdString();
-    }
     writeSession(dir, "a.kalvora", "A");
     QFile::link(dir.filePath("loop.json"), dir.filePath("loop.json"));
     QFile::link(dir.filePath("gone"), dir.filePath("dangling.json"));
@@ -777,8 +827,7 @@ TEST(Cli, MeasureTellsHowSureWhenTheInputSaysHowUncertain) {
         points[0] = QJsonArray{points[0].toArray()[0].toDouble() + 0.01, points[0].toArray()[1]};
         measured[view] = points;
     }
-    const Outcome exact =
-        runWith({"measure", "--sigma", "0"}, QJsonDocument(measured).toJson());
+    const Outcome exact = runWith({"measure", "--sigma", "0"}, QJsonDocument(measured).toJson());
     ASSERT_EQ(exact.exitCode, Success) << exact.err.toStdString();
     const QJsonObject sure = exact.json()["certainty"].toObject();
     EXPECT_EQ(sure["draws"].toInt(), 400); // no draw disagrees: as few as tell it to a point
