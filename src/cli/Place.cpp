@@ -29,7 +29,9 @@ int place(const QStringList& args, QIODevice&, QIODevice& out, QIODevice& err) {
     const PlacedView view = front ? PlacedView::Front : PlacedView::Side;
     const LoadedPhoto photo = loadPhoto(args[0], placementPixels(view));
     if (photo.image.isNull()) {
-        writeLine(err, QString("%1: the photo cannot be opened").arg(quoted(args[0])));
+        writeLine(err, QString("%1: %2").arg(quoted(args[0]), photo.cutShort
+                                                                  ? "the photo is cut short"
+                                                                  : "the photo cannot be opened"));
         return BadInput;
     }
     FrameGeometry frame{{8, 8, 257, 321}, photo.pictureSize};

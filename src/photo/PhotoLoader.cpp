@@ -177,6 +177,18 @@ JpegLayout scanJpeg(QIODevice& device) {
     return layout;
 }
 
+/** Whether a PNG file ends as a PNG does, with its IEND chunk (its length 0, the name, the
+ *  checksum). One broken off ends sooner; decoding it would stop part way with the library's
+ *  own line on standard error. */
+static bool pngIsComplete(QFile& file) {
+    static const QByteArray end = QByteArray::fromHex("0000000049454e44ae426082");
+    const qint64 start = file.pos();
+    const bool complete = file.size() >= end.size() && file.seek(file.size() - end.size()) &&
+                          file.read(end.size()) == end;
+    file.seek(start);
+    return complete;
+}
+
 bool jpegIsComplete(const uchar* data, qint64 size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -340,6 +352,7 @@ LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
             if (layout.end == JpegLayout::End::Truncated) {
                 photo.error =
                     QCoreApplication::translate("kalvora::photo", "файл изображения обрезан");
+                photo.cutShort = true;
                 return photo;
             }
             decode = jpegDecodeSize(stored, neededStored);
@@ -348,6 +361,12 @@ LoadedPhoto loadPhoto(const QString& fileName, const QSize& neededSize) {
             decodeBytes = decode.width() * qint64(decode.height()) * 4 +
                           (layout.progressive ? stored.width() * qint64(stored.height()) * 3 : 0);
         } else {
+            if (reader.format() == "png" && !pngIsComplete(file)) {
+                photo.error =
+                    QCoreApplication::translate("kalvora::photo", "файл изображения обрезан");
+                photo.cutShort = true;
+                return photo;
+            }
             if (stored.width() > neededStored.width() || stored.height() > neededStored.height())
                 decode = stored.scaled(neededStored, Qt::KeepAspectRatio).expandedTo({1, 1});
             const QSize held = scalesWhileReading(reader) ? decode : stored;

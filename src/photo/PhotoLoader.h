@@ -13,7 +13,8 @@ struct LoadedPhoto {
     QImage image;      ///< null on failure; at most about the size asked for
     QSize pictureSize; ///< the picture's own pixel size, upright
     QString error;
-    QByteArray sha256; ///< of the file, in hex, where the caller asked for it
+    QByteArray sha256;     ///< of the file, in hex, where the caller asked for it
+    bool cutShort = false; ///< the file ends before its picture does (a copy broken off)
 };
 
 /** Pictures with more pixels than this are refused before decoding. */
