@@ -47,7 +47,6 @@ ClientArea::ClientArea(QMainWindow* window, const std::array<FaceTab*, 2>& tabs,
     Button2 = makeButton(this, "Button2", {184, 80, 161, 33});
     Button2->setIcon(artwork::genotypeIcon());
     Button2->setIconSize({32, 32});
-    Button2->setShortcut(QKeySequence(Qt::Key_F5));
 
     SpeedButton1 = placed(new QToolButton(this), "SpeedButton1", {651, 0, 49, 49});
     SpeedButton1->setAutoRaise(true);
@@ -82,6 +81,8 @@ void ClientArea::retranslate() {
     Button1->setToolTip(
         tr("Открыть фото в текущую вкладку; фото можно и перетащить на прямоугольник"));
     Button2->setText(tr("Определение генотипа"));
+    // After the text: a button's new text sets its shortcut to the text's mnemonic (none).
+    Button2->setShortcut(QKeySequence(Qt::Key_F5));
     Button2->setToolTip(tr("Измерить обе фото и определить генотип (F5)"));
     SpeedButton1->setToolTip(tr("Меню: имена точек (N), справка (F1), о программе"));
     TabControl1->setTabText(0, tr("Передняя фото"));

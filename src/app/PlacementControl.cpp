@@ -196,16 +196,26 @@ QString PlacementControl::placedMessage(const AutoPlacement& placed,
     return text;
 }
 
-void PlacementControl::offer(PhotoFrame* frame) {
-    const FaceView view = frame == views[0]->photo ? FaceView::Front : FaceView::Side;
-    FaceTab* tab = views[std::size_t(view)];
+bool PlacementControl::wantsOffer(FaceView view) const {
     const auto& landmarks = document->view(view).landmarks;
     const bool allPlaced = std::all_of(landmarks.begin(), landmarks.end(), [](const auto& l) {
         return l.state == MarkerState::Placed;
     });
-    if (allPlaced || isPlacing(view) ||
-        (view == FaceView::Front && !QFileInfo::exists(faceModelFile())))
+    return !allPlaced && !isPlacing(view) &&
+           (view != FaceView::Front || QFileInfo::exists(faceModelFile()));
+}
+
+void PlacementControl::offer(PhotoFrame* frame) {
+    const FaceView view = frame == views[0]->photo ? FaceView::Front : FaceView::Side;
+    if (!wantsOffer(view))
         return;
+    offered[std::size_t(view)] = true;
+    if (tabs->currentWidget() == views[std::size_t(view)])
+        showOffer(view);
+}
+
+void PlacementControl::showOffer(FaceView view) {
+    FaceTab* tab = views[std::size_t(view)];
     if (!offerBox) {
         auto* box = new QFrame;
         offerBox = box;
@@ -224,13 +234,32 @@ void PlacementControl::offer(PhotoFrame* frame) {
         no->setText("×");
         row->addWidget(yes);
         row->addWidget(no);
-        connect(yes, &QPushButton::clicked, this, [this] {
-            place(offerBox->parentWidget() == views[0] ? FaceView::Front : FaceView::Side);
+        const auto shownOn = [this] {
+            return offerBox->parentWidget() == views[0] ? FaceView::Front : FaceView::Side;
+        };
+        connect(yes, &QPushButton::clicked, this, [this, shownOn] {
+            const FaceView v = shownOn();
+            offered[std::size_t(v)] = false;
+            place(v);
         });
-        connect(no, &QToolButton::clicked, box, &QWidget::hide);
-        connect(tabs, &QTabWidget::currentChanged, box, &QWidget::hide);
+        connect(no, &QToolButton::clicked, this, [this, shownOn] {
+            offered[std::size_t(shownOn())] = false;
+            offerBox->hide();
+        });
+        // Turning to the other tab shows the offer waiting there, if one is.
+        connect(tabs, &QTabWidget::currentChanged, this, [this] {
+            offerBox->hide();
+            for (FaceView v : FaceViews)
+                if (tabs->currentWidget() == views[std::size_t(v)] && offered[std::size_t(v)] &&
+                    wantsOffer(v))
+                    showOffer(v);
+        });
         for (FaceView v : FaceViews)
-            connect(document->undoStack(v), &QUndoStack::indexChanged, box, &QWidget::hide);
+            connect(document->undoStack(v), &QUndoStack::indexChanged, this, [this, v] {
+                offered[std::size_t(v)] = false;
+                if (offerBox->parentWidget() == views[std::size_t(v)])
+                    offerBox->hide();
+            });
     }
     offerBox->setParent(tab);
     retranslate();

@@ -38,7 +38,8 @@ public:
     /** Places the view's landmarks the user has not placed, or cancels the run under way. */
     void place(FaceView view);
     bool isPlacing(FaceView view) const { return runs.contains(view); }
-    /** Offers placement over a photo the user just opened. */
+    /** Offers placement over a photo the user just opened: at once on the tab in front, on the
+     *  other when the user turns to it (two photos opened together both get theirs). */
     void offer(PhotoFrame* frame);
     /** A new photo shows in the view: a run for the one before is void. */
     void cancel(FaceView view);
@@ -57,6 +58,8 @@ private:
     void finish(FaceView view, const AutoPlacement& placed, const FrameGeometry& askedFor);
     static QString placedMessage(const AutoPlacement& placed, const std::vector<int>& moved);
     void showBusy();
+    bool wantsOffer(FaceView view) const;
+    void showOffer(FaceView view);
 
     QWidget* window;
     Document* document;
@@ -70,6 +73,7 @@ private:
     std::function<void()> mirror;
     QHash<FaceView, std::shared_ptr<std::atomic_bool>> runs; // their cancel flags
     QWidget* offerBox = nullptr;
+    std::array<bool, 2> offered{}; ///< an offer waits on the view until answered or the work moves
 };
 
 } // namespace kalvora

@@ -87,6 +87,50 @@ private slots:
     void init() { setUpWindow(); }
     void cleanup() { tearDownWindow(); }
 
+    void f5DeterminesTheGenotypeAsItsTooltipSays() {
+        openBothPhotos();
+        QVERIFY(child<QWidget>("Button2")->toolTip().contains("F5"));
+        // Wherever the keyboard is: the rectangle a marker was just dragged on, the window.
+        for (QWidget* focus : {static_cast<QWidget*>(child<QWidget>("Rectangle1")),
+                               static_cast<QWidget*>(window.get())}) {
+            focus->setFocus();
+            const ResultState before = window->document()->resultState();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus,
+                            Qt::Key_F5);
+            QTRY_VERIFY_WITH_TIMEOUT(timer2()->isActive() ||
+                                         window->document()->resultState() != before,
+                                     2000);
+            waitForRunEnd();
+            QCOMPARE(window->document()->resultState(), ResultState::Current);
+            window->document()->markUnsaved();
+            window->document()->moveLandmarks(FaceView::Front, "m",
+                                              {{4, window->document()->position(FaceView::Front, 4),
+                                                {100, 100}, MarkerState::Sample,
+                                                MarkerState::Placed, 0.1}});
+        }
+    }
+
+    void twoPhotosOpenedTogetherEachGetTheOfferOnTheirTab() {
+        // As `kalvora front.png side.png` opens them: the offer on the tab in front, and the
+        // other's when the user turns to it. (The side needs no model to be offered.)
+        window->openPhotos({writePhoto("front.png", testPhoto(120, 160)),
+                            writePhoto("side.png", testPhoto(120, 160))});
+        QTRY_VERIFY(window->document()->view(FaceView::Side).photo.has_value());
+        QTRY_VERIFY(window->document()->view(FaceView::Front).photo.has_value());
+        QTest::qWait(50);
+        auto* tabs = child<QTabWidget>("TabControl1");
+        tabs->setCurrentIndex(1);
+        QTRY_VERIFY(child<QWidget>("PlacementOffer")->isVisible());
+        QCOMPARE(child<QWidget>("PlacementOffer")->parentWidget(), tabs->widget(1));
+        // Closed there, it stays closed there.
+        child<QWidget>("PlacementOfferNo")->metaObject()->invokeMethod(
+            child<QWidget>("PlacementOfferNo"), "click");
+        QVERIFY(!child<QWidget>("PlacementOffer")->isVisible());
+        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(1);
+        QVERIFY(!child<QWidget>("PlacementOffer")->isVisible());
+    }
+
     void frontLandmarksAreCapturedAtPaintAndSideOnesOnlyOnceShown() {
         QTRY_COMPARE(window->frontLandmarks(), frontSamplePositions());
         QCOMPARE(window->sideLandmarks(), SideLandmarks{});
