@@ -5,6 +5,7 @@
 #include "Look.h"
 #include "MakerLinks.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLabel>
@@ -88,6 +89,13 @@ void TApie::createContents() {
         49, 49, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     Image2->setCursor(Qt::PointingHandCursor);
 
+    // Esc closes it, whatever the language and wherever the keyboard is in it.
+    auto* leave = new QAction(this);
+    leave->setObjectName("CloseAboutAction");
+    leave->setShortcut(QKeySequence(Qt::Key_Escape));
+    leave->setShortcutContext(Qt::WindowShortcut);
+    connect(leave, &QAction::triggered, this, &QWidget::close);
+    addAction(leave);
     connect(SpeedButton1, &QToolButton::clicked, this, &TApie::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TApie::SpeedButton2Click);
     connect(Image2, &ClickableImage::clicked, this, &TApie::Image2Click);

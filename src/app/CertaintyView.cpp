@@ -11,9 +11,11 @@
 #include "session/Result.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFutureWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -105,26 +107,32 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
     checkPrompt->hide();
     window->installEventFilter(this);
     connect(guide, &GuidedCheck::searching, this,
-            [this] { say(tr("Ищу точки, от которых зависит результат…")); });
+            [this] { speak([] { return tr("Ищу точки, от которых зависит результат…"); }); });
     connect(guide, &GuidedCheck::waitingForPoints, this, [this](int left, int added, int together) {
-        const QString more =
-            added > 0
-                ? tr("После этого шага результат зависит и от других точек (+%1). ").arg(added)
-                : QString();
-        const QString with =
-            together > 0
-                ? tr("Отмеченные рядом точки (%1) Enter подтвердит вместе с ней. ").arg(together)
-                : QString();
-        say(more + with +
-            tr("Осталось проверить: %1 (Enter — верно, Esc — выход)").arg(countedPoints(left)));
+        speak([left, added, together] {
+            const QString more =
+                added > 0
+                    ? tr("После этого шага результат зависит и от других точек (+%1). ").arg(added)
+                    : QString();
+            const QString with =
+                together > 0 ? tr("Отмеченные рядом точки (%1) Enter подтвердит вместе с ней. ")
+                                   .arg(together)
+                             : QString();
+            return more + with +
+                   tr("Осталось проверить: %1 (Enter — верно, Esc — выход)")
+                       .arg(countedPoints(left));
+        });
     });
     connect(guide, &GuidedCheck::strayShown, this, [this](FaceView view, int index, TPointF) {
         const bool front = view == FaceView::Front;
-        say((front ? tr("%1 — точка вне лица: на образце она там, где кольцо. Перетащите её на "
-                        "её место на фото или подтвердите, если она верна (Enter)")
-                   : tr("%1 — точка вне головы: на образце она там, где кольцо. Перетащите её на "
-                        "её место на фото или подтвердите, если она верна (Enter)"))
-                .arg(landmarkName(front, index)));
+        speak([front, index] {
+            return (front ? tr("%1 — точка вне лица: на образце она там, где кольцо. Перетащите "
+                               "её на её место на фото или подтвердите, если она верна (Enter)")
+                          : tr("%1 — точка вне головы: на образце она там, где кольцо. "
+                               "Перетащите её на её место на фото или подтвердите, если она "
+                               "верна (Enter)"))
+                .arg(landmarkName(front, index));
+        });
     });
     connect(guide, &GuidedCheck::stopped, statusBar, [this, statusBar] {
         say({});
@@ -136,10 +144,11 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
             statusBar->showMessage(tr("Важные точки проверены"), 5000);
         } else {
             // Told until the next check or the next step of the work.
-            say(tr("Проверка окончена: точнее поставить точки нельзя, а результат не станет "
-                   "надёжным. %1")
-                    .arg(model->latest() ? unsureStatement(model->latest()->certainty)
-                                         : QString()));
+            speak([this] {
+                return tr("Проверка окончена: точнее поставить точки нельзя, а результат не "
+                          "станет надёжным. %1")
+                    .arg(model->latest() ? unsureStatement(model->latest()->certainty) : QString());
+            });
         }
         determine();
     });
@@ -161,6 +170,25 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
     // Esc leaves the check; otherwise it is the rectangle's, to let a marker go.
     QAction* leave = action("LeaveCheckAction", QKeySequence(Qt::Key_Escape));
     leave->setEnabled(false);
+    // Enter answers the check wherever the keyboard is in the window (a menu, a button, the
+    // other tab): it goes to the rectangle of the point asked about, as if pressed there.
+    QAction* confirm = action("ConfirmCheckAction", QKeySequence(Qt::Key_Return));
+    confirm->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    confirm->setEnabled(false);
+    connect(confirm, &QAction::triggered, this, [this, confirm] {
+        const auto asked = guide->current();
+        if (!asked)
+            return;
+        auto* rectangle = window->findChild<QWidget*>(
+            asked->first == FaceView::Front ? "Rectangle1" : "Rectangle2");
+        if (!rectangle)
+            return;
+        // Off while the key goes on, or it would come back here as the shortcut again.
+        confirm->setEnabled(false);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(rectangle, &press);
+        confirm->setEnabled(guide->isActive());
+    });
     menu->insertActions(before, {details, check});
     connect(details, &QAction::triggered, this, &CertaintyView::openWindow);
     connect(check, &QAction::triggered, guide, &GuidedCheck::start);
@@ -171,8 +199,9 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
     offer->hide();
     statusBar->addPermanentWidget(offer);
     connect(offer, &QPushButton::clicked, guide, &GuidedCheck::start);
-    connect(guide, &GuidedCheck::activeChanged, this, [this, leave](bool on) {
+    connect(guide, &GuidedCheck::activeChanged, this, [this, leave, confirm](bool on) {
         leave->setEnabled(on);
+        confirm->setEnabled(on);
         if (on)
             offer->hide();
     });
@@ -190,9 +219,21 @@ void CertaintyView::retranslate() {
     }
     if (model->latest())
         show();
+    // What the check says, and the window of details if it is open, in the new language.
+    if (spoken)
+        say(spoken());
+    if (details && details->isVisible())
+        openWindow();
+}
+
+void CertaintyView::speak(std::function<QString()> text) {
+    spoken = std::move(text);
+    say(spoken());
 }
 
 void CertaintyView::say(const QString& text) {
+    if (text.isEmpty())
+        spoken = nullptr;
     checkPrompt->setText(text);
     checkPrompt->setVisible(!text.isEmpty());
     placePrompt();

@@ -87,6 +87,8 @@ protected:
 private:
     void mark(std::size_t grade, bool uncertain);
     void say(const QString& text);
+    /** Says what `text` makes, and makes it again when the language changes. */
+    void speak(std::function<QString()> text);
     void placePrompt();
     QString gradeTip(const GradeCertainty& g) const;
 
@@ -101,6 +103,7 @@ private:
     QDialog* details = nullptr;
     GuidedCheck* guide = nullptr;
     QPushButton* offer = nullptr;
+    std::function<QString()> spoken; ///< what the prompt says, in the language of the moment
     QLabel* checkPrompt = nullptr;
     QStatusBar* bar = nullptr;
     bool showWhenAssessed = false;

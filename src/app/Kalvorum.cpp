@@ -71,8 +71,8 @@ TTipuNustatymas::TTipuNustatymas(QWidget* parent)
 TTipuNustatymas::~TTipuNustatymas() {
     // Children emit as they are torn down (an undo stack as it is cleared); no part of the
     // window may act on that — a running check would start work on a pool already gone.
-    for (QObject* sender : std::initializer_list<QObject*>{
-             doc, doc->undoStack(FaceView::Front), doc->undoStack(FaceView::Side)})
+    for (QObject* sender : std::initializer_list<QObject*>{doc, doc->undoStack(FaceView::Front),
+                                                           doc->undoStack(FaceView::Side)})
         sender->disconnect();
     for (QObject* sender : std::initializer_list<QObject*>{
              area->TabControl1, rectangle(FaceView::Front), rectangle(FaceView::Side)})

@@ -78,11 +78,12 @@ void applyLanguage(Language language, bool chosen) {
         QCoreApplication::removeTranslator(state.program.get());
         state.program.reset();
     }
-    if (chosen) {
-        QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates)
-                                    : QLocale(QLocale::Russian, QLocale::Russia));
+    // The interface's language decides how numbers are written (12,4 in Russian), whatever the
+    // system's locale is.
+    QLocale::setDefault(english ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                : QLocale(QLocale::Russian, QLocale::Russia));
+    if (chosen)
         settings().setValue(LanguageKey, english ? "en" : "ru");
-    }
     // Every window changes at once (Qt tells them only later, and only once its event loop
     // runs): the texts and the numbers, whose separator may have changed with the locale.
     QEvent change(QEvent::LanguageChange);

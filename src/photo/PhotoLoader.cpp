@@ -177,14 +177,27 @@ JpegLayout scanJpeg(QIODevice& device) {
     return layout;
 }
 
-/** Whether a PNG file ends as a PNG does, with its IEND chunk (its length 0, the name, the
- *  checksum). One broken off ends sooner; decoding it would stop part way with the library's
- *  own line on standard error. */
+/** Whether a PNG file holds its picture whole: its chunks (length, name, data, checksum), walked
+ *  from the signature, reach the closing IEND before the file ends. One broken off ends sooner;
+ *  decoding it would stop part way with the library's own line on standard error. What follows
+ *  IEND is not looked at. */
 static bool pngIsComplete(QFile& file) {
-    static const QByteArray end = QByteArray::fromHex("0000000049454e44ae426082");
     const qint64 start = file.pos();
-    const bool complete = file.size() >= end.size() && file.seek(file.size() - end.size()) &&
-                          file.read(end.size()) == end;
+    bool complete = false;
+    for (qint64 at = 8; at + 8 <= file.size();) {
+        if (!file.seek(at))
+            break;
+        const QByteArray head = file.read(8);
+        if (head.size() != 8)
+            break;
+        if (head.mid(4, 4) == "IEND") {
+            complete = true;
+            break;
+        }
+        const quint32 length = (quint32(uchar(head[0])) << 24) | (quint32(uchar(head[1])) << 16) |
+                               (quint32(uchar(head[2])) << 8) | quint32(uchar(head[3]));
+        at += 12 + qint64(length);
+    }
     file.seek(start);
     return complete;
 }

@@ -8,6 +8,7 @@
 #include "session/CertaintyText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -44,7 +45,10 @@ class AutoPlaceWindowTest : public WindowHarness {
 
 private slots:
     void init() { setUpWindow(); }
-    void cleanup() { tearDownWindow(); }
+    void cleanup() {
+        applyLanguage(Language::Russian, false); // whatever a test left chosen
+        tearDownWindow();
+    }
 
     void thePortraitsFaceGetsEstimatedMarkersAsOneUndoStep() {
         if (!portraitInstalled())
@@ -106,6 +110,47 @@ private slots:
         undo->undo();
         QCOMPARE(marker(16)->position(), FrontLandmarkTable[15].sample);
         QCOMPARE(marker(16)->state(), MarkerState::Sample);
+    }
+
+    void aLanguageChangedDuringTheCheckChangesItsWordsAndEnterStillConfirms() {
+        if (!portraitInstalled())
+            QSKIP("the face model or the test portrait is not installed");
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
+        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::Placed));
+        QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QCOMPARE(placeAndWait(2), outcome(AutoPlacement::Outcome::Placed));
+        CertaintyView* certainty = window->certaintyView();
+        QSignalSpy assessed(certainty, &CertaintyView::assessed);
+        window->Button2Click();
+        waitForRunEnd();
+        QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000);
+        if (certainty->latest()->isSure(SureFrom))
+            QSKIP("automatic placement was sure enough here: nothing to check");
+        child<QAction>("CertaintyAction")->trigger();
+        child<QAction>("CheckAction")->trigger();
+        GuidedCheck* check = certainty->check();
+        QTRY_VERIFY_WITH_TIMEOUT(check->current().has_value(), 20000);
+        const auto asked = *check->current();
+        QVERIFY(child<QLabel>("CheckPrompt")->text().startsWith("Осталось проверить:"));
+
+        // The language changed from the menu, as a user does it.
+        child<QAction>("LanguageEnglish")->trigger();
+        QVERIFY2(child<QLabel>("CheckPrompt")->text().startsWith("Left to check:"),
+                 qPrintable(child<QLabel>("CheckPrompt")->text()));
+        QCOMPARE(child<QWidget>("CertaintyWindow")->windowTitle(),
+                 QString("How sure the result is"));
+        // Enter confirms the point asked about (after a moment to come close), wherever the
+        // keyboard was left by the menu.
+        // Back in the main window, the keyboard where the menu left it.
+        child<QWidget>("CertaintyWindow")->close();
+        QApplication::setActiveWindow(window.get());
+        child<QWidget>("SpeedButton1")->setFocus();
+        QTest::qWait(800);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(check->current() != std::optional(asked) || !check->isActive(),
+                                 5000);
     }
 
     void theScalesIrisMarkersStartOnTheIrisesPlacementFound() {

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
 #include <QMenu>
@@ -170,6 +171,33 @@ private slots:
         QVERIFY(child<SelectionPoint>("SelectionPoint16")
                     ->description()
                     .endsWith("bridge of the nose between the eyes"));
+    }
+
+    void theInterfacesLanguageDecidesTheNumberFormat() {
+        // A system whose locale is C or English: Russian still writes 12,4.
+        for (const QLocale& system :
+             {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+            QLocale::setDefault(system);
+            applyLanguage(Language::Russian, false);
+            QCOMPARE(QLocale().decimalPoint(), QString(","));
+            applyLanguage(Language::English, false);
+            QCOMPARE(QLocale().decimalPoint(), QString("."));
+        }
+        // Qt's own notices of the changes, delivered before the next test looks.
+        applyLanguage(Language::Russian, false);
+        QTest::qWait(10);
+    }
+
+    void escClosesTheAboutWindowInEitherLanguage() {
+        for (const char* language : {"LanguageEnglish", "LanguageRussian"}) {
+            choose(language);
+            about->show();
+            QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+            QApplication::setActiveWindow(about.get());
+            QTest::keyClick(about.get(), Qt::Key_Escape);
+            QVERIFY2(!about->isVisible(), language);
+        }
+        QTest::qWait(10);
     }
 };
 

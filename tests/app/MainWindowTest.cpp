@@ -97,16 +97,18 @@ private slots:
             const ResultState before = window->document()->resultState();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focus,
                             Qt::Key_F5);
-            QTRY_VERIFY_WITH_TIMEOUT(timer2()->isActive() ||
-                                         window->document()->resultState() != before,
-                                     2000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                timer2()->isActive() || window->document()->resultState() != before, 2000);
             waitForRunEnd();
             QCOMPARE(window->document()->resultState(), ResultState::Current);
             window->document()->markUnsaved();
             window->document()->moveLandmarks(FaceView::Front, "m",
-                                              {{4, window->document()->position(FaceView::Front, 4),
-                                                {100, 100}, MarkerState::Sample,
-                                                MarkerState::Placed, 0.1}});
+                                              {{4,
+                                                window->document()->position(FaceView::Front, 4),
+                                                {100, 100},
+                                                MarkerState::Sample,
+                                                MarkerState::Placed,
+                                                0.1}});
         }
     }
 
@@ -123,8 +125,9 @@ private slots:
         QTRY_VERIFY(child<QWidget>("PlacementOffer")->isVisible());
         QCOMPARE(child<QWidget>("PlacementOffer")->parentWidget(), tabs->widget(1));
         // Closed there, it stays closed there.
-        child<QWidget>("PlacementOfferNo")->metaObject()->invokeMethod(
-            child<QWidget>("PlacementOfferNo"), "click");
+        child<QWidget>("PlacementOfferNo")
+            ->metaObject()
+            ->invokeMethod(child<QWidget>("PlacementOfferNo"), "click");
         QVERIFY(!child<QWidget>("PlacementOffer")->isVisible());
         tabs->setCurrentIndex(0);
         tabs->setCurrentIndex(1);
