@@ -175,6 +175,29 @@ std::pair<FrontLandmarks, SideLandmarks> randomFace(std::mt19937& random, float 
     return {front, side};
 }
 
+// Where two genotypes tie for the top, the winner is the ranking's: the earlier in the table. A
+// face that ties, drawn with no uncertainty, wins every draw for that genotype.
+TEST(Certainty, ATieAtTheTopGoesToTheRankingsWinnerInEveryDraw) {
+    std::mt19937 random(7);
+    int ties = 0;
+    for (int n = 0; n < 4000 && ties < 3; ++n) {
+        const auto [front, side] = randomFace(random, 6);
+        const Evaluation e = evaluateMeasurements(front, side);
+        if (!e.grades || !e.ranking)
+            continue;
+        const Ranking& ranking = *e.ranking;
+        if (ranking[0].score != ranking[1].score)
+            continue;
+        ++ties;
+        FrontSigmas frontSigma{};
+        SideSigmas sideSigma{};
+        const Certainty c = certainty(front, side, frontSigma, sideSigma);
+        EXPECT_EQ(c.winner, ranking[0].genotype) << "face " << n;
+        EXPECT_EQ(c.winnerShare, 1.0) << "face " << n << ": tied with " << ranking[1].genotype;
+    }
+    ASSERT_GE(ties, 1) << "no face with a tie at the top was met";
+}
+
 // The draws grade in numbers alone; they must grade every face as a determination does, bit for
 // bit: categories, every score and the winner.
 TEST(Certainty, TheDrawsGradeEveryFaceAsTheDeterminationDoes) {
@@ -255,6 +278,7 @@ TEST(Certainty, AgreesWithAPlainMonteCarloOverManyFaces) {
         };
         std::array<int, 8> agreeing{};
         int winnerAgreeing = 0;
+        std::array<std::vector<double>, GenotypeTable.size()> drawnScores;
         const auto shownRanking = evaluateMeasurements(front, side).ranking;
         constexpr int Draws = 16000; // four times the most the certainty draws: its error is small
         for (int d = 0; d < Draws; ++d) {
@@ -273,6 +297,9 @@ TEST(Certainty, AgreesWithAPlainMonteCarloOverManyFaces) {
             for (std::size_t g = 0; g < 8; ++g)
                 agreeing[g] += drawn[g] == c.grades[g].shown;
             // The winner: the best score, the earliest in table order among equal ones.
+            if (e.grades)
+                for (std::size_t i = 0; i < GenotypeTable.size(); ++i)
+                    drawnScores[i].push_back(genotypeScore(GenotypeTable[i], *e.grades));
             if (e.grades && shownRanking) {
                 std::size_t best = 0;
                 for (std::size_t i = 1; i < GenotypeTable.size(); ++i)
@@ -288,6 +315,21 @@ TEST(Certainty, AgreesWithAPlainMonteCarloOverManyFaces) {
                     << "face " << n << ", " << c.grades[g].name << ": " << c.grades[g].share
                     << " against " << double(agreeing[g]) / Draws;
             }
+        }
+        // The score ranges hold the middle 90 % of the draws, not their whole spread: within
+        // the plain draws' 2nd and 98th percentiles, and reaching their 10th and 90th.
+        for (const ScoreRange& range : c.scores) {
+            const auto row = std::find_if(GenotypeTable.begin(), GenotypeTable.end(),
+                                          [&](const auto& g) { return g.genotype == range.genotype; });
+            std::vector<double>& drawn = drawnScores[std::size_t(row - GenotypeTable.begin())];
+            if (drawn.size() < Draws / 2)
+                continue;
+            std::sort(drawn.begin(), drawn.end());
+            const auto at = [&drawn](double p) { return drawn[std::size_t(p * double(drawn.size() - 1))]; };
+            EXPECT_GE(range.low, at(0.02)) << "face " << n << ", " << range.genotype;
+            EXPECT_LE(range.low, at(0.10)) << "face " << n << ", " << range.genotype;
+            EXPECT_LE(range.high, at(0.98)) << "face " << n << ", " << range.genotype;
+            EXPECT_GE(range.high, at(0.90)) << "face " << n << ", " << range.genotype;
         }
         if (shownRanking) {
             EXPECT_TRUE(agree(c.winnerShare, c.draws, double(winnerAgreeing) / Draws, Draws))
