@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTextBrowser>
 
 using namespace kalvora;
@@ -197,6 +198,21 @@ private slots:
             QTest::keyClick(about.get(), Qt::Key_Escape);
             QVERIFY2(!about->isVisible(), language);
         }
+        QTest::qWait(10);
+    }
+
+    void theOfferOnScreenFollowsALanguageChange() {
+        // The side needs no model to be offered placement.
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QVERIFY(open("Image4", writePhoto("side.png", testPhoto(120, 160))));
+        QTRY_VERIFY(child<QWidget>("PlacementOffer")->isVisible());
+        QCOMPARE(child<QLabel>("PlacementOfferText")->text(),
+                 QString("Расставить точки на фото автоматически?"));
+        choose("LanguageEnglish");
+        QVERIFY(child<QWidget>("PlacementOffer")->isVisible());
+        QVERIFY2(!hasCyrillic(child<QLabel>("PlacementOfferText")->text()),
+                 qPrintable(child<QLabel>("PlacementOfferText")->text()));
+        QVERIFY(!hasCyrillic(child<QPushButton>("PlacementOfferYes")->text()));
         QTest::qWait(10);
     }
 };

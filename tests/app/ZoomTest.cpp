@@ -463,6 +463,40 @@ private slots:
             QVERIFY2(!child<QWidget>(name)->toolTip().isEmpty(), name);
         QVERIFY(child<QWidget>("Button10")->toolTip().contains("F11"));
     }
+
+    void aPointsUncertaintyIsTheZoomItWasPlacedAt() {
+        openBothPhotos();
+        auto* rectangle = child<LandmarkRectangle>("Rectangle1");
+        Document* doc = window->document();
+        // Dragged by the mouse, then moved by a key, first as the view fits, then at 800 %.
+        const auto dragAndKey = [&](int index) {
+            SelectionPoint* marker = rectangle->markers()[std::size_t(index)];
+            const QPoint from = rectangle->view().toView(marker->position()).toPoint();
+            const QPoint to = from + QPoint(12, 9);
+            QTest::mousePress(rectangle, Qt::LeftButton, {}, from);
+            QTest::mouseMove(rectangle, (from + to) / 2);
+            QTest::mouseMove(rectangle, to);
+            QTest::mouseRelease(rectangle, Qt::LeftButton, {}, to);
+            const double dragged = doc->view(FaceView::Front).landmarks[std::size_t(index)].sigma;
+            rectangle->setFocus();
+            QTest::keyClick(rectangle, Qt::Key_Right);
+            const double keyed = doc->view(FaceView::Front).landmarks[std::size_t(index)].sigma;
+            return std::pair{dragged, keyed};
+        };
+        rectangle->fitView();
+        const double fitScale = rectangle->view().scale();
+        const auto [fitDragged, fitKeyed] = dragAndKey(4);
+        QCOMPARE(fitDragged, placedSigma(fitScale));
+        QCOMPARE(fitKeyed, placedSigma(fitScale));
+        const TPointF at = doc->position(FaceView::Front, 8);
+        rectangle->centreOn(at, 8 * fitScale);
+        const double closeScale = rectangle->view().scale();
+        QVERIFY(closeScale > 4 * fitScale);
+        const auto [closeDragged, closeKeyed] = dragAndKey(8);
+        QCOMPARE(closeDragged, placedSigma(closeScale));
+        QCOMPARE(closeKeyed, placedSigma(closeScale));
+        QVERIFY(closeDragged < fitDragged);
+    }
 };
 
 QTEST_MAIN(ZoomTest)

@@ -6,6 +6,7 @@
 #include "session/SafeFile.h"
 #include "session/Exports.h"
 #include "session/FileLock.h"
+#include "session/Process.h"
 #include "session/Recovery.h"
 #include "session/Session.h"
 
@@ -197,6 +198,27 @@ TEST(SafeFile, ALinkSomeoneElseMadeIsNeverFollowed) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->english.contains("belongs to another user"));
     EXPECT_EQ(contents(dir.filePath("precious")), "root's own");
+}
+
+// Every file the program makes by any path (a PDF, a picture Qt saves, a library's own file), not
+// only the safe writer's: the process's umask keeps group and others out, whatever it was.
+TEST(SafeFile, TheProcessKeepsGroupAndOthersOutOfEveryFileItMakes) {
+    QTemporaryDir dir;
+    for (const mode_t loose : {mode_t(0), mode_t(022), mode_t(002)}) {
+        const mode_t saved = umask(loose);
+        protectUsersFiles();
+        const QString name = dir.filePath(QString("plain-%1.txt").arg(loose));
+        {
+            QFile plain(name);
+            ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+            plain.write("x");
+        }
+        const mode_t now = umask(saved);
+        EXPECT_EQ(now, mode_t(loose | 077)) << loose;
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(name).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << loose;
+    }
 }
 
 TEST(SafeFile, FoldersAreTheOwnersAloneWhateverTheUmask) {
