@@ -153,6 +153,63 @@ private slots:
                                  5000);
     }
 
+    void aPhotoTurnedWhilePlacementRunsMovesNothing() {
+        if (!portraitInstalled())
+            QSKIP("the face model or the test portrait is not installed");
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
+        const FrontLandmarks before = window->frontLandmarks();
+        QSignalSpy finished(window.get(), &TTipuNustatymas::automaticPlacementFinished);
+        child<QPushButton>("Button14")->click();
+        // Turned by the user before the run ends: the points found are for the photo as it was.
+        window->document()->turnPhoto(FaceView::Front, 10, "turn");
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.last().at(1).toInt(), outcome(AutoPlacement::Outcome::Cancelled));
+        QCOMPARE(window->frontLandmarks(), before);
+        QCOMPARE(child<QStatusBar>("StatusBar1")->currentMessage(),
+                 QString("Фото изменилось во время расстановки — точки не перемещены"));
+    }
+
+    void theCheckVisitsAPointMarkedToCheck() {
+        if (!portraitInstalled())
+            QSKIP("the face model or the test portrait is not installed");
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
+        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::Placed));
+        QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QCOMPARE(placeAndWait(2), outcome(AutoPlacement::Outcome::Placed));
+        CertaintyView* certainty = window->certaintyView();
+        QSignalSpy assessed(certainty, &CertaintyView::assessed);
+        window->Button2Click();
+        waitForRunEnd();
+        QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000);
+        if (certainty->latest()->isSure(SureFrom))
+            QSKIP("automatic placement was sure enough here: nothing to check");
+        // The most decisive point, marked «проверить» as placement marks what it doubts.
+        const DecisivePoint first = certainty->latest()->decisiveBelow(SureFrom).front();
+        const FaceView view = first.front ? FaceView::Front : FaceView::Side;
+        window->document()->setState(view, first.index, MarkerState::ToCheck, "mark");
+        assessed.clear();
+        window->Button2Click();
+        waitForRunEnd();
+        QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000);
+        child<QAction>("CheckAction")->trigger();
+        GuidedCheck* check = certainty->check();
+        // Walked through by Enter: the point to check is asked about.
+        bool asked = false;
+        for (int step = 0; step < 40 && check->isActive() && !asked; ++step) {
+            QTRY_VERIFY_WITH_TIMEOUT(check->current().has_value() || !check->isActive(), 20000);
+            if (!check->isActive())
+                break;
+            asked = *check->current() == std::make_pair(view, first.index);
+            QTest::qWait(800);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                        : window.get(),
+                            Qt::Key_Return);
+            QTest::qWait(100);
+        }
+        QVERIFY(asked);
+    }
+
     void theScalesIrisMarkersStartOnTheIrisesPlacementFound() {
         if (!portraitInstalled() || !QFileInfo::exists(irisModelFile()))
             QSKIP("the face or iris model or the test portrait is not installed");
