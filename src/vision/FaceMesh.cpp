@@ -135,12 +135,12 @@ std::vector<FaceBox> FaceMesh::detect(const cv::Mat& rgb) {
     std::vector<FaceBox> found;
     // Searched first as the photo stands, on a copy of about 400 pixels. Where that finds no
     // clear face, by the detector where it is installed; then again on a copy padded by a
-    // quarter of its size on every side (the edge's mean grey), so that a face cropped close to the photo's edges has the margin the cascade
-    // needs, and turned, since the cascade finds faces only within about 20 degrees of upright;
-    // that look is for faces that fill a good part of the photo, from a larger window in
-    // coarser steps, which is most of its cost. Last, a larger copy for a face smaller than
-    // the first looks can see, turned less finely (the cascade's own reach covers between), and
-    // a larger one still, upright, for a face small in a large photo.
+    // quarter of its size on every side (the edge's mean grey), so that a face cropped close to the
+    // photo's edges has the margin the cascade needs, and turned, since the cascade finds faces
+    // only within about 20 degrees of upright; that look is for faces that fill a good part of the
+    // photo, from a larger window in coarser steps, which is most of its cost. Last, a larger copy
+    // for a face smaller than the first looks can see, turned less finely (the cascade's own reach
+    // covers between), and a larger one still, upright, for a face small in a large photo.
     struct Search {
         double side;
         int padShare; // the copy padded by 1 / padShare of its size; 0, not padded

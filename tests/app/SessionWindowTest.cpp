@@ -1,10 +1,10 @@
 // Sessions in the window: saving and opening everything a user made, the questions about unsaved
 // work, recovery after a crash, exports, the report and the grid's copy.
 
+#include "CertaintyView.h"
 #include "ResultGrid.h"
 #include "SessionFiles.h"
 #include "TrackBar.h"
-#include "CertaintyView.h"
 #include "WindowHarness.h"
 #include "document/Autosave.h"
 #include "report/WindowLayout.h"

@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          // S3 also bounds the forehead's slope (tKP), clear of it but for a
                          // draw now and then that puts S3 three sigmas off.
-                         {std::pair{0.5, 0.03}, std::pair{1.0, 0.005}, Sure, Sure, Sure, Sure,
-                          Sure, Sure},
+                         {std::pair{0.5, 0.03}, std::pair{1.0, 0.005}, Sure, Sure, Sure, Sure, Sure,
+                          Sure},
                          0.5,
                          CertaintyDraws}),
     [](const auto& info) {
@@ -319,13 +319,16 @@ TEST(Certainty, AgreesWithAPlainMonteCarloOverManyFaces) {
         // The score ranges hold the middle 90 % of the draws, not their whole spread: within
         // the plain draws' 2nd and 98th percentiles, and reaching their 10th and 90th.
         for (const ScoreRange& range : c.scores) {
-            const auto row = std::find_if(GenotypeTable.begin(), GenotypeTable.end(),
-                                          [&](const auto& g) { return g.genotype == range.genotype; });
+            const auto row =
+                std::find_if(GenotypeTable.begin(), GenotypeTable.end(),
+                             [&](const auto& g) { return g.genotype == range.genotype; });
             std::vector<double>& drawn = drawnScores[std::size_t(row - GenotypeTable.begin())];
             if (drawn.size() < Draws / 2)
                 continue;
             std::sort(drawn.begin(), drawn.end());
-            const auto at = [&drawn](double p) { return drawn[std::size_t(p * double(drawn.size() - 1))]; };
+            const auto at = [&drawn](double p) {
+                return drawn[std::size_t(p * double(drawn.size() - 1))];
+            };
             EXPECT_GE(range.low, at(0.02)) << "face " << n << ", " << range.genotype;
             EXPECT_LE(range.low, at(0.10)) << "face " << n << ", " << range.genotype;
             EXPECT_LE(range.high, at(0.98)) << "face " << n << ", " << range.genotype;
