@@ -24,15 +24,21 @@ protected:
     }
 };
 
-/** a × b where b is as large as a, or holds one value per channel (NCHW, as the network keeps
- *  pictures): a squeeze-and-excite block's scaling. */
-class ChannelProductLayer : public OwnLayer {
+/** A layer whose output is shaped as its first input. */
+class SameShapeLayer : public OwnLayer {
 public:
     using OwnLayer::OwnLayer;
     bool getMemoryShapes(const Shapes& inputs, int, Shapes& outputs, Shapes&) const override {
         outputs = {inputs.at(0)};
         return false;
     }
+};
+
+/** a × b where b is as large as a, or holds one value per channel (NCHW, as the network keeps
+ *  pictures): a squeeze-and-excite block's scaling. */
+class ChannelProductLayer : public SameShapeLayer {
+public:
+    using SameShapeLayer::SameShapeLayer;
     void forward(cv::InputArrayOfArrays in, cv::OutputArrayOfArrays out,
                  cv::OutputArrayOfArrays) override {
         const std::vector<cv::Mat> inputs = mats(in);
@@ -57,13 +63,9 @@ public:
 };
 
 /** a × a constant (its first blob): one value, one per channel, or one per element. */
-class ConstantProductLayer : public OwnLayer {
+class ConstantProductLayer : public SameShapeLayer {
 public:
-    using OwnLayer::OwnLayer;
-    bool getMemoryShapes(const Shapes& inputs, int, Shapes& outputs, Shapes&) const override {
-        outputs = {inputs.at(0)};
-        return false;
-    }
+    using SameShapeLayer::SameShapeLayer;
     void forward(cv::InputArrayOfArrays in, cv::OutputArrayOfArrays out,
                  cv::OutputArrayOfArrays) override {
         std::vector<cv::Mat> outputs = mats(out);
@@ -209,14 +211,10 @@ private:
 };
 
 /** Points (x, y, or x, y, z with z kept) moved by a matrix's first two rows. */
-class TransformLandmarksLayer : public OwnLayer {
+class TransformLandmarksLayer : public SameShapeLayer {
 public:
     explicit TransformLandmarksLayer(const cv::dnn::LayerParams& p)
-        : OwnLayer(p), dimensions(p.get<int>("dimensions")) {}
-    bool getMemoryShapes(const Shapes& inputs, int, Shapes& outputs, Shapes&) const override {
-        outputs = {inputs.at(0)};
-        return false;
-    }
+        : SameShapeLayer(p), dimensions(p.get<int>("dimensions")) {}
     void forward(cv::InputArrayOfArrays in, cv::OutputArrayOfArrays out,
                  cv::OutputArrayOfArrays) override {
         const std::vector<cv::Mat> inputs = mats(in);

@@ -42,6 +42,19 @@ class AutoPlaceWindowTest : public WindowHarness {
                QFileInfo::exists(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
     }
     static int outcome(AutoPlacement::Outcome o) { return int(o); }
+    /** Both photos placed automatically (the portrait on the front, the sample profile drawn
+     *  on the side) and determined, the certainty assessed. */
+    void placeBothAndDetermine() {
+        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
+        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::Placed));
+        QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
+        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
+        QCOMPARE(placeAndWait(2), outcome(AutoPlacement::Outcome::Placed));
+        QSignalSpy assessed(window->certaintyView(), &CertaintyView::assessed);
+        window->Button2Click();
+        waitForRunEnd();
+        QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000); // maybe come already
+    }
 
 private slots:
     void init() { setUpWindow(); }
@@ -115,16 +128,10 @@ private slots:
     void aLanguageChangedDuringTheCheckChangesItsWordsAndEnterStillConfirms() {
         if (!portraitInstalled())
             QSKIP("the face model or the test portrait is not installed");
-        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
-        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::Placed));
-        QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
-        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
-        QCOMPARE(placeAndWait(2), outcome(AutoPlacement::Outcome::Placed));
+        placeBothAndDetermine();
+        if (QTest::currentTestFailed())
+            return;
         CertaintyView* certainty = window->certaintyView();
-        QSignalSpy assessed(certainty, &CertaintyView::assessed);
-        window->Button2Click();
-        waitForRunEnd();
-        QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000);
         if (certainty->latest()->isSure(SureFrom))
             QSKIP("automatic placement was sure enough here: nothing to check");
         child<QAction>("CertaintyAction")->trigger();
@@ -172,23 +179,17 @@ private slots:
     void theCheckVisitsAPointMarkedToCheck() {
         if (!portraitInstalled())
             QSKIP("the face model or the test portrait is not installed");
-        QVERIFY(open("Image1", KALVORA_TEST_PHOTOS "/grace_hopper.jpg"));
-        QCOMPARE(placeAndWait(1), outcome(AutoPlacement::Outcome::Placed));
-        QVERIFY(open("Image4", writePhoto("side.png", sampleface::sidePicture(QSize(530, 642)))));
-        child<QTabWidget>("TabControl1")->setCurrentIndex(1);
-        QCOMPARE(placeAndWait(2), outcome(AutoPlacement::Outcome::Placed));
+        placeBothAndDetermine();
+        if (QTest::currentTestFailed())
+            return;
         CertaintyView* certainty = window->certaintyView();
-        QSignalSpy assessed(certainty, &CertaintyView::assessed);
-        window->Button2Click();
-        waitForRunEnd();
-        QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000);
         if (certainty->latest()->isSure(SureFrom))
             QSKIP("automatic placement was sure enough here: nothing to check");
         // The most decisive point, marked «проверить» as placement marks what it doubts.
         const DecisivePoint first = certainty->latest()->decisiveBelow(SureFrom).front();
         const FaceView view = first.front ? FaceView::Front : FaceView::Side;
         window->document()->setState(view, first.index, MarkerState::ToCheck, "mark");
-        assessed.clear();
+        QSignalSpy assessed(certainty, &CertaintyView::assessed);
         window->Button2Click();
         waitForRunEnd();
         QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000);
