@@ -265,6 +265,8 @@ std::optional<Session> readSessionArgument(const QString& file, QIODevice& err) 
             writeLine(err, QString("%1: %2").arg(quoted(file), fault->english));
             return std::nullopt;
         }
+        for (const SessionError& e : std::get<Session>(read).leftOut)
+            writeLine(err, QString("%1: %2").arg(quoted(file), e.english));
         return std::get<Session>(std::move(read));
     }
     Document document;

@@ -85,24 +85,14 @@ std::variant<FaceMesh, std::string> FaceMesh::load(const std::string& modelFile,
         return std::string("the face cascade is missing (") + cascadeFile +
                "; Debian package opencv-data)";
     // The optional models: without one, placement goes on as without it.
-    if (!irisModelFile.empty()) {
-        try {
-            auto built = loadNet(irisModelFile, "iris model");
-            if (auto* error = std::get_if<std::string>(&built))
-                mesh.optionalError = *error;
-            else
-                mesh.attention = std::move(std::get<TfliteNet>(built));
-        } catch (const std::exception& e) {
-            mesh.optionalError = std::string("the iris model cannot be run: ") + e.what();
-        }
-    }
-    if (!detectorFile.empty()) {
-        auto built = FaceDetector::load(detectorFile);
-        if (auto* error = std::get_if<std::string>(&built))
-            mesh.optionalError += (mesh.optionalError.empty() ? "" : "; ") + *error;
-        else
-            mesh.detector = std::move(std::get<FaceDetector>(built));
-    }
+    if (!irisModelFile.empty())
+        if (auto built = loadNet(irisModelFile, "iris model");
+            auto* net = std::get_if<TfliteNet>(&built))
+            mesh.attention = std::move(*net);
+    if (!detectorFile.empty())
+        if (auto built = FaceDetector::load(detectorFile);
+            auto* detector = std::get_if<FaceDetector>(&built))
+            mesh.detector = std::move(*detector);
     return mesh;
 }
 

@@ -60,9 +60,6 @@ public:
                                                     const std::string& cascadeFile,
                                                     const std::string& irisModelFile = {},
                                                     const std::string& detectorFile = {});
-    /** Why the attention mesh or the detector was not read; empty when they were, or none was
-     *  asked for. */
-    const std::string& optionalModelError() const { return optionalError; }
 
     /** The mesh of the largest, most central face in an RGB photo, whichever way it is turned
      *  in the picture (to 45 degrees), however close to the edges it is cropped; or none when
@@ -92,7 +89,6 @@ private:
     TfliteNet network;
     std::optional<TfliteNet> attention;
     std::optional<FaceDetector> detector;
-    std::string optionalError;
     cv::CascadeClassifier cascade;
 };
 

@@ -301,6 +301,8 @@ readTransformMatrixOptions(const std::vector<uint8_t>& bytes) {
 
 std::vector<float> transformMatrix(const TransformMatrixOptions& o, const float* points,
                                    int pointCount) {
+    if (pointCount <= 0 || o.outputWidth <= 0 || o.outputHeight <= 0)
+        return affine(1, 0, 0, 0, 1, 0);
     const auto at = [&](int i) {
         const int k = std::clamp(i, 0, pointCount - 1);
         return cv::Point2f(points[3 * k], points[3 * k + 1]);
