@@ -90,9 +90,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/kalvora/kalvora)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The face cascade is read from opencv-data's files; HEIC and the other formats' plugins and
-# Qt's own translations are worth having.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "opencv-data")
+# The face cascade is read from opencv-data's files, a study's index through Qt's SQLite plugin;
+# HEIC and the other formats' plugins and Qt's own translations are worth having.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "opencv-data, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

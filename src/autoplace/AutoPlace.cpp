@@ -439,6 +439,16 @@ QSize placementPixels(PlacedView view) {
     return view == PlacedView::Front ? FrontPixels : SidePixels;
 }
 
+AutoPlacement autoPlaceFacingSample(const QImage& picture, FrameGeometry& frame, PlacedView view,
+                                    const std::atomic_bool* cancelled) {
+    AutoPlacement placed = autoPlace(picture, frame, view, cancelled);
+    if (placed.outcome == Outcome::FacesOtherWay) {
+        frame.mirrored = !frame.mirrored;
+        placed = autoPlace(picture, frame, view, cancelled);
+    }
+    return placed;
+}
+
 AutoPlacement autoPlaceFile(const QString& fileName, FrameGeometry frame, PlacedView view,
                             const std::atomic_bool* cancelled) {
     const LoadedPhoto photo = loadPhoto(fileName, placementPixels(view));

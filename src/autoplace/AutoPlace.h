@@ -62,6 +62,11 @@ QString personModelFile();
 AutoPlacement autoPlace(const QImage& picture, const FrameGeometry& frame, PlacedView view,
                         const std::atomic_bool* cancelled = nullptr);
 
+/** The same, but a profile that looks the other way than the sample's is placed on the photo
+ *  mirrored, as «Поворот» would show it; `frame` says whether it was. */
+AutoPlacement autoPlaceFacingSample(const QImage& picture, FrameGeometry& frame, PlacedView view,
+                                    const std::atomic_bool* cancelled = nullptr);
+
 /** How uncertain automatically placed points are, in units (a standard deviation on each axis),
  *  from what was measured and from what this photo shows: the median error of each point's group
  *  (front: % of the distance between the eye centres, on the test portraits; side: % of the head

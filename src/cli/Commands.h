@@ -14,5 +14,6 @@ int sample(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& er
 int exportSession(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 int place(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
+int study(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 
 } // namespace kalvora::cli

@@ -19,7 +19,7 @@ struct Command {
 
 // The manual page is generated from this text (help2man): the headings end in a colon, options
 // stand at two spaces with their text below or beside them.
-constexpr std::array<Command, 5> Commands{{
+constexpr std::array<Command, 6> Commands{{
     {"measure", "[FILE|-] [--locale NAME] [--sigma UNITS]",
      "Measures a landmark document or a session (from FILE, or standard input when it is\n"
      "\"-\" or left out) and prints one JSON object: every value label's text, the eight feature\n"
@@ -62,6 +62,15 @@ constexpr std::array<Command, 5> Commands{{
      "  --view front     the face from the front: the 28 front landmarks\n"
      "  --view side      the head in profile: the 17 side landmarks\n",
      place},
+    {"study", "DIR [--place]",
+     "Lists a study folder's subjects, one JSON object a line: every session, and every pair of\n"
+     "photos named NAME_front / NAME_side or NAME-1 / NAME-2 not yet in one, with its state,\n"
+     "points, winner and how sure it is, and the error if any. What was read is kept in an index\n"
+     "in the user's cache folder, so that the folder lists again at once; it is only a cache.\n"
+     "  --place          first place every pair without a session, two photos at a time, and\n"
+     "                   write each session beside its photos (NAME.kalvora); one JSON line per\n"
+     "                   pair as it ends, or a progress line on a terminal\n",
+     study},
 }};
 
 constexpr const char* Introduction =
@@ -76,7 +85,8 @@ constexpr const char* Closing =
     "  3   no ranking could be made (a head length is zero; the JSON is still printed; for a\n"
     "      batch, for every input read), or no face or head was found on the photo, or it shows\n"
     "      the other view\n"
-    "  4   a batch in which some inputs failed\n"
+    "  4   a batch in which some inputs failed, or a study some of whose pairs could not be\n"
+    "      placed\n"
     "  129, 130, 143\n"
     "      ended by SIGHUP, SIGINT or SIGTERM; no temporary file is left behind\n"
     "\n"

@@ -35,11 +35,7 @@ int place(const QStringList& args, QIODevice&, QIODevice& out, QIODevice& err) {
         return BadInput;
     }
     FrameGeometry frame{{8, 8, 257, 321}, photo.pictureSize};
-    AutoPlacement placed = autoPlace(photo.image, frame, view);
-    if (placed.outcome == AutoPlacement::Outcome::FacesOtherWay) {
-        frame.mirrored = true;
-        placed = autoPlace(photo.image, frame, view);
-    }
+    const AutoPlacement placed = autoPlaceFacingSample(photo.image, frame, view);
     using Outcome = AutoPlacement::Outcome;
     switch (placed.outcome) {
     case Outcome::Placed:

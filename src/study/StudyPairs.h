@@ -25,6 +25,10 @@ struct StudyListing {
     QStringList unpaired;
 };
 
+/** Whether `a` comes before `b` as a person sorts names: runs of digits by their number
+ *  (anna2 before anna10), the rest by letter, case aside. */
+bool naturallyBefore(const QString& a, const QString& b);
+
 /** Sorts file names (of one folder) into a study's subjects; `isPhoto` tells a photo by its
  *  name (the types the program opens). */
 StudyListing pairStudyFiles(const QStringList& fileNames, bool (*isPhoto)(const QString& fileName));

@@ -27,8 +27,8 @@ Said viewOf(const QString& fileName) {
     return {true, word == "front" || word == "1", m.captured(1)};
 }
 
-/** Whether `a` comes before `b` as a person sorts names: runs of digits by their number
- *  (anna2 before anna10), the rest by letter, case aside. */
+} // namespace
+
 bool naturallyBefore(const QString& a, const QString& b) {
     qsizetype i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
@@ -60,8 +60,6 @@ bool naturallyBefore(const QString& a, const QString& b) {
     }
     return a.size() - i < b.size() - j;
 }
-
-} // namespace
 
 StudyListing pairStudyFiles(const QStringList& fileNames, bool (*isPhoto)(const QString&)) {
     QMap<QString, StudySubject> byName; // keyed by the name folded, for the pairing

@@ -1,5 +1,5 @@
 // A study folder's files sorted into subjects by their names.
-#include "document/StudyPairs.h"
+#include "study/StudyPairs.h"
 
 #include <gtest/gtest.h>
 

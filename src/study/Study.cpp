@@ -1,0 +1,105 @@
+#include "Study.h"
+
+#include "StudyIndex.h"
+#include "StudyPairs.h"
+#include "photo/PhotoLoader.h"
+
+#include <QDir>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
+
+namespace kalvora {
+
+bool isPhotoName(const QString& fileName) {
+    static const QStringList suffixes = [] {
+        QStringList s;
+        for (const QString& pattern : photoPatterns())
+            s << pattern.mid(1); // "*.jpg" → ".jpg"
+        return s;
+    }();
+    for (const QString& suffix : suffixes)
+        if (fileName.endsWith(suffix, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString sessionFileFor(const QString& folder, const QString& name) {
+    return QDir(folder).absoluteFilePath(name + "." + SessionSuffix);
+}
+
+namespace {
+
+StudyRow readRow(const QString& sessionFile) {
+    std::variant<Session, SessionError> read = readSessionFile(sessionFile);
+    if (const auto* error = std::get_if<SessionError>(&read))
+        return unreadableSession(sessionFile, *error);
+    return summariseSession(std::get<Session>(read), sessionFile);
+}
+
+} // namespace
+
+Study readStudy(const QString& folder, const QString& indexFile,
+                const std::atomic_bool* cancelled) {
+    Study study;
+    const QDir dir(folder);
+    study.folder = dir.absolutePath();
+    const StudyListing listing =
+        pairStudyFiles(dir.entryList(QDir::Files | QDir::Readable, QDir::Name), isPhotoName);
+
+    StudyIndex index(indexFile);
+    study.rows.resize(listing.subjects.size());
+    std::vector<std::size_t> unread;
+    QSet<QString> sessions;
+    for (std::size_t i = 0; i < listing.subjects.size(); ++i) {
+        const StudySubject& s = listing.subjects[i];
+        if (s.session.isEmpty()) {
+            study.rows[i] =
+                photoPairRow(s.name, dir.absoluteFilePath(s.front), dir.absoluteFilePath(s.side));
+            continue;
+        }
+        const QFileInfo file(dir.absoluteFilePath(s.session));
+        sessions.insert(file.absoluteFilePath());
+        if (std::optional<StudyRow> kept = index.find(file)) {
+            study.rows[i] = std::move(*kept);
+            ++study.fromIndex;
+        } else {
+            study.rows[i].session = file.absoluteFilePath();
+            unread.push_back(i);
+        }
+    }
+    // The sessions the index does not know, read on every core; each is kept as it is read.
+    std::vector<StudyRow> read = QtConcurrent::blockingMapped<std::vector<StudyRow>>(
+        unread, [&study, cancelled](std::size_t i) {
+            if (cancelled && cancelled->load())
+                return StudyRow{};
+            return readRow(study.rows[i].session);
+        });
+    index.beginBatch();
+    for (std::size_t k = 0; k < unread.size(); ++k) {
+        if (read[k].session.isEmpty())
+            continue; // cancelled: listed by its name alone
+        const QFileInfo file(study.rows[unread[k]].session);
+        index.store(file, read[k]);
+        study.rows[unread[k]] = std::move(read[k]);
+        ++study.read;
+    }
+    for (std::size_t k = 0; k < unread.size(); ++k) {
+        StudyRow& row = study.rows[unread[k]];
+        if (row.name.isEmpty())
+            row.name = QFileInfo(row.session).completeBaseName();
+    }
+    if (!(cancelled && cancelled->load()))
+        index.forgetOthers(study.folder, sessions);
+    index.endBatch();
+
+    // The photos a session names are its subject's, whatever their names.
+    QSet<QString> named;
+    for (const StudyRow& row : study.rows)
+        named << row.front << row.side;
+    for (const QString& photo : listing.unpaired)
+        if (!named.contains(dir.absoluteFilePath(photo)))
+            study.unpaired << dir.absoluteFilePath(photo);
+    return study;
+}
+
+} // namespace kalvora
