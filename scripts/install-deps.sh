@@ -7,7 +7,7 @@ packages=(
     cmake make g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev
     # The study window: its summary charts, and its index (SQLite through Qt SQL).
-    qt6-charts-dev libqt6sql6-sqlite
+    qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core fonts-liberation
     libjpeg-turbo-progs

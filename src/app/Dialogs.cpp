@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "PairingDialog.h"
+
 #include "PhotoLoader.h"
 #include "SubjectDialog.h"
 
@@ -123,6 +125,10 @@ Dialogs standardDialogs() {
         [](const QString& recoveryFile) {
             return QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                            {"--recover", recoveryFile});
+        },
+        pairPhotosDialog,
+        [](QWidget* parent, const QString& caption, const QString& start) {
+            return QFileDialog::getExistingDirectory(parent, caption, start);
         },
     };
 }

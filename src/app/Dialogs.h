@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QPainter;
 class QRectF;
@@ -37,6 +39,14 @@ struct Dialogs {
         chooseSome;
     /** Starts another window of the program that restores the work left in `recoveryFile`. */
     std::function<bool(const QString& recoveryFile)> restoreInNewWindow;
+    /** Pairs photos: for each pair the user makes, its front photo and its side photo; none
+     *  when cancelled. */
+    std::function<std::vector<std::pair<QString, QString>>(QWidget* parent,
+                                                           const QStringList& photos)>
+        pairPhotos;
+    /** A folder to open, or an empty text. */
+    std::function<QString(QWidget* parent, const QString& caption, const QString& start)>
+        chooseFolder;
 };
 
 /** The program's own dialogs: Qt's message boxes, file dialogs and print dialog. */

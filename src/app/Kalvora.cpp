@@ -2,6 +2,7 @@
 #include "Kalvorum.h"
 #include "Language.h"
 #include "SessionFiles.h"
+#include "StudyControl.h"
 #include "session/Process.h"
 #include "session/SafeFile.h"
 
@@ -22,6 +23,8 @@ void describe(QCommandLineParser& parser) {
     parser.addPositionalArgument("front", "The front photo, or a session (.kalvora), to open.",
                                  "[FRONT|SESSION");
     parser.addPositionalArgument("side", "The profile photo to open.", "[SIDE]]");
+    parser.addOption(QCommandLineOption(
+        "study", "Show the study window on the folder DIR: one row per subject.", "DIR"));
     // A window started by another to restore one of several works left after crashes.
     QCommandLineOption recover("recover", "Restore the work left in FILE.", "FILE");
     recover.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -75,5 +78,7 @@ int main(int argc, char* argv[]) {
     else
         TipuNustatymas.sessionFiles()->offerRecovery();
     TipuNustatymas.openPhotos(parser.positionalArguments());
+    if (parser.isSet("study"))
+        TipuNustatymas.studyControl()->openStudy(parser.value("study"));
     return app.exec();
 }

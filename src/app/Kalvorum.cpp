@@ -14,6 +14,7 @@
 #include "SelectionPoint.h"
 #include "SessionFiles.h"
 #include "StepNames.h"
+#include "StudyControl.h"
 #include "TrackBar.h"
 #include "UndoActions.h"
 #include "WindowMenu.h"
@@ -105,6 +106,8 @@ void TTipuNustatymas::createParts() {
     photos = new PhotoOpener(this, doc, &dialogs, &workPool,
                              {photoFrame(FaceView::Front), photoFrame(FaceView::Side)});
     files = new SessionFiles(this, doc, keeper, &dialogs);
+    studies =
+        new StudyControl(this, files, &dialogs, [this](const QStringList& f) { openPhotos(f); });
     placement = new PlacementControl(this, doc, &dialogs, &workPool, StatusBar1, status,
                                      area->TabControl1, tabs);
     placement->setMirror([this] { Button5Click(); });
@@ -130,6 +133,7 @@ void TTipuNustatymas::createActions() {
     menu->addKeys("LargeViewAction", {QKeySequence(Qt::Key_F11)}, [this] { toggleLargeView(); });
     // The file actions first, then how sure the result is, «О программе» last.
     files->addActions(menu->menu(), menu->aboutAction());
+    studies->addActions(menu->menu(), menu->aboutAction());
     certainty->addActions(menu->menu(), menu->aboutAction(), StatusBar1,
                           [this] { Button2Click(); });
     scales->addAction(menu->menu(), menu->aboutAction());

@@ -25,6 +25,7 @@ class PlacementControl;
 class ScaleControl;
 class SelectionPoint;
 class SessionFiles;
+class StudyControl;
 class TApie;
 class UndoActions;
 class WindowMenu;
@@ -47,6 +48,8 @@ public:
     /** The work the window shows. */
     Document* document() const { return doc; }
     SessionFiles* sessionFiles() const { return files; }
+    /** The study window and the walk through a study's subjects. */
+    StudyControl* studyControl() const { return studies; }
     CertaintyView* certaintyView() const { return certainty; }
     Autosave* autosave() const { return keeper; }
 
@@ -140,6 +143,7 @@ private:
     Determination* run;
     Autosave* keeper;
     SessionFiles* files = nullptr;
+    StudyControl* studies = nullptr;
     PhotoOpener* photos = nullptr;
     PlacementControl* placement = nullptr;
     WindowStatus* status = nullptr;

@@ -11,6 +11,7 @@
 #include "ResultGrid.h"
 #include "ScaleControl.h"
 #include "SessionFiles.h"
+#include "StudyControl.h"
 #include "UndoActions.h"
 #include "WindowMenu.h"
 #include "WindowStatus.h"
@@ -70,6 +71,7 @@ void TTipuNustatymas::retranslateUi() {
         page->retranslate();
     menu->retranslate();
     files->retranslate();
+    studies->retranslate();
     undoing->retranslate();
     certainty->retranslate();
     scales->retranslate();
@@ -107,7 +109,8 @@ void TTipuNustatymas::openDropped(PhotoFrame* frame, const QString& fileName) {
 }
 
 void TTipuNustatymas::dragEnterEvent(QDragEnterEvent* event) {
-    if (SessionFiles::isSessionDrop(event->mimeData()))
+    if (SessionFiles::isSessionDrop(event->mimeData()) ||
+        StudyControl::isFolderDrop(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -115,7 +118,11 @@ void TTipuNustatymas::dragEnterEvent(QDragEnterEvent* event) {
 
 void TTipuNustatymas::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
-    openDropped(photoFrame(FaceView::Front), event->mimeData()->urls().front().toLocalFile());
+    const QString dropped = event->mimeData()->urls().front().toLocalFile();
+    if (StudyControl::isFolderDrop(event->mimeData()))
+        studies->openStudy(dropped); // a folder of subjects: its study
+    else
+        openDropped(photoFrame(FaceView::Front), dropped);
 }
 
 } // namespace kalvora

@@ -168,9 +168,10 @@ bool SessionFiles::save() {
 bool SessionFiles::saveAs() {
     const QString name = document->subject().name;
     const QString suggestion =
-        document->fileName().isEmpty()
-            ? QDir::home().filePath((name.isEmpty() ? tr("сеанс") : name) + ".kalvora")
-            : document->fileName();
+        !document->fileName().isEmpty() ? document->fileName()
+        : !suggestedFile.isEmpty()
+            ? suggestedFile
+            : QDir::home().filePath((name.isEmpty() ? tr("сеанс") : name) + ".kalvora");
     const QString file = withSuffix(
         dialogs->chooseFile(window, tr("Сохранить сеанс"), tr(SessionFilter), true, suggestion),
         "kalvora");
@@ -268,6 +269,7 @@ bool SessionFiles::open(const QString& fileName) {
     }
     if (!ownLock)
         sessionLock = std::move(lock);
+    suggestedFile.clear();
     if (!document->leftOut().empty()) {
         QStringList reasons;
         for (const SessionError& e : document->leftOut())
@@ -288,10 +290,14 @@ bool SessionFiles::open(const QString& fileName) {
 }
 
 void SessionFiles::newDocument() {
-    if (!maybeSave())
-        return;
+    if (maybeSave())
+        startNew();
+}
+
+void SessionFiles::startNew(const QString& suggested) {
     document->load(Session::blank(), {});
     sessionLock.reset();
+    suggestedFile = suggested;
 }
 
 void SessionFiles::chooseAndOpen() {

@@ -40,6 +40,9 @@ public:
     bool save();
     bool saveAs();
     void newDocument();
+    /** New work on the sample faces, without asking (the caller asked): its first save offers
+     *  `suggestedFile`, where there is one. */
+    void startNew(const QString& suggestedFile = {});
     void chooseAndOpen();
     /** Asks whether to save unsaved changes; false when the user cancelled. */
     bool maybeSave();
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<FileLock> sessionLock; ///< beside the open session file, while it is open
     QMenu* recentMenu = nullptr;
     QMenu* exportMenu = nullptr;
+    QString suggestedFile; ///< where new work's first save is offered; empty: the home folder
 };
 
 } // namespace kalvora

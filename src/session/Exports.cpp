@@ -170,13 +170,10 @@ std::optional<SessionError> exportSession(const Session& session, const QString&
             return clash;
     switch (format) {
     case ExportFormat::Measurements: {
-        const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
-        const Certainty sure = certaintyOf(session);
         const QString source =
             sessionFile.isEmpty() ? QString() : QFileInfo(sessionFile).fileName();
         return appendMeasurementsCsv(target, [&](TableColumns columns) {
-            return measurementsCsvRow(session.subject, source, &e, &sure, {}, columns,
-                                      scalesOf(session));
+            return sessionMeasurementsRow(session, source, columns);
         });
     }
     case ExportFormat::Landmarks:
@@ -192,6 +189,13 @@ std::optional<SessionError> exportSession(const Session& session, const QString&
         return report(session, target);
     }
     return std::nullopt;
+}
+
+QByteArray sessionMeasurementsRow(const Session& session, const QString& source,
+                                  TableColumns columns) {
+    const Evaluation e = evaluate(session.frontLandmarks(), session.sideLandmarks(), ".");
+    const Certainty sure = certaintyOf(session);
+    return measurementsCsvRow(session.subject, source, &e, &sure, {}, columns, scalesOf(session));
 }
 
 SessionError otherTable(const QString& fileName) {

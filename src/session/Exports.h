@@ -42,6 +42,10 @@ QByteArray measurementsCsvRow(const Subject& subject, const QString& source,
                               const QString& error = {}, TableColumns columns = {},
                               const Scales& scales = {});
 
+/** A session's row: its measurements as they stand now, and how sure they are. */
+QByteArray sessionMeasurementsRow(const Session& session, const QString& source,
+                                  TableColumns columns);
+
 /** Starts the copy of the measurements table `table` (the file `fileName` leads to) that rows
  *  are added to, in `out` (see startAppending): the columns the table has, or why it is
  *  refused. Without `out`, only its header is read. */

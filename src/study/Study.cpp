@@ -4,6 +4,7 @@
 #include "StudyPairs.h"
 #include "photo/PhotoLoader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
@@ -25,6 +26,27 @@ bool isPhotoName(const QString& fileName) {
 
 QString sessionFileFor(const QString& folder, const QString& name) {
     return QDir(folder).absoluteFilePath(name + "." + SessionSuffix);
+}
+
+std::optional<SessionError> writePairedSession(const QString& front, const QString& side,
+                                               const QString& folder, const QString& name) {
+    const QString file = sessionFileFor(folder, name);
+    if (QFileInfo::exists(file))
+        return SessionError{
+            QString("%1 exists already").arg(quoted(file)),
+            QCoreApplication::translate("kalvora::study", "файл «%1» уже есть").arg(file)};
+    Session session = Session::blank();
+    for (const auto& [photo, view] : {std::pair{front, &session.front}, {side, &session.side}}) {
+        const LoadedPhoto loaded = loadPhoto(photo, QSize(64, 64));
+        if (loaded.image.isNull())
+            return SessionError{QString("%1: the photo cannot be opened").arg(quoted(photo)),
+                                photoWarning(photo, loaded.error)};
+        view->photo =
+            PhotoRecord{QFileInfo(photo).absoluteFilePath(), fileSha256(photo), loaded.pictureSize};
+    }
+    session.subject.id = name;
+    session.subject.created = session.subject.modified = QDateTime::currentDateTimeUtc();
+    return writeSessionFile(session, file);
 }
 
 namespace {

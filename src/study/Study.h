@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 namespace kalvora {
@@ -32,5 +33,11 @@ Study readStudy(const QString& folder, const QString& indexFile,
 
 /** The session file a pair's placement writes: NAME.kalvora beside its photos. */
 QString sessionFileFor(const QString& folder, const QString& name);
+
+/** Keeps a pair of photos the user paired as a subject of its own: a session NAME.kalvora in
+ *  `folder` with the two photos and every marker on the sample faces. Never over an existing
+ *  file; the reason when it cannot be written. */
+std::optional<SessionError> writePairedSession(const QString& front, const QString& side,
+                                               const QString& folder, const QString& name);
 
 } // namespace kalvora

@@ -90,16 +90,25 @@ bool StudyIndex::open(const QString& file) {
 std::optional<StudyRow> StudyIndex::find(const QFileInfo& session) const {
     if (connection.isEmpty())
         return std::nullopt;
-    QSqlQuery q(QSqlDatabase::database(connection, false));
-    q.prepare("SELECT size, modified, changed, row FROM sessions WHERE path = ?");
-    q.addBindValue(session.absoluteFilePath());
-    if (!q.exec() || !q.next())
+    // A folder's entries are read at once: one query, not one a session.
+    if (session.absolutePath() != keptFolder) {
+        keptFolder = session.absolutePath();
+        kept.clear();
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        q.setForwardOnly(true);
+        q.prepare("SELECT path, size, modified, changed, row FROM sessions WHERE folder = ?");
+        q.addBindValue(keptFolder);
+        if (q.exec())
+            while (q.next())
+                kept.insert(q.value(0).toString(),
+                            {q.value(1).toLongLong(), q.value(2).toLongLong(),
+                             q.value(3).toLongLong(), q.value(4).toByteArray()});
+    }
+    const auto entry = kept.constFind(session.absoluteFilePath());
+    if (entry == kept.cend() || entry->size != session.size() ||
+        entry->modified != modified(session) || entry->changed != changed(session))
         return std::nullopt;
-    if (q.value(0).toLongLong() != session.size() || q.value(1).toLongLong() != modified(session) ||
-        q.value(2).toLongLong() != changed(session))
-        return std::nullopt;
-    const QJsonDocument json = QJsonDocument::fromJson(q.value(3).toByteArray());
-    std::optional<StudyRow> row = studyRowFromJson(json.object());
+    std::optional<StudyRow> row = studyRowFromJson(QJsonDocument::fromJson(entry->row).object());
     if (row && row->session != session.absoluteFilePath())
         return std::nullopt;
     return row;
@@ -108,6 +117,7 @@ std::optional<StudyRow> StudyIndex::find(const QFileInfo& session) const {
 void StudyIndex::store(const QFileInfo& session, const StudyRow& row) {
     if (connection.isEmpty())
         return;
+    kept.remove(session.absoluteFilePath());
     QSqlQuery q(QSqlDatabase::database(connection, false));
     q.prepare("INSERT OR REPLACE INTO sessions (path, folder, size, modified, changed, row) "
               "VALUES (?, ?, ?, ?, ?, ?)");

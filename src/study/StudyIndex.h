@@ -3,6 +3,7 @@
 #include "StudyRow.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -41,6 +42,12 @@ public:
 private:
     bool open(const QString& file);
     QString connection; ///< the Qt SQL connection's name; empty when closed
+    struct Kept {
+        qint64 size, modified, changed;
+        QByteArray row;
+    };
+    mutable QString keptFolder; ///< the folder whose entries `kept` holds
+    mutable QHash<QString, Kept> kept;
 };
 
 } // namespace kalvora

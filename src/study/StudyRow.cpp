@@ -76,9 +76,11 @@ StudyRow summariseSession(const Session& session, const QString& sessionFile) {
         row.winner = text(certainty.winner);
         row.winnerShare = certainty.winnerShare;
     }
-    for (const GradeCertainty& g : certainty.grades)
+    for (const GradeCertainty& g : certainty.grades) {
         if (g.measured && g.share < UncertainBelow)
             row.uncertainGrades << text(g.name);
+        row.categories << (g.measured ? g.shown : -1);
+    }
     row.sure = isSureResult(certainty);
     return row;
 }
@@ -125,6 +127,8 @@ QJsonObject studyRowToJson(const StudyRow& r) {
             {"winner", r.winner},
             {"share", r.winnerShare ? QJsonValue(*r.winnerShare) : QJsonValue()},
             {"uncertain", QJsonArray::fromStringList(r.uncertainGrades)},
+            {"categories",
+             QJsonArray::fromVariantList(QVariantList(r.categories.begin(), r.categories.end()))},
             {"sure", r.sure},
             {"scale", r.hasScale},
             {"state", int(r.state)},
@@ -152,6 +156,8 @@ std::optional<StudyRow> studyRowFromJson(const QJsonObject& j) {
         r.winnerShare = j.value("share").toDouble();
     for (const QJsonValue& g : j.value("uncertain").toArray())
         r.uncertainGrades << g.toString();
+    for (const QJsonValue& c : j.value("categories").toArray())
+        r.categories << c.toInt(-1);
     r.sure = j.value("sure").toBool();
     r.hasScale = j.value("scale").toBool();
     r.state = StudyState(std::clamp(j.value("state").toInt(), 0, int(StudyState::Failed)));

@@ -44,8 +44,11 @@ struct StudyRow {
     QString winner;                    ///< the winner's display text; empty without a ranking
     std::optional<double> winnerShare; ///< of the certainty's draws, those it wins
     QStringList uncertainGrades;       ///< grades less than UncertainBelow sure, GradeTable order
-    bool sure = false;                 ///< the winner and every measured grade SureFrom sure
-    bool hasScale = false;             ///< either view has a scale that gives millimetres
+    /** Each grade's category code (GradeTable order; -1 unmade); empty while nothing of the
+     *  face is measured. */
+    QList<int> categories;
+    bool sure = false;     ///< the winner and every measured grade SureFrom sure
+    bool hasScale = false; ///< either view has a scale that gives millimetres
     StudyState state = StudyState::NoSession;
     StudyResult result = StudyResult::None;
     QString error;        ///< why the row has no result, in the window's language

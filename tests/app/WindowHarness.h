@@ -68,6 +68,9 @@ protected:
     std::optional<QList<int>> ticked;
     QStringList restoredElsewhere;
     QString fileToChoose;
+    QString folderToChoose;
+    QStringList toPair; ///< the photos the pairing dialog was shown
+    std::vector<std::pair<QString, QString>> pairsToMake;
     Subject subjectToEnter;
     QImage printed;
 
@@ -193,6 +196,11 @@ protected:
                 restoredElsewhere << recoveryFile;
                 return true;
             },
+            [this](QWidget*, const QStringList& photos) {
+                toPair = photos;
+                return pairsToMake;
+            },
+            [this](QWidget*, const QString&, const QString&) { return folderToChoose; },
         };
     }
 
@@ -201,6 +209,7 @@ protected:
         // files of test programs running side by side never meet.
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath("cache")));
         questions.clear();
         warnings.clear();
         asked.clear();
