@@ -1,9 +1,12 @@
 // Automatic placement: the models' loads, one mesh pass, a 12 MP portrait to its 28 front
 // landmarks and a 12 MP profile to its 17 side landmarks, from the file as the window does it
-// (decode, the model's load, face box or silhouette, mapping into the frame), on one core.
+// (decode, the model's load, face box or silhouette, mapping into the frame), on one core; and a
+// study: a folder of sessions listed first and again, a folder of pairs placed on two cores.
 
 #include "AutoPlace.h"
 #include "SampleFace.h"
+#include "study/Study.h"
+#include "study/StudyPlacement.h"
 #include "vision/FaceMesh.h"
 #include "vision/Person.h"
 
@@ -17,6 +20,8 @@
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
+
+#include <unistd.h>
 
 using namespace kalvora;
 
@@ -191,6 +196,144 @@ void BM_SidePlace12MPWithoutPerson(benchmark::State& state) {
 }
 BENCHMARK(BM_SidePlace12MPWithoutPerson)
     ->Name("BM_SidePlace/12MP/withoutPersonModel")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// --- A study ------------------------------------------------------------------------------
+
+/** The process's peak resident memory since `resetPeakMemory`, in MiB (Linux). */
+double peakMemoryMiB() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    return 0;
+}
+void resetPeakMemory() {
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+/** A folder of `count` sessions of faces each a little different (no two the same certainty
+ *  work), written once and kept in the temporary folder for later runs. */
+QString studyOfSessions(int count) {
+    const QString folder = QDir::temp().filePath(QString("kalvora-bench-study-%1").arg(count));
+    QDir dir(folder);
+    if (dir.exists() && int(dir.entryList({"*.kalvora"}, QDir::Files).size()) == count)
+        return folder;
+    dir.mkpath(".");
+    for (int n = 0; n < count; ++n) {
+        Session s = Session::blank();
+        for (ViewRecord* view : {&s.front, &s.side})
+            for (std::size_t i = 0; i < view->landmarks.size(); ++i) {
+                LandmarkRecord& l = view->landmarks[i];
+                l.units.X += float(((n * 7 + int(i) * 13) % 11) - 5) * 0.4f;
+                l.units.Y += float(((n * 5 + int(i) * 3) % 9) - 4) * 0.4f;
+                l.state = MarkerState::Estimated;
+                l.sigma = 1.5;
+            }
+        s.subject.id = QString("S%1").arg(n);
+        writeSessionFile(s, dir.filePath(QString("subject%1.kalvora").arg(n)));
+    }
+    return folder;
+}
+
+const QString StudyIndexFile = QDir::temp().filePath("kalvora-bench-study-index.sqlite");
+
+void removeStudyIndex() {
+    for (const char* part : {"", "-wal", "-shm"})
+        QFile::remove(StudyIndexFile + part);
+}
+
+// A folder of sessions listed for the first time: every session read, summed up (certainty and
+// all) on both cores and kept in a new index.
+void BM_StudyOpenFirst(benchmark::State& state) {
+    const QString folder = studyOfSessions(int(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        removeStudyIndex();
+        state.ResumeTiming();
+        const Study study = readStudy(folder, StudyIndexFile);
+        if (study.read != state.range(0))
+            state.SkipWithError("not every session was read");
+    }
+}
+BENCHMARK(BM_StudyOpenFirst)
+    ->Name("BM_StudyOpen/first")
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same folder listed again: from the index (the goal: 1 s or less for 10 000 sessions).
+void BM_StudyOpenWarm(benchmark::State& state) {
+    const QString folder = studyOfSessions(int(state.range(0)));
+    readStudy(folder, StudyIndexFile); // the index filled, as after the first reading
+    for (auto _ : state) {
+        const Study study = readStudy(folder, StudyIndexFile);
+        if (study.fromIndex != state.range(0))
+            state.SkipWithError("the index did not give every row");
+    }
+}
+BENCHMARK(BM_StudyOpenWarm)
+    ->Name("BM_StudyOpen/warm")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Placement for all: a folder of 100 pairs of 12 MP photos (the portrait and the profile above,
+// linked 100 times), placed two photos at a time and each session written; pairs a second and
+// the peak memory of the run.
+void BM_StudyPlace(benchmark::State& state) {
+    const QString profile = QDir::temp().filePath("kalvora-bench-profile-12mp.jpg");
+    if (!QFile::exists(profile))
+        QImageWriter(profile, "jpeg").write(sampleface::sidePicture(QSize(3168, 3840)));
+    if (!QFile::exists(Portrait12MP)) {
+        state.SkipWithError("run BM_AutoPlace/12MP first: it writes the portrait");
+        return;
+    }
+    const int count = int(state.range(0));
+    const QString folder = QDir::temp().filePath("kalvora-bench-study-pairs");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    std::vector<StudyRow> pairs;
+    for (int n = 0; n < count; ++n) {
+        const QString name = QString("subject%1").arg(n);
+        const QString front = folder + "/" + name + "_front.jpg";
+        const QString side = folder + "/" + name + "_side.jpg";
+        if (::link(QFile::encodeName(Portrait12MP), QFile::encodeName(front)) != 0 ||
+            ::link(QFile::encodeName(profile), QFile::encodeName(side)) != 0) {
+            state.SkipWithError("cannot link the photos");
+            return;
+        }
+        pairs.push_back(photoPairRow(name, front, side));
+    }
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QString& f : QDir(folder).entryList({"*.kalvora"}, QDir::Files))
+            QFile::remove(folder + "/" + f);
+        resetPeakMemory();
+        state.ResumeTiming();
+        int placed = 0;
+        placeStudyPairs(pairs, ".", nullptr, [&placed](const StudyRow& row) {
+            placed += row.state == StudyState::AutoPlaced;
+        });
+        peak = std::max(peak, peakMemoryMiB());
+        if (placed != count)
+            state.SkipWithError("not every pair was placed");
+    }
+    state.counters["pairs_per_s"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_MiB"] = peak;
+}
+BENCHMARK(BM_StudyPlace)
+    ->Name("BM_StudyPlace/12MP")
+    ->Arg(100)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -25,11 +25,13 @@ std::vector<std::pair<QString, QString>> pairPhotosDialog(QWidget* parent,
                                                           const QStringList& photos) {
     QDialog dialog(parent);
     dialog.setObjectName("PairingDialog");
-    dialog.setWindowTitle(tr("Составить пары"));
+    dialog.setWindowTitle(QCoreApplication::translate("kalvora::PairingDialog", "Составить пары"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* text = new QLabel(tr("Имена этих фото не говорят, какое спереди, а какое сбоку. "
-                               "Выберите для каждого субъекта фото спереди и сбоку: каждая пара "
-                               "сохранится как сеанс рядом с фото."),
+    auto* text = new QLabel(QCoreApplication::translate(
+                                "kalvora::PairingDialog",
+                                "Имена этих фото не говорят, какое спереди, а какое сбоку. "
+                                "Выберите для каждого субъекта фото спереди и сбоку: каждая пара "
+                                "сохранится как сеанс рядом с фото."),
                             &dialog);
     text->setWordWrap(true);
     layout->addWidget(text);
@@ -52,15 +54,17 @@ std::vector<std::pair<QString, QString>> pairPhotosDialog(QWidget* parent,
             side->setCurrentIndex(1);
     };
     auto* form = new QFormLayout;
-    form->addRow(tr("Спереди:"), front);
-    form->addRow(tr("Сбоку:"), side);
+    form->addRow(QCoreApplication::translate("kalvora::PairingDialog", "Спереди:"), front);
+    form->addRow(QCoreApplication::translate("kalvora::PairingDialog", "Сбоку:"), side);
     layout->addLayout(form);
-    auto* add = new QPushButton(tr("Добавить пару"), &dialog);
+    auto* add = new QPushButton(
+        QCoreApplication::translate("kalvora::PairingDialog", "Добавить пару"), &dialog);
     layout->addWidget(add);
     auto* pairs = new QListWidget(&dialog);
     pairs->setObjectName("PairingList");
     layout->addWidget(pairs);
-    auto* remove = new QPushButton(tr("Убрать пару"), &dialog);
+    auto* remove = new QPushButton(
+        QCoreApplication::translate("kalvora::PairingDialog", "Убрать пару"), &dialog);
     layout->addWidget(remove);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     layout->addWidget(buttons);

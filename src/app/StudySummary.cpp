@@ -56,6 +56,11 @@ QChart* barChart(const QString& title, QAbstractBarSeries* series, const QString
     chart->addSeries(series);
     auto* names = new QBarCategoryAxis;
     names->append(categories);
+    // Whole names, small: a genotype or a grade elided to «…» says nothing.
+    names->setTruncateLabels(false);
+    QFont small = names->labelsFont();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    names->setLabelsFont(small);
     auto* counts = new QValueAxis;
     counts->setRange(0, std::max(1, most));
     counts->setLabelFormat("%d");
@@ -147,13 +152,13 @@ void StudySummary::redraw() {
     QStringList tenths;
     QList<qreal> counts;
     for (int t = 0; t < 10; ++t) {
-        tenths << QString("%1–%2").arg(t * 10).arg(t * 10 + 10);
+        tenths << QString::number(t * 10);
         counts << shown.certainty[std::size_t(t)];
     }
     auto* histogram = new QStackedBarSeries;
     histogram->append(barSet(tr("субъекты"), counts, QColor(33, 100, 170)));
     replaceChart(certainty,
-                 barChart(tr("Уверенность в победителе, %"), histogram, tenths,
+                 barChart(tr("Уверенность в победителе, % (от)"), histogram, tenths,
                           *std::max_element(shown.certainty.begin(), shown.certainty.end()),
                           false));
 

@@ -258,10 +258,12 @@ std::optional<StudyRow> StudyWindow::rowAfter(const QString& key, int step) cons
     const QModelIndex shown = filter->mapFromSource(model->index(at, 0));
     if (!shown.isValid())
         return std::nullopt;
-    const int next = shown.row() + step;
-    if (next < 0 || next >= filter->rowCount())
-        return std::nullopt;
-    return model->row(filter->sourceRow(next));
+    // A session that cannot be read cannot be opened: the walk goes past it.
+    for (int next = shown.row() + step; next >= 0 && next < filter->rowCount(); next += step)
+        if (const StudyRow& row = model->row(filter->sourceRow(next));
+            row.state != StudyState::Unreadable)
+            return row;
+    return std::nullopt;
 }
 
 void StudyWindow::markOpen(const QString& key) {
@@ -292,7 +294,7 @@ void StudyWindow::updateStatus() {
         unsure += row.unsure();
         errors += row.state == StudyState::Unreadable || row.state == StudyState::Failed;
     }
-    status->setText(tr("Субъектов: %1 (сессий %2, пар без сессии %3); неуверенных %4; "
+    status->setText(tr("Субъектов: %1 (сеансов %2, пар без сеанса %3); неуверенных %4; "
                        "с ошибкой %5")
                         .arg(study.rows.size())
                         .arg(sessions)

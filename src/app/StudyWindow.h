@@ -48,7 +48,8 @@ public:
     /** The rows as the table shows them, filtered and sorted. */
     std::vector<StudyRow> shownRows() const;
     /** The row `step` rows after (or before, when negative) the subject of `key`, in the
-     *  table's order; none at either end or when the subject is not shown. */
+     *  table's order, past sessions that cannot be read; none at either end or when the subject
+     *  is not shown. */
     std::optional<StudyRow> rowAfter(const QString& key, int step) const;
     /** Shows the subject of `key` as the one open in the main window. */
     void markOpen(const QString& key);

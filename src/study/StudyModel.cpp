@@ -81,9 +81,9 @@ QString StudyModel::stateText(const StudyRow& row) {
     QString state;
     switch (row.state) {
     case StudyState::NoSession:
-        return tr("нет сессии");
+        return tr("нет сеанса");
     case StudyState::Unreadable:
-        return tr("сессия не читается");
+        return tr("сеанс не читается");
     case StudyState::Failed:
         return tr("точки не расставлены");
     case StudyState::Blank:
@@ -121,7 +121,7 @@ QVariant StudyModel::display(const StudyRow& row, int column) const {
     case DateColumn:
         return row.date.isValid() ? QLocale().toString(row.date, QLocale::ShortFormat) : QString();
     case PointsColumn:
-        if (row.state == StudyState::NoSession || row.state == StudyState::Unreadable)
+        if (row.session.isEmpty() || row.state == StudyState::Unreadable)
             return QString();
         return tr("%1 / %2 / %3").arg(row.placed).arg(row.estimated).arg(row.toCheck);
     case WinnerColumn:
@@ -187,6 +187,8 @@ QVariant StudyModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant StudyModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section == PointsColumn)
+        return tr("поставлены пользователем / оценены программой / проверить");
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
@@ -197,7 +199,7 @@ QVariant StudyModel::headerData(int section, Qt::Orientation orientation, int ro
     case DateColumn:
         return tr("Дата");
     case PointsColumn:
-        return tr("Точки (поставлены / оценены / проверить)");
+        return tr("Точки");
     case WinnerColumn:
         return tr("Победитель");
     case CertaintyColumn:

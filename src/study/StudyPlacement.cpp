@@ -130,9 +130,9 @@ StudyRow placeStudyPair(const StudyRow& pair, std::string_view separator,
     if (QFileInfo::exists(file)) {
         StudyRow kept = pair;
         kept.state = StudyState::Failed;
-        kept.error = QCoreApplication::translate("kalvora::study",
-                                                 "сессия «%1» уже есть, она не перезаписана")
-                         .arg(QFileInfo(file).fileName());
+        kept.error =
+            QCoreApplication::translate("kalvora::study", "сеанс «%1» уже есть, он не перезаписан")
+                .arg(QFileInfo(file).fileName());
         kept.errorEnglish = QString("%1 exists already; it was not written over").arg(file);
         return kept;
     }

@@ -545,6 +545,33 @@ When something changes after a determination, the result greys until the next on
     </message>
 </context>
 <context>
+    <name>kalvora::PairingDialog</name>
+    <message>
+        <source>Составить пары</source>
+        <translation>Pair photos</translation>
+    </message>
+    <message>
+        <source>Имена этих фото не говорят, какое спереди, а какое сбоку. Выберите для каждого субъекта фото спереди и сбоку: каждая пара сохранится как сеанс рядом с фото.</source>
+        <translation>The names of these photos do not say which is the front and which the side. Choose a front and a side photo for each subject: each pair is kept as a session beside the photos.</translation>
+    </message>
+    <message>
+        <source>Спереди:</source>
+        <translation>Front:</translation>
+    </message>
+    <message>
+        <source>Сбоку:</source>
+        <translation>Side:</translation>
+    </message>
+    <message>
+        <source>Добавить пару</source>
+        <translation>Add the pair</translation>
+    </message>
+    <message>
+        <source>Убрать пару</source>
+        <translation>Remove the pair</translation>
+    </message>
+</context>
+<context>
     <name>kalvora::PhotoOpener</name>
     <message>
         <source>передней стороны</source>
@@ -1105,6 +1132,252 @@ The first is restored in this window, each of the others in a window of its own.
     <message>
         <source>%1 (только чтение)</source>
         <translation>%1 (read-only)</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::StudyControl</name>
+    <message>
+        <source>Исследование…</source>
+        <translation>Study…</translation>
+    </message>
+    <message>
+        <source>Следующий субъект</source>
+        <translation>Next subject</translation>
+    </message>
+    <message>
+        <source>Предыдущий субъект</source>
+        <translation>Previous subject</translation>
+    </message>
+    <message>
+        <source>Папка исследования</source>
+        <translation>Study folder</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::StudyModel</name>
+    <message>
+        <source>точки не расставлены</source>
+        <translation>points not placed</translation>
+    </message>
+    <message>
+        <source>точки на примере</source>
+        <translation>points on the sample</translation>
+    </message>
+    <message>
+        <source>расставлено автоматически</source>
+        <translation>placed automatically</translation>
+    </message>
+    <message>
+        <source>проверено</source>
+        <translation>checked</translation>
+    </message>
+    <message>
+        <source>%1, результат актуален</source>
+        <translation>%1, result current</translation>
+    </message>
+    <message>
+        <source>%1, результат устарел</source>
+        <translation>%1, result stale</translation>
+    </message>
+    <message>
+        <source>%1 / %2 / %3</source>
+        <translation>%1 / %2 / %3</translation>
+    </message>
+    <message>
+        <source>мм</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>поставлены пользователем / оценены программой / проверить</source>
+        <translation>placed by the user / estimated by the program / to check</translation>
+    </message>
+    <message>
+        <source>Субъект</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Фото</source>
+        <translation>Photos</translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Точки</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Победитель</source>
+        <translation>Winner</translation>
+    </message>
+    <message>
+        <source>Уверенность</source>
+        <translation>Certainty</translation>
+    </message>
+    <message>
+        <source>Неуверенные оценки</source>
+        <translation>Uncertain grades</translation>
+    </message>
+    <message>
+        <source>Масштаб</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Ошибка</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>нет сеанса</source>
+        <translation>no session</translation>
+    </message>
+    <message>
+        <source>сеанс не читается</source>
+        <translation>session cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::StudySummary</name>
+    <message>
+        <source>%1: субъектов %2, с результатом %3</source>
+        <translation>%1: %2 subjects, %3 with a result</translation>
+    </message>
+    <message>
+        <source>уверенно</source>
+        <translation>sure</translation>
+    </message>
+    <message>
+        <source>неуверенно</source>
+        <translation>unsure</translation>
+    </message>
+    <message>
+        <source>Генотипы</source>
+        <translation>Genotypes</translation>
+    </message>
+    <message>
+        <source>субъекты</source>
+        <translation>subjects</translation>
+    </message>
+    <message>
+        <source>Уверенность в победителе, % (от)</source>
+        <translation>Certainty of the winner, % (from)</translation>
+    </message>
+    <message>
+        <source>Оценки</source>
+        <translation>Grades</translation>
+    </message>
+    <message>
+        <source>Исследование: %1</source>
+        <translation>Study: %1</translation>
+    </message>
+    <message>
+        <source>сводку не удалось нарисовать</source>
+        <translation>the summary could not be drawn</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::StudyWindow</name>
+    <message>
+        <source>≈ %1 мин %2 с</source>
+        <translation>≈ %1 min %2 s</translation>
+    </message>
+    <message>
+        <source>≈ %1 с</source>
+        <translation>≈ %1 s</translation>
+    </message>
+    <message>
+        <source>Исследование</source>
+        <translation>Study</translation>
+    </message>
+    <message>
+        <source>Исследование — %1</source>
+        <translation>Study — %1</translation>
+    </message>
+    <message>
+        <source>Фильтр: субъект, фото, победитель, ошибка…</source>
+        <translation>Filter: subject, photo, winner, error…</translation>
+    </message>
+    <message>
+        <source>только неуверенные</source>
+        <translation>only unsure</translation>
+    </message>
+    <message>
+        <source>Расставить точки для всех</source>
+        <translation>Place points for all</translation>
+    </message>
+    <message>
+        <source>Экспорт CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>Сводка в PDF…</source>
+        <translation>Summary as PDF…</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Составить пары… (%1)</source>
+        <translation>Pair photos… (%1)</translation>
+    </message>
+    <message>
+        <source>осталось %1</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>Не все пары сохранены:
+%1</source>
+        <translation>Not every pair was kept:
+%1</translation>
+    </message>
+    <message>
+        <source>Экспорт таблицы измерений</source>
+        <translation>Export the measurements table</translation>
+    </message>
+    <message>
+        <source>Таблица CSV (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>исследование.csv</source>
+        <translation>study.csv</translation>
+    </message>
+    <message>
+        <source>Таблицу не удалось записать: %1.</source>
+        <translation>The table could not be written: %1.</translation>
+    </message>
+    <message>
+        <source>Строк записано в «%1»: %2</source>
+        <translation>Rows written to “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Сводка в PDF</source>
+        <translation>Summary as PDF</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)</source>
+        <translation>PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>сводка.pdf</source>
+        <translation>summary.pdf</translation>
+    </message>
+    <message>
+        <source>Сводку не удалось записать: %1.</source>
+        <translation>The summary could not be written: %1.</translation>
+    </message>
+    <message>
+        <source>Сводка записана в «%1»</source>
+        <translation>Summary written to “%1”</translation>
+    </message>
+    <message>
+        <source>Субъектов: %1 (сеансов %2, пар без сеанса %3); неуверенных %4; с ошибкой %5</source>
+        <translation>Subjects: %1 (sessions %2, pairs without a session %3); unsure %4; with an error %5</translation>
     </message>
 </context>
 <context>
@@ -2145,6 +2418,37 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>Состояние точки</source>
         <translation>Point state</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::study</name>
+    <message>
+        <source>файл «%1» уже есть</source>
+        <translation>the file “%1” exists already</translation>
+    </message>
+    <message>
+        <source>фото не открывается</source>
+        <translation>the photo cannot be opened</translation>
+    </message>
+    <message>
+        <source>модель лица не установлена или повреждена</source>
+        <translation>the face model is not installed or is damaged</translation>
+    </message>
+    <message>
+        <source>на фото спереди не найдено лицо</source>
+        <translation>no face found on the front photo</translation>
+    </message>
+    <message>
+        <source>на фото спереди лицо в профиль</source>
+        <translation>the front photo shows a profile</translation>
+    </message>
+    <message>
+        <source>на боковом фото не найден профиль</source>
+        <translation>no profile found on the side photo</translation>
+    </message>
+    <message>
+        <source>сеанс «%1» уже есть, он не перезаписан</source>
+        <translation>the session “%1” exists already; it was not written over</translation>
     </message>
 </context>
 </TS>
