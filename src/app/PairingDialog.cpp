@@ -13,14 +13,6 @@
 
 namespace kalvora {
 
-namespace {
-
-QString tr(const char* text) {
-    return QCoreApplication::translate("kalvora::PairingDialog", text);
-}
-
-} // namespace
-
 std::vector<std::pair<QString, QString>> pairPhotosDialog(QWidget* parent,
                                                           const QStringList& photos) {
     QDialog dialog(parent);
