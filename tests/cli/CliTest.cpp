@@ -473,10 +473,10 @@ TEST(Cli, HelpAndVersionFollowTheConventions) {
     const Outcome none = runWith({});
     EXPECT_EQ(none.exitCode, ExitCode::BadInput);
     EXPECT_TRUE(none.out.isEmpty());
-    EXPECT_TRUE(none.err.contains("measure, sample, export, batch and place"));
+    EXPECT_TRUE(none.err.contains("measure, sample, export, batch, place and study"));
     const Outcome unknown = runWith({"--frobnicate"});
     EXPECT_EQ(unknown.exitCode, ExitCode::BadInput);
-    EXPECT_TRUE(unknown.err.contains("measure, sample, export, batch and place"));
+    EXPECT_TRUE(unknown.err.contains("measure, sample, export, batch, place and study"));
 }
 
 TEST(Cli, SamplePrintsTheTemplate) {
@@ -916,6 +916,47 @@ TEST(Cli, BatchTellsHowSureEachSessionIs) {
     }
     EXPECT_EQ(value(1, "winner_certainty"), "1"); // a session
     EXPECT_EQ(value(2, "winner_certainty"), "");  // no sigma
+}
+
+TEST(CliStudy, ListsAFolderAndPlacesItsPairsAsJsonLines) {
+    QTemporaryDir folder, cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    ASSERT_TRUE(
+        QFile::copy(KALVORA_TEST_PHOTOS "/grace_hopper.jpg", folder.filePath("a_front.jpg")));
+    ASSERT_TRUE(sampleface::sidePicture(QSize(530, 642)).save(folder.filePath("a_side.png")));
+    ASSERT_TRUE(QFile::copy(KALVORA_TEST_PHOTOS "/astronaut.png", folder.filePath("b-1.png")));
+    ASSERT_TRUE(QFile::copy(KALVORA_TEST_PHOTOS "/astronaut.png", folder.filePath("b-2.png")));
+    const auto lines = [](const QByteArray& out) {
+        std::vector<QJsonObject> objects;
+        for (const QByteArray& line : out.trimmed().split('\n'))
+            objects.push_back(QJsonDocument::fromJson(line).object());
+        return objects;
+    };
+    const Outcome listed = runWith({"study", folder.path()});
+    EXPECT_EQ(listed.exitCode, Success);
+    const auto before = lines(listed.out);
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0]["subject"].toString(), "a");
+    EXPECT_EQ(before[0]["state"].toString(), "no-session");
+
+    const Outcome placed = runWith({"study", folder.path(), "--place"});
+    EXPECT_EQ(placed.exitCode, SomeFailed); // b's second photo shows no profile
+    auto outcomes = lines(placed.out);
+    ASSERT_EQ(outcomes.size(), 2u);
+    std::sort(outcomes.begin(), outcomes.end(), [](const QJsonObject& x, const QJsonObject& y) {
+        return x["subject"].toString() < y["subject"].toString();
+    });
+    EXPECT_EQ(outcomes[0]["state"].toString(), "placed-automatically");
+    EXPECT_TRUE(outcomes[0]["winner_certainty"].isDouble());
+    EXPECT_TRUE(QFile::exists(folder.filePath("a.kalvora")));
+    EXPECT_EQ(outcomes[1]["state"].toString(), "not-placed");
+    EXPECT_TRUE(outcomes[1]["error"].toString().startsWith("side photo"));
+
+    const QStringList notAFolder{"study", folder.filePath("a.kalvora")};
+    const QStringList unknownOption{"study", folder.path(), "--dry"};
+    EXPECT_EQ(runWith(notAFolder).exitCode, ExitCode::BadInput);
+    EXPECT_EQ(runWith(unknownOption).exitCode, ExitCode::BadInput);
+    qunsetenv("XDG_CACHE_HOME");
 }
 
 } // namespace
