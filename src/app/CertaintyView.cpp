@@ -5,6 +5,7 @@
 #include "Language.h"
 #include "MeasurementLabels.h"
 #include "ResultGrid.h"
+#include "WindowMenu.h"
 #include "document/GuidedCheck.h"
 #include "landmarks/Landmarks.h"
 #include "report/WindowLayout.h"
@@ -158,12 +159,7 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
                 say({}); // what an ended check said is of the work as it was
         });
     const auto action = [this](const char* name, const QKeySequence& key) {
-        auto* a = new QAction(window);
-        a->setObjectName(name);
-        a->setShortcut(key);
-        a->setShortcutVisibleInContextMenu(true);
-        window->addAction(a);
-        return a;
+        return windowAction(window, name, key);
     };
     QAction* details = action("CertaintyAction", {});
     QAction* check = action("CheckAction", QKeySequence(Qt::CTRL | Qt::Key_K));

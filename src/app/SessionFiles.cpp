@@ -1,5 +1,6 @@
 #include "SessionFiles.h"
 #include "Drops.h"
+#include "WindowMenu.h"
 
 #include "document/Autosave.h"
 #include "document/Document.h"
@@ -64,11 +65,7 @@ SessionFiles::~SessionFiles() = default;
 void SessionFiles::addActions(QMenu* menu, QAction* before) {
     const auto action = [this](const char* name, const std::function<void()>& run,
                                const QKeySequence& keys = {}) {
-        auto* a = new QAction(window);
-        a->setObjectName(name);
-        a->setShortcut(keys);
-        a->setShortcutVisibleInContextMenu(true);
-        window->addAction(a);
+        QAction* a = windowAction(window, name, keys);
         connect(a, &QAction::triggered, this, run);
         return a;
     };

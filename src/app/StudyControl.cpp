@@ -3,6 +3,7 @@
 #include "Drops.h"
 #include "SessionFiles.h"
 #include "StudyWindow.h"
+#include "WindowMenu.h"
 #include "study/StudyIndex.h"
 
 #include <QAction>
@@ -24,11 +25,7 @@ StudyControl::~StudyControl() {
 void StudyControl::addActions(QMenu* menu, QAction* before) {
     const auto action = [this](const char* name, const std::function<void()>& run,
                                const QKeySequence& keys = {}) {
-        auto* a = new QAction(window);
-        a->setObjectName(name);
-        a->setShortcut(keys);
-        a->setShortcutVisibleInContextMenu(true);
-        window->addAction(a);
+        QAction* a = windowAction(window, name, keys);
         connect(a, &QAction::triggered, this, run);
         return a;
     };

@@ -5,7 +5,6 @@
 #include "study/StudyPlacement.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -44,7 +43,8 @@ QString duration(qint64 seconds) {
 StudyWindow::StudyWindow(const Dialogs* dialogs, QString indexFile, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs(dialogs), indexFile(std::move(indexFile)),
       model(new StudyModel(this)), filter(new StudyFilter(this)),
-      watcher(new QFileSystemWatcher(this)), settle(new QTimer(this)) {
+      watcher(new QFileSystemWatcher(this)), settle(new QTimer(this)),
+      summaryLater(new QTimer(this)) {
     setObjectName("StudyWindow");
     setAttribute(Qt::WA_QuitOnClose, false);
     filter->setSourceModel(model);
@@ -57,7 +57,11 @@ StudyWindow::StudyWindow(const Dialogs* dialogs, QString indexFile, QWidget* par
     connect(filter, &QAbstractItemModel::rowsInserted, this, &StudyWindow::updateSummary);
     connect(filter, &QAbstractItemModel::rowsRemoved, this, &StudyWindow::updateSummary);
     connect(filter, &QAbstractItemModel::modelReset, this, &StudyWindow::updateSummary);
-    connect(filter, &QAbstractItemModel::dataChanged, this, &StudyWindow::updateSummary);
+    // Rows changed in place come many at once (a reading, placement for all): the summary is
+    // counted and drawn again once they are in.
+    summaryLater->setSingleShot(true);
+    connect(summaryLater, &QTimer::timeout, this, &StudyWindow::updateSummary);
+    connect(filter, &QAbstractItemModel::dataChanged, summaryLater, qOverload<>(&QTimer::start));
     connect(filter, &QAbstractItemModel::layoutChanged, this, &StudyWindow::updateSummary);
     retranslate();
     resize(1200, 640);
@@ -163,11 +167,6 @@ void StudyWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWidget::changeEvent(event);
-}
-
-void StudyWindow::closeEvent(QCloseEvent* event) {
-    cancelPlacement();
-    QWidget::closeEvent(event);
 }
 
 // --- Reading ------------------------------------------------------------------------------
@@ -403,7 +402,9 @@ void StudyWindow::exportPdf() {
                                              QDir(folder()).filePath(tr("сводка.pdf")));
     if (file.isEmpty())
         return;
-    if (const auto error = chart->writePdf(file))
+    if (const auto clash = refuseOverwritingStudy(file, model->study().rows))
+        dialogs->warn(this, tr("Сводку не удалось записать: %1.").arg(clash->shown));
+    else if (const auto error = chart->writePdf(file))
         dialogs->warn(this, tr("Сводку не удалось записать: %1.").arg(error->shown));
     else
         status->setText(tr("Сводка записана в «%1»").arg(QDir::toNativeSeparators(file)));

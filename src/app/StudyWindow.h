@@ -74,7 +74,6 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createWidgets();
@@ -104,6 +103,7 @@ private:
     QPushButton* cancelButton = nullptr;
     QFileSystemWatcher* watcher;
     QTimer* settle; ///< changes on disk come in bursts: read once they settle
+    QTimer* summaryLater;
     QString openKey;
 
     QFuture<Study> reading;

@@ -31,6 +31,15 @@ WindowMenu::WindowMenu(QWidget* window)
     });
 }
 
+QAction* windowAction(QWidget* window, const char* name, const QKeySequence& keys) {
+    auto* action = new QAction(window);
+    action->setObjectName(name);
+    action->setShortcut(keys);
+    action->setShortcutVisibleInContextMenu(true);
+    window->addAction(action);
+    return action;
+}
+
 void WindowMenu::addKeys(const char* name, const QList<QKeySequence>& keys,
                          std::function<void()> run) {
     auto* action = new QAction(window);

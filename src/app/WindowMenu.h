@@ -14,6 +14,10 @@ namespace kalvora {
 
 class HelpWindow;
 
+/** An action of the window's, named `name`, its keys working anywhere in the window and shown
+ *  beside it in a menu. */
+QAction* windowAction(QWidget* window, const char* name, const QKeySequence& keys = {});
+
 /** The main window's menu (PopupMenu1, opened from the picture at its top right) and the keys
  *  that act on the window without a menu item. Other parts of the window put their items in
  *  before «О программе», which `finish()` moves to the end. */

@@ -126,10 +126,11 @@ int study(const QStringList& args, QIODevice&, QIODevice& out, QIODevice& err) {
     const bool terminal = isTerminal(out);
     const int total = int(pairs.size());
     int done = 0, failed = 0;
-    bool lost = false;
+    // Once nobody reads the outcomes (the pipe closed), no further pair is begun.
+    std::atomic_bool lost{false};
     QElapsedTimer clock;
     clock.start();
-    placeStudyPairs(pairs, ".", nullptr, [&](const StudyRow& row) {
+    placeStudyPairs(pairs, ".", &lost, [&](const StudyRow& row) {
         ++done;
         failed += row.state == StudyState::Failed;
         if (lost)
@@ -140,7 +141,9 @@ int study(const QStringList& args, QIODevice&, QIODevice& out, QIODevice& err) {
         }
         QString text = QString("\r\033[K%1 of %2 pairs placed").arg(done).arg(total);
         if (row.state == StudyState::Failed)
-            text = QString("\r\033[K%1: %2\n").arg(quoted(row.name), row.errorEnglish) + text;
+            text = QString("\r\033[K%1: %2\n")
+                       .arg(quoted(row.name), escapedControls(row.errorEnglish)) +
+                   text;
         text += QString(", %1 failed").arg(failed) + timeLeft(clock.elapsed(), done, total);
         lost = !writeAll(out, text.toUtf8());
     });

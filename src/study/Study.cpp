@@ -3,6 +3,7 @@
 #include "StudyIndex.h"
 #include "StudyPairs.h"
 #include "photo/PhotoLoader.h"
+#include "session/FileLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,13 +29,26 @@ QString sessionFileFor(const QString& folder, const QString& name) {
     return QDir(folder).absoluteFilePath(name + "." + SessionSuffix);
 }
 
+std::optional<SessionError> writeNewSession(const Session& session, const QString& file) {
+    FileLock lock(lockFileFor(file));
+    if (lock.tryLock() == FileLock::Outcome::HeldElsewhere)
+        return SessionError{
+            QString("%1 is open in another window; it was not written").arg(quoted(file)),
+            QCoreApplication::translate("kalvora::study",
+                                        "сеанс «%1» открыт в другом окне, он не записан")
+                .arg(QFileInfo(file).fileName())};
+    // Without a lock (none can be made in the folder) the check below still guards.
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
+        return SessionError{
+            QString("%1 exists already; it was not written over").arg(quoted(file)),
+            QCoreApplication::translate("kalvora::study", "сеанс «%1» уже есть, он не перезаписан")
+                .arg(QFileInfo(file).fileName())};
+    return writeSessionFile(session, file);
+}
+
 std::optional<SessionError> writePairedSession(const QString& front, const QString& side,
                                                const QString& folder, const QString& name) {
     const QString file = sessionFileFor(folder, name);
-    if (QFileInfo::exists(file))
-        return SessionError{
-            QString("%1 exists already").arg(quoted(file)),
-            QCoreApplication::translate("kalvora::study", "файл «%1» уже есть").arg(file)};
     Session session = Session::blank();
     for (const auto& [photo, view] : {std::pair{front, &session.front}, {side, &session.side}}) {
         const LoadedPhoto loaded = loadPhoto(photo, QSize(64, 64));
@@ -46,7 +60,7 @@ std::optional<SessionError> writePairedSession(const QString& front, const QStri
     }
     session.subject.id = name;
     session.subject.created = session.subject.modified = QDateTime::currentDateTimeUtc();
-    return writeSessionFile(session, file);
+    return writeNewSession(session, file);
 }
 
 namespace {
@@ -71,6 +85,9 @@ Study readStudy(const QString& folder, const QString& indexFile,
     StudyIndex index(indexFile);
     study.rows.resize(listing.subjects.size());
     std::vector<std::size_t> unread;
+    // Each unread session as it was before it was read: the index keeps its row under that, so
+    // that a session changed while being read is read again next time, never kept as it was.
+    std::vector<QFileInfo> asRead;
     QSet<QString> sessions;
     for (std::size_t i = 0; i < listing.subjects.size(); ++i) {
         const StudySubject& s = listing.subjects[i];
@@ -87,6 +104,8 @@ Study readStudy(const QString& folder, const QString& indexFile,
         } else {
             study.rows[i].session = file.absoluteFilePath();
             unread.push_back(i);
+            file.size(); // one stat fills every field; QFileInfo keeps it
+            asRead.push_back(file);
         }
     }
     // The sessions the index does not know, read on every core; each is kept as it is read.
@@ -100,8 +119,7 @@ Study readStudy(const QString& folder, const QString& indexFile,
     for (std::size_t k = 0; k < unread.size(); ++k) {
         if (read[k].session.isEmpty())
             continue; // cancelled: listed by its name alone
-        const QFileInfo file(study.rows[unread[k]].session);
-        index.store(file, read[k]);
+        index.store(asRead[k], read[k]);
         study.rows[unread[k]] = std::move(read[k]);
         ++study.read;
     }

@@ -34,6 +34,11 @@ Study readStudy(const QString& folder, const QString& indexFile,
 /** The session file a pair's placement writes: NAME.kalvora beside its photos. */
 QString sessionFileFor(const QString& folder, const QString& name);
 
+/** Writes a session the study makes (a pair placed, a pair the user paired) as `file`, whole,
+ *  and only where none is: under the session's lock, which a window holds while the session is
+ *  open or being saved there, so that neither writes over the other. The reason otherwise. */
+std::optional<SessionError> writeNewSession(const Session& session, const QString& file);
+
 /** Keeps a pair of photos the user paired as a subject of its own: a session NAME.kalvora in
  *  `folder` with the two photos and every marker on the sample faces. Never over an existing
  *  file; the reason when it cannot be written. */

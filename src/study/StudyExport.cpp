@@ -7,6 +7,20 @@
 
 namespace kalvora {
 
+std::optional<SessionError> refuseOverwritingStudy(const QString& target,
+                                                   const std::vector<StudyRow>& rows) {
+    for (const StudyRow& row : rows) {
+        Session files;
+        for (const auto& [photo, view] :
+             {std::pair{row.front, &files.front}, {row.side, &files.side}})
+            if (!photo.isEmpty())
+                view->photo = PhotoRecord{photo, {}, {}};
+        if (auto clash = refuseOverwritingWork(target, row.session, files))
+            return clash;
+    }
+    return std::nullopt;
+}
+
 std::optional<SessionError> exportStudyCsv(const std::vector<StudyRow>& rows,
                                            const QString& fileName) {
     return appendMeasurementsCsv(fileName, [&rows](TableColumns columns) {

@@ -15,4 +15,9 @@ namespace kalvora {
 std::optional<SessionError> exportStudyCsv(const std::vector<StudyRow>& rows,
                                            const QString& fileName);
 
+/** Refuses to write an export over a study's own files: a subject's session or one of its photos
+ *  (also through another name for the same file). */
+std::optional<SessionError> refuseOverwritingStudy(const QString& target,
+                                                   const std::vector<StudyRow>& rows);
+
 } // namespace kalvora

@@ -127,16 +127,7 @@ StudyRow placeStudyPair(const StudyRow& pair, std::string_view separator,
                      separator, scalesOf(session));
     if (isCancelled(cancelled))
         return pair;
-    if (QFileInfo::exists(file)) {
-        StudyRow kept = pair;
-        kept.state = StudyState::Failed;
-        kept.error =
-            QCoreApplication::translate("kalvora::study", "сеанс «%1» уже есть, он не перезаписан")
-                .arg(QFileInfo(file).fileName());
-        kept.errorEnglish = QString("%1 exists already; it was not written over").arg(file);
-        return kept;
-    }
-    if (const std::optional<SessionError> error = writeSessionFile(session, file)) {
+    if (const std::optional<SessionError> error = writeNewSession(session, file)) {
         StudyRow failed = pair;
         failed.state = StudyState::Failed;
         failed.error = error->shown;

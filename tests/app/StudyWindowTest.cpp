@@ -149,6 +149,20 @@ private slots:
         QVERIFY(warnings.isEmpty());
     }
 
+    void theSummaryIsNeverWrittenOverAStudysPhoto() {
+        openStudy();
+        fileToChoose = in("anna_front.jpg");
+        const QByteArray photo = [this] {
+            QFile f(in("anna_front.jpg"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        studyWindow()->findChild<QPushButton*>("StudyExportPdf")->click();
+        QCOMPARE(warnings.size(), 1);
+        QFile f(in("anna_front.jpg"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), photo);
+    }
+
     void nextAndPreviousWalkTheShownOrderSavingAsTheyGo() {
         openStudy();
         auto* table = studyWindow()->table();

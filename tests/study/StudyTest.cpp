@@ -1,6 +1,7 @@
 // A study folder read into rows, kept in its index, shown, filtered and sorted, and placed.
 #include "study/Study.h"
 #include "SampleFace.h"
+#include "session/FileLock.h"
 #include "study/StudyIndex.h"
 #include "study/StudyModel.h"
 #include "study/StudyPlacement.h"
@@ -239,6 +240,32 @@ TEST_F(StudyFolder, ACancelInTheMiddleLeavesOnlyWholeSessionsAndNothingHalfWritt
     for (const QString& f : all)
         EXPECT_FALSE(f.startsWith('.') || f.contains("tmp", Qt::CaseInsensitive))
             << f.toStdString();
+}
+
+TEST_F(StudyFolder, APairIsNeverWrittenOverASessionNorWhileAWindowHoldsItsName) {
+    const StudyRow pair = read().rows[0];
+    ASSERT_EQ(pair.name, "anna");
+
+    std::atomic_bool cancelled{true}; // cancelled before it was written: nothing is
+    EXPECT_EQ(placeStudyPair(pair, ".", &cancelled), pair);
+    EXPECT_FALSE(QFile::exists(path("anna.kalvora")));
+
+    {
+        FileLock window(lockFileFor(path("anna.kalvora"))); // a window saving it there
+        ASSERT_EQ(window.tryLock(), FileLock::Outcome::Locked);
+        const StudyRow refused = placeStudyPair(pair, ".");
+        EXPECT_EQ(refused.state, StudyState::Failed);
+        EXPECT_TRUE(refused.errorEnglish.contains("open in another window"));
+        EXPECT_FALSE(QFile::exists(path("anna.kalvora")));
+    }
+
+    writeBytes(path("anna.kalvora"), "the user's own");
+    const StudyRow kept = placeStudyPair(pair, ".");
+    EXPECT_EQ(kept.state, StudyState::Failed);
+    EXPECT_TRUE(kept.errorEnglish.contains("exists already"));
+    QFile file(path("anna.kalvora"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "the user's own");
 }
 
 } // namespace

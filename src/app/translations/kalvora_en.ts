@@ -2423,10 +2423,6 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
 <context>
     <name>kalvora::study</name>
     <message>
-        <source>файл «%1» уже есть</source>
-        <translation>the file “%1” exists already</translation>
-    </message>
-    <message>
         <source>фото не открывается</source>
         <translation>the photo cannot be opened</translation>
     </message>
@@ -2449,6 +2445,10 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>сеанс «%1» уже есть, он не перезаписан</source>
         <translation>the session “%1” exists already; it was not written over</translation>
+    </message>
+    <message>
+        <source>сеанс «%1» открыт в другом окне, он не записан</source>
+        <translation>the session &quot;%1&quot; is open in another window; it was not written</translation>
     </message>
 </context>
 </TS>
