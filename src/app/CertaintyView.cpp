@@ -124,17 +124,24 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
                        .arg(countedPoints(left));
         });
     });
-    connect(guide, &GuidedCheck::strayShown, this, [this](FaceView view, int index, TPointF) {
-        const bool front = view == FaceView::Front;
-        speak([front, index] {
-            return (front ? tr("%1 — точка вне лица: на образце она там, где кольцо. Перетащите "
-                               "её на её место на фото или подтвердите, если она верна (Enter)")
-                          : tr("%1 — точка вне головы: на образце она там, где кольцо. "
-                               "Перетащите её на её место на фото или подтвердите, если она "
-                               "верна (Enter)"))
-                .arg(landmarkName(front, index));
-        });
-    });
+    connect(guide, &GuidedCheck::strayShown, this,
+            [this](FaceView view, int index, Contradiction evidence) {
+                const bool front = view == FaceView::Front;
+                speak([front, index, evidence] {
+                    return evidenceText(front, index, evidence) + " " +
+                           tr("Перетащите её на её место на фото или подтвердите, если она "
+                              "верна (Enter)");
+                });
+            });
+    connect(guide, &GuidedCheck::secondOpinion, this,
+            [this](FaceView view, int index, Contradiction evidence) {
+                const bool front = view == FaceView::Front;
+                speak([front, index, evidence] {
+                    return evidenceText(front, index, evidence) + " " +
+                           tr("Оставить вашу точку? Enter — оставить (результат, который от "
+                              "неё зависит, не будет назван надёжным), или перетащите её");
+                });
+            });
     connect(guide, &GuidedCheck::stopped, statusBar, [this, statusBar] {
         say({});
         statusBar->showMessage(tr("Проверка важных точек прервана"), 5000);
@@ -175,6 +182,10 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
         const auto asked = guide->current();
         if (!asked)
             return;
+        if (guide->asksSecondOpinion()) {
+            guide->keep(); // Enter keeps the user's point where the program has it elsewhere
+            return;
+        }
         auto* rectangle = window->findChild<QWidget*>(
             asked->first == FaceView::Front ? "Rectangle1" : "Rectangle2");
         if (!rectangle)
@@ -266,6 +277,26 @@ QString CertaintyView::landmarkName(bool front, int index) {
         .arg(front ? 'P' : 'S')
         .arg(index + 1)
         .arg(translated("kalvora::landmarks", info.description));
+}
+
+QString CertaintyView::evidenceText(bool front, int index, const Contradiction& evidence) {
+    const QString name = landmarkName(front, index);
+    switch (evidence.kind) {
+    case EvidenceKind::Face:
+        return front ? tr("%1 — точка вне лица: по остальным точкам лица она там, где кольцо.")
+                           .arg(name)
+                     : tr("%1 — точка вне головы: по остальным точкам головы она там, где "
+                          "кольцо.")
+                           .arg(name);
+    case EvidenceKind::Silhouette:
+        return tr("%1 — по контуру профиля на фото программа находит её там, где кольцо (%2 ед. "
+                  "от вашей).")
+            .arg(name, QLocale().toString(evidence.off, 'f', 0));
+    case EvidenceKind::Placement:
+        break;
+    }
+    return tr("%1 — программа находит её там, где кольцо (%2 ед. от вашей).")
+        .arg(name, QLocale().toString(evidence.off, 'f', 0));
 }
 
 QString CertaintyView::gradeName(std::size_t grade) {

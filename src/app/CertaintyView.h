@@ -67,6 +67,8 @@ public:
 
     /** A landmark's name for the user: "P16 — переносица между глазами". */
     static QString landmarkName(bool front, int index);
+    /** Where the program's evidence puts a landmark, in a sentence: «… там, где кольцо». */
+    static QString evidenceText(bool front, int index, const Contradiction& evidence);
     /** A grade's name for the user, from its caption: "Наклон носовой кости". */
     static QString gradeName(std::size_t grade);
     /** A grade's category word for the user. */

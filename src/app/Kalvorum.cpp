@@ -182,9 +182,12 @@ void TTipuNustatymas::connectSignals() {
     connect(placement, &PlacementControl::markerWanted, this, &TTipuNustatymas::showMarker);
     connect(scales, &ScaleControl::markerWanted, this, &TTipuNustatymas::showMarker);
     connect(certainty->check(), &GuidedCheck::markerWanted, this, &TTipuNustatymas::showMarker);
-    connect(
-        certainty->check(), &GuidedCheck::strayShown, this,
-        [this](FaceView v, int index, TPointF expected) { tab(v)->showStray(index, expected); });
+    // A point that stands against the program's evidence is shown with where it has it.
+    const auto showEvidence = [this](FaceView v, int index, Contradiction evidence) {
+        tab(v)->showStray(index, evidence.expected);
+    };
+    connect(certainty->check(), &GuidedCheck::strayShown, this, showEvidence);
+    connect(certainty->check(), &GuidedCheck::secondOpinion, this, showEvidence);
     connect(certainty->check(), &GuidedCheck::activeChanged, this, [this](bool on) {
         status->setChecking(on, *doc);
         for (FaceTab* page : tabs)

@@ -14,6 +14,7 @@ int sample(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& er
 int exportSession(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 int batch(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 int place(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
+int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 int study(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err);
 
 } // namespace kalvora::cli

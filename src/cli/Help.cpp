@@ -19,7 +19,7 @@ struct Command {
 
 // The manual page is generated from this text (help2man): the headings end in a colon, options
 // stand at two spaces with their text below or beside them.
-constexpr std::array<Command, 6> Commands{{
+constexpr std::array<Command, 7> Commands{{
     {"measure", "[FILE|-] [--locale NAME] [--sigma UNITS]",
      "Measures a landmark document or a session (from FILE, or standard input when it is\n"
      "\"-\" or left out) and prints one JSON object: every value label's text, the eight feature\n"
@@ -56,12 +56,27 @@ constexpr std::array<Command, 6> Commands{{
      "Places one view's landmarks on a photo as the window's automatic placement does and\n"
      "prints a landmark document: the points in the photo frame's units, front_pixels or\n"
      "side_pixels (in the photo's own pixels), front_sigma or side_sigma (how uncertain each\n"
-     "point is), front_tocheck or side_tocheck (the points to check); the other view stands on\n"
-     "its sample face. A profile that looks right is placed on the photo mirrored, and the\n"
-     "document says \"side_mirrored\": true.\n"
+     "point is), front_tocheck or side_tocheck (the points to check), side_silhouette (the\n"
+     "profile's front line placement found, top down); the other view stands on its sample\n"
+     "face. A profile that looks right is placed on the photo mirrored, and the document says\n"
+     "\"side_mirrored\": true.\n"
      "  --view front     the face from the front: the 28 front landmarks\n"
      "  --view side      the head in profile: the 17 side landmarks\n",
      place},
+    {"check", "FILE --answers REF [--hurried] [--out SESSION]",
+     "Replays the window's guided check (\"Check important points\") on a session or a landmark\n"
+     "document as place prints it (two merged, one view each), with a simulated user who knows\n"
+     "where the points belong: REF, a landmark document whose points may be null (unknown:\n"
+     "taken as they stand). At each point asked the user moves it to REF's place when it stands\n"
+     "more than 0.5 unit away and confirms it otherwise; where the program's evidence says\n"
+     "otherwise, the user keeps REF's place. Prints JSON Lines: one per step (view, point,\n"
+     "action, distance, winner, winner_certainty) and a last one (ended: sure, unsure or\n"
+     "stopped; actions; winner; winner_certainty; alternatives; grades; disputed; statement).\n"
+     "  --answers REF    where the points belong\n"
+     "  --hurried        a user who confirms every point where it stands and keeps it when\n"
+     "                   asked again\n"
+     "  --out SESSION    save the checked work as a session\n",
+     check},
     {"study", "DIR [--place]",
      "Lists a study folder's subjects, one JSON object a line: every session, and every pair of\n"
      "photos named NAME_front / NAME_side or NAME-1 / NAME-2 not yet in one, with its state,\n"

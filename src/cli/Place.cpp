@@ -34,7 +34,7 @@ int place(const QStringList& args, QIODevice&, QIODevice& out, QIODevice& err) {
                                                                   : "the photo cannot be opened"));
         return BadInput;
     }
-    FrameGeometry frame{{8, 8, 257, 321}, photo.pictureSize};
+    FrameGeometry frame{PhotoFrameUnits, photo.pictureSize};
     const AutoPlacement placed = autoPlaceFacingSample(photo.image, frame, view);
     using Outcome = AutoPlacement::Outcome;
     switch (placed.outcome) {
@@ -70,6 +70,9 @@ int place(const QStringList& args, QIODevice&, QIODevice& out, QIODevice& err) {
         document.insert("faces", placed.faces);
     if (frame.mirrored)
         document.insert(name + "_mirrored", true);
+    // The profile's front line: the evidence a check weighs the side's points against.
+    if (!placed.silhouette.empty())
+        document.insert(name + "_silhouette", pointsToJson(placed.silhouette));
     if (!writeAll(out, QJsonDocument(document).toJson(QJsonDocument::Indented)))
         return outputLost(err, out);
     return Success;

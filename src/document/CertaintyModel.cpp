@@ -37,6 +37,17 @@ std::vector<DecisivePoint> Assessment::decisiveBelow(double sure) const {
     return points;
 }
 
+GradeDependences Assessment::dependences() const {
+    GradeDependences all;
+    for (std::size_t g = 0; g < all.size(); ++g)
+        for (const DecisivePoint& p : decisive[g]) {
+            const double sigma = p.front ? frontSigma[std::size_t(p.index)]
+                                         : sideSigma[std::size_t(p.index)];
+            all[g].push_back({p.front, p.index, sigma, sigma <= FinestSigma + 1e-9});
+        }
+    return all;
+}
+
 CertaintyModel::CertaintyModel(Document* doc, QThreadPool* workPool, QObject* parent)
     : QObject(parent), document(doc), pool(workPool) {
     connect(document, &Document::loaded, this, &CertaintyModel::clear);
@@ -61,6 +72,8 @@ void CertaintyModel::assess() {
     // when both have come, unless the landmarks moved meanwhile.
     auto answer = std::make_shared<Assessment>();
     answer->someOnSample = onSample;
+    answer->frontSigma = frontSigma;
+    answer->sideSigma = sideSigma;
     auto left = std::make_shared<int>(3);
     const auto arrived = [this, request, answer, left] {
         if (--*left > 0 || request != generation)

@@ -2,6 +2,7 @@
 
 #include "Document.h"
 #include "genotype/Certainty.h"
+#include "session/CertaintyText.h"
 
 #include <QObject>
 
@@ -13,10 +14,10 @@ class QThreadPool;
 
 namespace kalvora {
 
-/** How sure the landmarks as they stand make the result, and what decides it. */
 /** The least uncertainty a check leaves: a landmark placed at the closest zoom. */
 inline constexpr double FinestSigma = 0.1;
 
+/** How sure the landmarks as they stand make the result, and what decides it. */
 struct Assessment {
     Certainty certainty;
     std::array<std::vector<DecisivePoint>, 9> decisive; ///< eight grades, then the winner
@@ -24,6 +25,13 @@ struct Assessment {
     /** Whether the result could be made sure by checking: the certainty with every measured
      *  landmark as sure as a check can make it (FinestSigma). */
     bool reachable = true;
+    /** Each landmark's uncertainty when it was worked out. */
+    FrontSigmas frontSigma{};
+    SideSigmas sideSigma{};
+
+    /** For each grade, the landmarks that decide it and whether each was verified, as the
+     *  statements name them. */
+    GradeDependences dependences() const;
 
     /** Whether every grade and the winner are at least `sure`. */
     bool isSure(double sure) const;

@@ -196,8 +196,11 @@ Session Document::session() const {
 // ----------------------------------------------------------------------------------------
 
 void Document::moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves) {
-    for (LandmarkMove& move : moves)
+    for (LandmarkMove& move : moves) {
         move.sigmaBefore = *marker(v, move.index).second;
+        move.disputedBefore =
+            !isScaleMarker(move.index) && view(v).landmarks[std::size_t(move.index)].disputed;
+    }
     if (!moves.empty())
         undoStack(v)->push(new LandmarksCommand(this, v, text, std::move(moves)));
 }
@@ -239,6 +242,34 @@ std::vector<StrayPoint> Document::strayLandmarks(FaceView v) const {
     return strayPoints(points, sample, counted);
 }
 
+std::optional<Contradiction> Document::contradiction(FaceView v, int index) const {
+    const LandmarkRecord& l = view(v).landmarks[std::size_t(index)];
+    if (l.state == MarkerState::Sample)
+        return std::nullopt;
+    for (const StrayPoint& p : strayLandmarks(v))
+        if (int(p.index) == index) {
+            const double off = std::hypot(double(l.units.X - p.expected.X),
+                                          double(l.units.Y - p.expected.Y));
+            return Contradiction{EvidenceKind::Face, p.expected, off};
+        }
+    // Placement could not see a point to check well: its line there says little either.
+    if (v == FaceView::Side && !l.foundToCheck) {
+        const SideLandmarks side = sideLandmarks();
+        if (auto c = againstSilhouette(index, side, silhouette(v)))
+            return c;
+    }
+    if (l.found)
+        return againstPlacement(l.units, *l.found, l.foundSigma);
+    return std::nullopt;
+}
+
+void Document::keepDisputed(FaceView v, int index, const QString& text) {
+    const TPointF p = position(v, index);
+    LandmarkMove keep{index, p, p, state(v, index), MarkerState::Placed};
+    keep.disputedAfter = 1;
+    moveLandmarks(v, text, {keep});
+}
+
 void Document::setCheckCompanions(FaceView v, std::vector<int> indices) {
     std::vector<int>& kept = companions[v == FaceView::Front ? 0 : 1];
     if (kept == indices)
@@ -253,7 +284,15 @@ bool Document::isCheckCompanion(FaceView v, int index) const {
 }
 
 void Document::setSilhouette(FaceView v, std::vector<TPointF> line) {
-    silhouettes[v == FaceView::Front ? 0 : 1] = std::move(line);
+    // A line of more points than a session keeps is thinned evenly, its ends kept.
+    if (line.size() > std::size_t(MaxSilhouettePoints)) {
+        std::vector<TPointF> thinned;
+        const double step = double(line.size() - 1) / (MaxSilhouettePoints - 1);
+        for (int k = 0; k < MaxSilhouettePoints; ++k)
+            thinned.push_back(line[std::size_t(std::lround(k * step))]);
+        line = std::move(thinned);
+    }
+    edit(v).silhouette = std::move(line);
 }
 
 void Document::setIrisEdges(FaceView v, std::vector<TPointF> edges) {
@@ -263,6 +302,8 @@ void Document::setIrisEdges(FaceView v, std::vector<TPointF> edges) {
 void Document::forgetPlacementFindings(FaceView v) {
     setSilhouette(v, {});
     setIrisEdges(v, {});
+    for (LandmarkRecord& l : edit(v).landmarks)
+        l.found.reset();
 }
 
 namespace {
@@ -332,6 +373,11 @@ std::vector<int> Document::applyPlacement(FaceView v, const std::vector<TPointF>
             const double sigma = n < sigmas.size() ? sigmas[n] : defaultSigma(now);
             moves.push_back({i, position(v, i), units[n], state(v, i), now, sigma});
             moved.push_back(i);
+            // The program's own evidence, which the check weighs the user's answer against.
+            LandmarkRecord& l = edit(v).landmarks[n];
+            l.found = units[n];
+            l.foundSigma = sigma;
+            l.foundToCheck = now == MarkerState::ToCheck;
         }
     moveLandmarks(v, text, std::move(moves));
     return moved;
@@ -394,7 +440,15 @@ void Document::apply(FaceView v, const LandmarkMove& move, bool forward) {
         return;
     }
     othersTouched = true;
-    edit(v).landmarks[std::size_t(move.index)].state = forward ? move.stateAfter : move.stateBefore;
+    LandmarkRecord& l = edit(v).landmarks[std::size_t(move.index)];
+    l.state = forward ? move.stateAfter : move.stateBefore;
+    // A point kept against the program's evidence is disputed where it was kept: a move ends it.
+    if (!forward)
+        l.disputed = move.disputedBefore;
+    else if (move.disputedAfter >= 0)
+        l.disputed = move.disputedAfter == 1;
+    else if (move.after != move.before)
+        l.disputed = false;
     emit landmarkChanged(v, move.index);
 }
 
@@ -495,7 +549,7 @@ void Document::load(const Session& session, const QString& fileName,
     result = ResultState::None;
     changedDuringRun = false;
     for (FaceView v : FaceViews) {
-        forgetPlacementFindings(v);
+        setIrisEdges(v, {}); // not kept; the silhouette and the points found are
         for (int i = 0; i < landmarkCount(v); ++i)
             emit landmarkChanged(v, i);
         emit photoChanged(v);

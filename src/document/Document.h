@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrameGeometry.h"
+#include "landmarks/Evidence.h"
 #include "landmarks/Similarity.h"
 #include "session/Result.h"
 #include "session/Session.h"
@@ -40,6 +41,9 @@ struct LandmarkMove {
     MarkerState stateAfter;
     double sigmaAfter = -1;  ///< units; negative: the uncertainty stays as it is
     double sigmaBefore = -1; ///< filled in by the document
+    /** 1: kept against the program's evidence, 0: no longer; -1: disputed until it moves. */
+    int disputedAfter = -1;
+    bool disputedBefore = false; ///< filled in by the document
 };
 
 /** How the shown result relates to the landmarks and photos. */
@@ -122,21 +126,28 @@ public:
     bool confirm(FaceView v, int index, const QString& text, double sigma);
     /** Puts every landmark of a view back on the sample face, in the view's reset order. */
     void resetToSample(FaceView v, const QString& text);
-    /** Moves the landmarks not placed by the similarity that takes the sample positions of the
-     *  placed ones (at least two) to where they stand, as estimated. The indices moved, in
-     *  order; none when fewer than two are placed. Each is as uncertain as PlacedRestSigma
-     *  says for its distance from the nearest placed landmark. */
     /** The view's landmarks that stand far from where the others put them (see strayPoints);
      *  those on the sample face are neither judged nor used. */
     std::vector<StrayPoint> strayLandmarks(FaceView v) const;
+    /** Where the program's own evidence puts a landmark, when it stands further from there than
+     *  the evidence allows: the fit of the face's other points (a point off the face) first,
+     *  then the profile's silhouette, then where automatic placement found it. None for a point
+     *  on the sample face. */
+    std::optional<Contradiction> contradiction(FaceView v, int index) const;
+    /** Keeps a landmark where it stands against the program's evidence, as one step: it is
+     *  disputed until it moves. */
+    void keepDisputed(FaceView v, int index, const QString& text);
+    /** Moves the landmarks not placed by the user to where the sample face, fitted to the
+     *  placed ones (at least two), has them, as estimated. The indices moved, in order; none
+     *  when fewer than two are placed. Each is as uncertain as placedRestSigma says for its
+     *  distance from the nearest placed landmark. */
     std::vector<int> placeRemaining(FaceView v, const QString& text);
     /** The profile's front line automatic placement found on the side photo, in units, from
      *  the top of the head down; the points on the profile line that «Расставить остальные»
-     *  estimates snap to it. Kept while the photo stands as it was (not saved). */
+     *  estimates snap to it, and the check weighs the user's points against it. Kept while the
+     *  photo stands as it was, and saved. */
     void setSilhouette(FaceView v, std::vector<TPointF> line);
-    const std::vector<TPointF>& silhouette(FaceView v) const {
-        return silhouettes[v == FaceView::Front ? 0 : 1];
-    }
+    const std::vector<TPointF>& silhouette(FaceView v) const { return view(v).silhouette; }
     /** The irises' edges automatic placement found on a front photo, units, in the order
      *  AutoPlacement::irisEdges keeps them; the scale's iris markers start there. Kept, like the
      *  silhouette, while the photo stands as it was (not saved). */
@@ -239,7 +250,6 @@ private:
     std::array<QUndoStack*, 2> stacks{};
     std::array<std::vector<int>, 2> companions;      ///< see setCheckCompanions
     std::array<std::vector<TPointF>, 2> irises;      ///< as placement found them, this photo's
-    std::array<std::vector<TPointF>, 2> silhouettes; ///< as placement found them, this photo's
     QString file;
     std::optional<FileIdentity> identity; ///< what the file held when read or written here
     bool readOnly = false;

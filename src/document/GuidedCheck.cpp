@@ -1,5 +1,9 @@
 #include "GuidedCheck.h"
 
+#include "genotype/Evaluation.h"
+#include "measure/Front.h"
+#include "measure/Side.h"
+
 #include <QUndoStack>
 
 #include <cmath>
@@ -21,6 +25,7 @@ void GuidedCheck::start() {
     if (active)
         return;
     active = true;
+    ended.reset();
     pointsLeft = -1;
     emit activeChanged(true);
     waiting = true;
@@ -34,6 +39,7 @@ void GuidedCheck::stop() {
     active = false;
     waiting = false;
     waitingFor.reset();
+    opinion.reset();
     showTogether({});
     emit stopped();
     emit activeChanged(false);
@@ -72,46 +78,115 @@ void GuidedCheck::showTogether(std::vector<int> indices) {
                                                                              : std::vector<int>{});
 }
 
+bool GuidedCheck::isVerified(const LandmarkRecord& l) {
+    return l.state == MarkerState::Placed && l.sigma <= placedSigma(CheckScale) + 1e-9;
+}
+
+void GuidedCheck::keep() {
+    if (!active || !waitingFor || !opinion)
+        return;
+    const auto [view, index] = *waitingFor;
+    opinion.reset();
+    document->keepDisputed(view, index,
+                           tr("Оставить %1").arg(landmarkId(view == FaceView::Front, index + 1)));
+}
+
+bool GuidedCheck::askContradicted() {
+    // Only a landmark the grades are made of can make a result wrong; the others wait.
+    std::optional<std::pair<FaceView, int>> worst;
+    std::optional<Contradiction> against;
+    for (FaceView view : FaceViews) {
+        const std::uint64_t used =
+            view == FaceView::Front ? frontCategoryLandmarks() : sideCategoryLandmarks();
+        for (int i = 0; i < document->landmarkCount(view); ++i) {
+            const LandmarkRecord& l = document->view(view).landmarks[std::size_t(i)];
+            if ((used >> i & 1) == 0 || l.disputed)
+                continue;
+            const std::optional<Contradiction> c = document->contradiction(view, i);
+            // A point off the face first, then the silhouette's, then placement's word.
+            if (c && (!against || int(c->kind) < int(against->kind))) {
+                worst = std::make_pair(view, i);
+                against = c;
+            }
+        }
+    }
+    if (!worst)
+        return false;
+    const auto [view, index] = *worst;
+    const bool answered = isVerified(document->view(view).landmarks[std::size_t(index)]);
+    waitingFor = worst;
+    waitingAt = document->position(view, index);
+    emit markerWanted(view, index, CheckScale);
+    if (answered) {
+        opinion = against;
+        emit secondOpinion(view, index, *against);
+    } else {
+        emit strayShown(view, index, *against);
+    }
+    return true;
+}
+
+bool GuidedCheck::disputedDecides() const {
+    FrontLandmarks front = document->frontLandmarks();
+    SideLandmarks side = document->sideLandmarks();
+    bool any = false;
+    for (FaceView view : FaceViews)
+        for (int i = 0; i < document->landmarkCount(view); ++i) {
+            if (!document->view(view).landmarks[std::size_t(i)].disputed)
+                continue;
+            const std::optional<Contradiction> c = document->contradiction(view, i);
+            if (!c)
+                continue;
+            (view == FaceView::Front ? front[std::size_t(i)] : side[std::size_t(i)]) =
+                c->expected;
+            any = true;
+        }
+    if (!any)
+        return false;
+    const NumericEvaluation asKept =
+        evaluateNumbers(document->frontLandmarks(), document->sideLandmarks());
+    const NumericEvaluation asFound = evaluateNumbers(front, side);
+    return asKept.categories != asFound.categories || asKept.winner != asFound.winner;
+}
+
+void GuidedCheck::ask(FaceView view, int index) {
+    waitingFor = std::make_pair(view, index);
+    waitingAt = document->position(view, index);
+    emit markerWanted(view, index, CheckScale);
+}
+
 void GuidedCheck::next() {
     waiting = false;
     waitingFor.reset();
+    opinion.reset();
     showTogether({});
-    // A point the program put far off makes any certainty meaningless: those first.
-    for (FaceView view : FaceViews)
-        for (const StrayPoint& p : document->strayLandmarks(view))
-            if (document->state(view, int(p.index)) != MarkerState::Placed) {
-                waitingFor = std::make_pair(view, int(p.index));
-                emit markerWanted(view, int(p.index), CheckScale);
-                emit strayShown(view, int(p.index), p.expected);
-                return;
-            }
+    // A point that stands against what the program sees makes any certainty meaningless.
+    if (askContradicted())
+        return;
     const auto& assessment = certainty->latest();
-    if (!assessment || assessment->isSure(SureFrom)) {
-        finish(true);
-        return;
-    }
-    if (!assessment->reachable) {
-        finish(false); // no check can make it sure: say so now, not after every point
-        return;
-    }
-    // A point placed at CheckScale or closer is as sure as a check makes it.
-    const double checkedSigma = placedSigma(CheckScale);
+    const bool sure = !assessment || assessment->isSure(SureFrom);
+    // Every point that decides the result and that nobody verified is asked before the check
+    // can say that no placing of points makes it sure; and before it calls a result sure, every
+    // point that still turns a share of the draws, as a point's stated uncertainty may be less
+    // than its real error.
     std::vector<std::pair<FaceView, int>> left;
-    for (const DecisivePoint& p : assessment->decisiveBelow(SureFrom)) {
-        const FaceView view = p.front ? FaceView::Front : FaceView::Side;
-        const LandmarkRecord& l = document->view(view).landmarks[std::size_t(p.index)];
-        if (l.state != MarkerState::Placed || l.sigma > checkedSigma + 1e-9)
-            left.emplace_back(view, p.index);
-    }
+    if (assessment)
+        for (const DecisivePoint& p : assessment->decisiveBelow(sure ? 2 : SureFrom)) {
+            const FaceView view = p.front ? FaceView::Front : FaceView::Side;
+            if (!isVerified(document->view(view).landmarks[std::size_t(p.index)]) &&
+                (!sure || p.drop >= StillDecidesFrom))
+                left.emplace_back(view, p.index);
+        }
     if (left.empty()) {
-        finish(false);
+        finish(!sure               ? CheckVerdict::Unsure
+               : disputedDecides() ? CheckVerdict::Disputed
+                                   : CheckVerdict::Sure);
         return;
     }
     const int added = pointsLeft >= 0 ? std::max(0, int(left.size()) - pointsLeft) : 0;
     pointsLeft = int(left.size());
     const auto [view, index] = left.front();
-    waitingFor = left.front();
-    waitingAt = document->position(view, index);
+    ask(view, index);
     std::vector<int> near;
     for (const auto& [v, i] : left)
         if (v == view && i != index) {
@@ -121,16 +196,17 @@ void GuidedCheck::next() {
                 near.push_back(i);
         }
     showTogether(near);
-    emit markerWanted(view, index, CheckScale);
     emit waitingForPoints(pointsLeft, added, int(near.size()));
 }
 
-void GuidedCheck::finish(bool sure) {
+void GuidedCheck::finish(CheckVerdict verdict) {
     active = false;
+    ended = verdict;
     waitingFor.reset();
+    opinion.reset();
     showTogether({});
     emit activeChanged(false);
-    emit finished(sure);
+    emit finished(verdict == CheckVerdict::Sure);
 }
 
 } // namespace kalvora

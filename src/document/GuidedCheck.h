@@ -7,19 +7,29 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kalvora {
 
-/** «Проверить важные точки», as a model: takes the user first to the program's points that
- *  stray far from where the others put them (a point on the wall, in the cheek), then to the
- *  landmarks whose uncertainty decides the result, most decisive first — the program's points and,
- * as well, points placed before at a coarser zoom than CheckScale — asks for the first to be shown
- * (at least CheckScale screen pixels a unit) and waits for it to be dragged or confirmed. After
- * every step the certainty is worked out again from the landmarks as they stand. It ends sure when
- *  the winner and every grade are (SureFrom); it ends unsure as soon as it is worked out that no
- *  check can get there (every landmark at FinestSigma would still leave it unsure), or when no
- *  decisive landmark is left to check. Either way it asks for the determination. Views show
- *  what it says. */
+/** How a guided check ended. */
+enum class CheckVerdict {
+    Sure,     ///< every grade and the winner sure, every point that decides them verified
+    Unsure,   ///< every point that could change it verified, and it still straddles a boundary
+    Disputed, ///< sure only if the points kept against the program's evidence stand right
+};
+
+/** «Проверить важные точки», as a model. It takes the user to every point that decides the
+ *  result and that nobody has verified (confirmed or moved at CheckScale or closer), most
+ *  decisive first, points that stand against the program's own evidence (off the face, off the
+ *  profile's silhouette, far from where placement found them) before all. A point answered
+ *  against that evidence is asked once more, with where the program has it (secondOpinion):
+ *  moved, it is judged again; kept (keep()), it is disputed. After every step the certainty is
+ *  worked out again from the landmarks as they stand. It ends
+ *  - sure, when the winner and every grade are (SureFrom) and no disputed point decides them;
+ *  - disputed, when they are, but would not be with a disputed point where the program has it;
+ *  - unsure, when every point that decides the result is verified and it is still not sure.
+ *  It never gives up on a point nobody has looked at. Either way it asks for the
+ *  determination. Views show what it says. */
 class GuidedCheck : public QObject {
     Q_OBJECT
 public:
@@ -27,22 +37,39 @@ public:
     /** How near the asked point another waiting one must be, units, to be shown and confirmed
      *  with it: well inside the view at CheckScale. */
     static constexpr double TogetherWithin = 20;
+    /** A result already sure is still checked at an unverified point that alone turns this share
+     *  of the draws. */
+    static constexpr double StillDecidesFrom = 0.01;
 
     GuidedCheck(Document* document, CertaintyModel* certainty, QObject* parent);
 
     bool isActive() const { return active; }
     void start();
     void stop();
+    /** The answer to a second opinion: the asked point stays where the user put it, disputed. */
+    void keep();
     /** The landmark it waits for; none between steps. */
     std::optional<std::pair<FaceView, int>> current() const { return waitingFor; }
+    /** Whether the landmark it waits for stands against the program's evidence after the user
+     *  answered it: Enter keeps it (keep()), a move answers again. */
+    bool asksSecondOpinion() const { return opinion.has_value(); }
+    /** How the last check ended; none before one ended. */
+    std::optional<CheckVerdict> verdict() const { return ended; }
+
+    /** Whether a landmark was verified by the user: placed or confirmed at CheckScale or
+     *  closer. */
+    static bool isVerified(const LandmarkRecord& landmark);
 
 signals:
     void activeChanged(bool active);
     /** Asks for a marker to be shown and selected, at `minimumScale` pixels a unit or more. */
     void markerWanted(kalvora::FaceView view, int index, double minimumScale);
-    /** The point just asked for stands far from where the other points put it: `expected` is
-     *  where the sample face, fitted to them, has it. */
-    void strayShown(kalvora::FaceView view, int index, kalvora::TPointF expected);
+    /** The point just asked for, not yet verified, stands against the program's evidence:
+     *  where it has the point and why. */
+    void strayShown(kalvora::FaceView view, int index, kalvora::Contradiction evidence);
+    /** The point the user just answered stands against the program's evidence: where it has
+     *  the point and why. Enter keeps the user's; a move answers again. */
+    void secondOpinion(kalvora::FaceView view, int index, kalvora::Contradiction evidence);
     /** It works out which points decide the result. */
     void searching();
     /** `left` points wait to be checked; the first is shown, and `together` more of them near
@@ -51,26 +78,33 @@ signals:
     void waitingForPoints(int left, int added, int together);
     /** The user left it. */
     void stopped();
-    /** Every point that matters is checked (`sure`), or checking cannot make the result sure
-     *  (not `sure`): the determination runs now. */
+    /** It ended (see CheckVerdict): the determination runs now. */
     void finished(bool sure);
 
 private:
     void stepTaken();
     void next();
-    void finish(bool sure);
+    void finish(CheckVerdict verdict);
+    /** Asks for the first point that stands against the program's evidence and matters; false
+     *  when there is none. */
+    bool askContradicted();
+    /** Whether a disputed point, put where the program has it, would change the result. */
+    bool disputedDecides() const;
     /** Confirms the points shown with the asked one when it was confirmed where it stood. */
     void confirmTogether();
     void showTogether(std::vector<int> indices);
+    void ask(FaceView view, int index);
 
     Document* document;
     CertaintyModel* certainty;
     bool active = false;
     bool waiting = false; // for an assessment
     std::optional<std::pair<FaceView, int>> waitingFor;
+    std::optional<Contradiction> opinion; ///< the second opinion the asked point waits for
     TPointF waitingAt;         ///< where the asked point stood when it was shown
     std::vector<int> together; ///< waiting points near it, of its view
     int pointsLeft = -1;       // at the step before
+    std::optional<CheckVerdict> ended;
 };
 
 } // namespace kalvora

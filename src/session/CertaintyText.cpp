@@ -1,6 +1,7 @@
 #include "CertaintyText.h"
 
 #include "genotype/Grades.h"
+#include "session/Session.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -28,6 +29,10 @@ QString gradeCaption(std::size_t grade) {
     return caption;
 }
 
+QString percent(double share) {
+    return QLocale().toString(qRound(share * 100));
+}
+
 } // namespace
 
 bool isSureResult(const Certainty& c, double sure) {
@@ -37,14 +42,24 @@ bool isSureResult(const Certainty& c, double sure) {
            (c.winner.empty() || c.winnerShare >= sure);
 }
 
-QString unsureStatement(const Certainty& c) {
+QString winnerCertaintyText(const Certainty& c) {
+    if (c.winner.empty())
+        return {};
+    return (c.winnerShare >= SureFrom ? tr("%1 — надёжно %2 %") : tr("%1 — не надёжно: %2 %"))
+        .arg(genotypeName(c.winner), percent(c.winnerShare));
+}
+
+QString unsureStatement(const Certainty& c, const GradeDependences& dependences) {
     if (isSureResult(c))
         return {};
+    // What it could be: the two most frequent winners at most, each with its share.
     QStringList candidates;
-    for (const Alternative& a : c.alternatives())
-        candidates << genotypeName(a.genotype);
-    if (candidates.isEmpty() && !c.winner.empty())
-        candidates << genotypeName(c.winner);
+    std::vector<Alternative> alternatives = c.alternatives();
+    if (alternatives.empty() && !c.winner.empty())
+        alternatives.push_back({c.winner, c.winnerShare});
+    for (std::size_t i = 0; i < alternatives.size() && i < 2; ++i)
+        candidates << tr("%1 (%2 %)").arg(genotypeName(alternatives[i].genotype),
+                                          percent(alternatives[i].share));
     // The grades that are not sure, the least sure first.
     std::vector<std::size_t> unsure;
     for (std::size_t g = 0; g < c.grades.size(); ++g)
@@ -55,10 +70,20 @@ QString unsureStatement(const Certainty& c) {
     });
     QStringList reasons;
     for (std::size_t g : unsure) {
+        QStringList unverified;
+        for (const Dependence& d : dependences[g])
+            if (!d.verified && unverified.size() < 2)
+                unverified << tr("%1 (не проверена, ±%2 ед.)")
+                                  .arg(landmarkId(d.front, d.index + 1),
+                                       QLocale().toString(d.sigma, 'f', d.sigma < 1 ? 1 : 0));
         const auto& margin = c.grades[g].margin;
-        reasons << (margin ? tr("%1 на границе категорий, %2 ед. от неё")
-                                 .arg(gradeCaption(g), QLocale().toString(margin->units, 'f', 1))
-                           : tr("%1 не определяется").arg(gradeCaption(g)));
+        if (!unverified.isEmpty())
+            reasons << tr("%1 зависит от %2").arg(gradeCaption(g), unverified.join(", "));
+        else if (margin)
+            reasons << tr("%1 на границе категорий, %2 ед. от неё")
+                           .arg(gradeCaption(g), QLocale().toString(margin->units, 'f', 1));
+        else
+            reasons << tr("%1 не определяется").arg(gradeCaption(g));
     }
     QString text = candidates.join(tr(" или "));
     if (!reasons.isEmpty())
@@ -67,6 +92,17 @@ QString unsureStatement(const Certainty& c) {
         text += tr(". Чаще показанного «%1» побеждает «%2» (%3 % розыгрышей)")
                     .arg(genotypeName(c.winner), genotypeName(c.runnerUp))
                     .arg(qRound(c.runnerUpShare * 100));
+    return text;
+}
+
+QString disputedStatement(const Certainty& c, const QStringList& disputed,
+                          std::string_view otherwise) {
+    const QString where = disputed.size() == 1
+                              ? tr("если %1 там, где вы её поставили").arg(disputed.front())
+                              : tr("если %1 там, где вы их поставили").arg(disputed.join(", "));
+    QString text = tr("%1 — надёжно, %2").arg(genotypeName(c.winner), where);
+    if (!otherwise.empty() && otherwise != c.winner)
+        text += tr("; иначе %1").arg(genotypeName(otherwise));
     return text;
 }
 

@@ -3,16 +3,44 @@
 #include "genotype/Certainty.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <array>
+#include <string_view>
+#include <vector>
 
 namespace kalvora {
 
 /** Whether a result is sure: the winner and every measured grade at least `sure`. */
 bool isSureResult(const Certainty& certainty, double sure = SureFrom);
 
-/** Why a result is not sure, plainly, in the program's language: what it could be and which
- *  grades sit near a boundary, how near — «Кестора или Хасмира: высота лба (профиль) на границе
- *  категорий, 0,3 ед. от неё». A shown winner that wins fewer draws than another is told as
- *  such. Empty for a sure result. The window, the report and the certainty window all say it. */
-QString unsureStatement(const Certainty& certainty);
+/** A landmark a grade depends on, as a statement names it. */
+struct Dependence {
+    bool front = true;
+    int index = 0;         ///< 0 for P1 / S1
+    double sigma = 0;      ///< units
+    bool verified = false; ///< placed or confirmed by the user as close as a check looks
+};
+/** For each of the eight grades (GradeTable order), the landmarks that decide it, most decisive
+ *  first. */
+using GradeDependences = std::array<std::vector<Dependence>, 8>;
+
+/** Why a result is not sure, plainly, in the program's language: what it could be (two
+ *  genotypes at most, with their shares) and, for each unsure grade, what it depends on — a
+ *  point nobody verified («высота лба (профиль) зависит от S2 (не проверена, ±16 ед.)»), or,
+ *  where every point deciding it is verified, how near its boundary it sits («… на границе
+ *  категорий, 0,3 ед. от неё»). A shown winner that wins fewer draws than another is told as
+ *  such. Empty for a sure result. The window, the report and the certainty window all say
+ *  it. */
+QString unsureStatement(const Certainty& certainty, const GradeDependences& dependences = {});
+
+/** «Кестора — надёжно 96 %» for a sure winner, «Кестора — не надёжно: 23 %» otherwise. */
+QString winnerCertaintyText(const Certainty& certainty);
+
+/** A result sure only if points kept against the program's evidence stand where the user put
+ *  them: «Кестора — надёжно, если S8 там, где вы её поставили; иначе Хасмира». `otherwise` is
+ *  the winner with those points where the program has them (empty when it is the same). */
+QString disputedStatement(const Certainty& certainty, const QStringList& disputed,
+                          std::string_view otherwise);
 
 } // namespace kalvora

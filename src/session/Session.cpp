@@ -66,9 +66,13 @@ QJsonValue coordinate(float value) {
     return QJsonValue(shortestDouble(value));
 }
 
+QJsonValue pointToJson(TPointF p) {
+    return QJsonArray{coordinate(p.X), coordinate(p.Y)};
+}
+
 QJsonValue landmarkToJson(const QString& id, const LandmarkRecord& l) {
     // A float written as the double it is reads back as the same float, bit for bit.
-    return QJsonObject{
+    QJsonObject object{
         {"id", id},
         {"x", coordinate(l.units.X)},
         {"y", coordinate(l.units.Y)},
@@ -77,6 +81,16 @@ QJsonValue landmarkToJson(const QString& id, const LandmarkRecord& l) {
         {"state", markerStateId(l.state)},
         {"sigma", number(l.sigma)},
     };
+    // The program's own evidence, where it placed the point; and the user's word against it.
+    if (l.found) {
+        object.insert("found", pointToJson(*l.found));
+        object.insert("found_sigma", number(l.foundSigma));
+        if (l.foundToCheck)
+            object.insert("found_tocheck", true);
+    }
+    if (l.disputed)
+        object.insert("disputed", true);
+    return object;
 }
 
 QString relativeOrAbsolute(const QString& path, const QString& sessionFile) {
@@ -106,6 +120,12 @@ QJsonValue viewToJson(const ViewRecord& view, bool front, const QString& session
     };
     if (!front)
         object.insert("mirrored", view.mirrored);
+    if (!view.silhouette.empty()) {
+        QJsonArray line;
+        for (const TPointF& p : view.silhouette)
+            line.append(pointToJson(p));
+        object.insert("silhouette", line);
+    }
     if (view.scale) {
         QJsonArray points, sigmas;
         for (const TPointF& p : view.scale->points)
@@ -133,6 +153,17 @@ QString viewName(bool front) {
 QString viewNameRu(bool front) {
     return front ? QCoreApplication::translate("kalvora::session", "передней фото")
                  : QCoreApplication::translate("kalvora::session", "боковой фото");
+}
+
+/** [x, y] inside the landmark rectangle; none for anything else. */
+std::optional<TPointF> rectanglePoint(const QJsonValue& value) {
+    const QJsonArray p = value.toArray();
+    if (!value.isArray() || p.size() != 2 || !p.at(0).isDouble() || !p.at(1).isDouble())
+        return std::nullopt;
+    const double x = p.at(0).toDouble(), y = p.at(1).toDouble();
+    if (!(x >= 0 && x <= RectangleMaxX && y >= 0 && y <= RectangleMaxY))
+        return std::nullopt;
+    return TPointF{float(x), float(y)};
 }
 
 /** A field of a landmark, named for the window as the file names it ("точка P4, поле sigma"). */
@@ -270,6 +301,27 @@ std::vector<LandmarkRecord> landmarksFromJson(const QJsonValue& value, bool fron
                  QCoreApplication::translate("kalvora::session",
                                              "%1: неопределённость записана неверно")
                      .arg(atRu));
+        if (object.contains("found")) {
+            const std::optional<TPointF> found = rectanglePoint(object.value("found"));
+            const double sigma = object.value("found_sigma").toDouble(-1);
+            if (!found || !(sigma >= 0 && sigma <= RectangleMaxX) ||
+                (object.contains("found_tocheck") && !object.value("found_tocheck").isBool()))
+                fail(QString("%1.found must be [x, y] in the rectangle with a found_sigma from 0 "
+                             "to 561")
+                         .arg(at),
+                     QCoreApplication::translate("kalvora::session",
+                                                 "%1: место, найденное программой, записано "
+                                                 "неверно")
+                         .arg(atRu));
+            l.found = found;
+            l.foundSigma = sigma;
+            l.foundToCheck = object.value("found_tocheck").toBool(false);
+        }
+        if (object.contains("disputed") && !object.value("disputed").isBool())
+            fail(QString("%1.disputed must be true or false").arg(at),
+                 QCoreApplication::translate("kalvora::session", "%1: спорность записана неверно")
+                     .arg(atRu));
+        l.disputed = object.value("disputed").toBool(false);
     }
     return landmarks;
 }
@@ -316,6 +368,29 @@ std::optional<ScaleSetting> scaleFromJson(const QJsonObject& view, bool front) {
     return scale;
 }
 
+/** A profile's front line, where the session keeps one. */
+std::vector<TPointF> silhouetteFromJson(const QJsonObject& view, bool front) {
+    std::vector<TPointF> line;
+    if (!view.contains("silhouette"))
+        return line;
+    const QJsonArray points = view.value("silhouette").toArray();
+    const auto bad = [front] {
+        fail(QString("%1.silhouette must be at most %2 points [x, y] in the rectangle")
+                 .arg(viewName(front))
+                 .arg(MaxSilhouettePoints),
+             QCoreApplication::translate("kalvora::session", "контур профиля записан неверно"));
+    };
+    if (!view.value("silhouette").isArray() || points.size() > MaxSilhouettePoints)
+        bad();
+    for (const QJsonValue& value : points) {
+        const std::optional<TPointF> p = rectanglePoint(value);
+        if (!p)
+            bad();
+        line.push_back(*p);
+    }
+    return line;
+}
+
 template <std::size_t N>
 ViewRecord viewFromJson(const QJsonObject& root, bool front, const QString& sessionFile) {
     const QString key = viewName(front);
@@ -341,6 +416,7 @@ ViewRecord viewFromJson(const QJsonObject& root, bool front, const QString& sess
     view.mirrored = !front && object.value("mirrored").toBool();
     view.landmarks = landmarksFromJson<N>(object.value("landmarks"), front);
     view.scale = scaleFromJson(object, front);
+    view.silhouette = silhouetteFromJson(object, front);
     return view;
 }
 

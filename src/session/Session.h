@@ -35,6 +35,14 @@ struct LandmarkRecord {
     /** How uncertain its place is: the standard deviation of its placement on x and on y, in
      *  units; 0 on the sample face. */
     double sigma = 0;
+    /** Where automatic placement found it and how sure it was (units); none for a landmark the
+     *  program never placed. The check weighs the user's answer against it. */
+    std::optional<TPointF> found = std::nullopt;
+    double foundSigma = 0;
+    bool foundToCheck = false; ///< placement could not see it well
+    /** Kept by the user where the program's evidence says it is not: no result it decides is
+     *  called sure. */
+    bool disputed = false;
     friend bool operator==(const LandmarkRecord&, const LandmarkRecord&) = default;
 };
 
@@ -65,6 +73,9 @@ struct ViewRecord {
     bool mirrored = false;
     std::vector<LandmarkRecord> landmarks;
     std::optional<ScaleSetting> scale; ///< how the photo's millimetres were set; none, not set
+    /** A profile's front line as automatic placement found it, units, from the top of the head
+     *  down; empty where none was found. */
+    std::vector<TPointF> silhouette;
     friend bool operator==(const ViewRecord&, const ViewRecord&) = default;
 };
 
@@ -100,6 +111,9 @@ inline constexpr const char* SessionSuffix = "kalvora";
 /** Session files are small; anything larger is no session. Every reader takes sessions up to
  *  this size, and no session larger is written. */
 inline constexpr qint64 MaxSessionBytes = 4 * 1024 * 1024;
+/** The most points of a profile's front line a session keeps (one a unit of the rectangle's
+ *  height is plenty). */
+inline constexpr int MaxSilhouettePoints = 2000;
 /** The longest texts of a subject that can be typed: whatever they hold, a session stays well
  *  under MaxSessionBytes (a character takes at most six bytes in JSON). */
 inline constexpr int MaxSubjectNotesLength = 100'000;
