@@ -143,7 +143,14 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
                 });
             });
     connect(guide, &GuidedCheck::stopped, statusBar, [this, statusBar] {
-        say({});
+        // Left early: what the result still depends on that nobody verified.
+        speak([this] {
+            const auto& latest = model->latest();
+            const QString depends =
+                latest ? unsureStatement(latest->certainty, latest->dependences()) : QString();
+            return depends.isEmpty() ? QString()
+                                     : tr("Проверка прервана. %1").arg(depends);
+        });
         statusBar->showMessage(tr("Проверка важных точек прервана"), 5000);
     });
     connect(guide, &GuidedCheck::finished, this, [this, statusBar, determine](bool sure) {
@@ -152,11 +159,7 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
             statusBar->showMessage(tr("Важные точки проверены"), 5000);
         } else {
             // Told until the next check or the next step of the work.
-            speak([this] {
-                return tr("Проверка окончена: точнее поставить точки нельзя, а результат не "
-                          "станет надёжным. %1")
-                    .arg(model->latest() ? unsureStatement(model->latest()->certainty) : QString());
-            });
+            speak([this] { return endingText(); });
         }
         determine();
     });
@@ -279,6 +282,24 @@ QString CertaintyView::landmarkName(bool front, int index) {
         .arg(translated("kalvora::landmarks", info.description));
 }
 
+QString CertaintyView::endingText() const {
+    const auto& latest = model->latest();
+    if (!latest)
+        return {};
+    if (guide->verdict() == CheckVerdict::Disputed) {
+        QStringList disputed;
+        for (FaceView v : FaceViews)
+            for (int i = 0; i < document->landmarkCount(v); ++i)
+                if (document->view(v).landmarks[std::size_t(i)].disputed)
+                    disputed << landmarkId(v == FaceView::Front, i + 1);
+        return tr("Проверка окончена: %1.")
+            .arg(disputedStatement(latest->certainty, disputed, {}));
+    }
+    return tr("Проверка окончена: все точки, от которых зависит результат, проверены, но он "
+              "остаётся на границе. %1")
+        .arg(unsureStatement(latest->certainty, latest->dependences()));
+}
+
 QString CertaintyView::evidenceText(bool front, int index, const Contradiction& evidence) {
     const QString name = landmarkName(front, index);
     switch (evidence.kind) {
@@ -353,7 +374,7 @@ void CertaintyView::show() {
                                          .arg(translated("kalvora::core", range.genotype),
                                               score(range.low), score(range.high)));
     // Not sure: say why, plainly, wherever the result is shown.
-    const QString why = unsureStatement(c);
+    const QString why = unsureStatement(c, model->latest()->dependences());
     banner->setToolTip(why.isEmpty() ? winnerText() : winnerText() + "\n" + why);
     if (offer)
         offer->setVisible(!model->latest()->isSure(SureFrom) && !(guide && guide->isActive()));
@@ -379,9 +400,7 @@ void CertaintyView::hideShown() {
 QString CertaintyView::winnerText() const {
     if (!model->latest() || model->latest()->certainty.winner.empty())
         return {};
-    return tr("%1 — надёжно %2 %")
-        .arg(translated("kalvora::core", model->latest()->certainty.winner),
-             percent(model->latest()->certainty.winnerShare));
+    return winnerCertaintyText(model->latest()->certainty);
 }
 
 void CertaintyView::openWindow() {
@@ -417,7 +436,8 @@ void CertaintyView::openWindow() {
                            .arg(translated("kalvora::core", c.runnerUp), percent(c.runnerUpShare))
                            .toHtmlEscaped();
         html += "</p>";
-        if (const QString why = unsureStatement(c); !why.isEmpty())
+        if (const QString why = unsureStatement(c, model->latest()->dependences());
+            !why.isEmpty())
             html += "<p><b>" + tr("Результат ненадёжен: %1.").arg(why).toHtmlEscaped() + "</b></p>";
         html += "<table cellpadding=3>";
         for (const ScoreRange& range : c.scores)

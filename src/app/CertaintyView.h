@@ -67,6 +67,8 @@ public:
 
     /** A landmark's name for the user: "P16 — переносица между глазами". */
     static QString landmarkName(bool front, int index);
+    /** How the check ended, when not sure: disputed points, or a result on its boundary. */
+    QString endingText() const;
     /** Where the program's evidence puts a landmark, in a sentence: «… там, где кольцо». */
     static QString evidenceText(bool front, int index, const Contradiction& evidence);
     /** A grade's name for the user, from its caption: "Наклон носовой кости". */

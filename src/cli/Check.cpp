@@ -333,9 +333,7 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
     QString statement;
     if (assessment) {
         const Certainty& c = assessment->certainty;
-        std::vector<Alternative> named = c.alternatives();
-        if (named.empty() && !c.winner.empty())
-            named.push_back({c.winner, c.winnerShare});
+        std::vector<Alternative> named = namedAlternatives(c);
         if (verdict == CheckVerdict::Disputed) {
             // Sure only if the disputed points stand right: otherwise the program's winner.
             const std::string_view otherwise = winnerWithoutDisputes(document);

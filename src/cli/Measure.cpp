@@ -7,6 +7,7 @@
 
 #include "genotype/Evaluation.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -86,6 +87,9 @@ int measure(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& e
     if (sigmas)
         result.insert("certainty",
                       certaintyToJson(certainty(front, side, sigmas->first, sigmas->second)));
+    // Points the user kept where the program finds them elsewhere: the result stands on them.
+    if (!std::get<Face>(face).disputed.isEmpty())
+        result.insert("disputed", QJsonArray::fromStringList(std::get<Face>(face).disputed));
     if (!writeAll(out, QJsonDocument(result).toJson(QJsonDocument::Indented)))
         return outputLost(err, out);
     return evaluation.ranking ? Success : NoRanking;

@@ -226,13 +226,14 @@ std::variant<Face, QString> readFace(const QByteArray& data, const QString& sour
         QStringList leftOut;
         for (const SessionError& e : s.leftOut)
             leftOut << QString("%1: %2").arg(source, e.english);
-        return Face{s.frontLandmarks(), s.sideLandmarks(), s.subject,
-                    sigmasOf(s),        scalesOf(s),       leftOut};
+        return Face{s.frontLandmarks(), s.sideLandmarks(), s.subject, sigmasOf(s),
+                    scalesOf(s),        leftOut,           disputedLandmarks(s)};
     }
     try {
         const QJsonObject root = document.object();
         Face face{readPoints<FrontLandmarkCount>(root, "front"),
                   readPoints<SideLandmarkCount>(root, "side"),
+                  {},
                   {},
                   {},
                   {},

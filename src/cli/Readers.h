@@ -29,6 +29,8 @@ struct Face {
     Scales scales;
     /** What of a session was left out, and why: one line each for standard error. */
     QStringList leftOut;
+    /** A session's landmarks kept against the program's evidence. */
+    QStringList disputed;
 };
 
 /** Tells, one line each, what of a session was left out. */

@@ -198,8 +198,8 @@ Session Document::session() const {
 void Document::moveLandmarks(FaceView v, const QString& text, std::vector<LandmarkMove> moves) {
     for (LandmarkMove& move : moves) {
         move.sigmaBefore = *marker(v, move.index).second;
-        move.disputedBefore =
-            !isScaleMarker(move.index) && view(v).landmarks[std::size_t(move.index)].disputed;
+        if (!isScaleMarker(move.index))
+            move.recordBefore = view(v).landmarks[std::size_t(move.index)];
     }
     if (!moves.empty())
         undoStack(v)->push(new LandmarksCommand(this, v, text, std::move(moves)));
@@ -372,12 +372,8 @@ std::vector<int> Document::applyPlacement(FaceView v, const std::vector<TPointF>
                 n < toCheck.size() && toCheck[n] ? MarkerState::ToCheck : MarkerState::Estimated;
             const double sigma = n < sigmas.size() ? sigmas[n] : defaultSigma(now);
             moves.push_back({i, position(v, i), units[n], state(v, i), now, sigma});
+            moves.back().found = true; // the program's own evidence from now on
             moved.push_back(i);
-            // The program's own evidence, which the check weighs the user's answer against.
-            LandmarkRecord& l = edit(v).landmarks[n];
-            l.found = units[n];
-            l.foundSigma = sigma;
-            l.foundToCheck = now == MarkerState::ToCheck;
         }
     moveLandmarks(v, text, std::move(moves));
     return moved;
@@ -443,8 +439,14 @@ void Document::apply(FaceView v, const LandmarkMove& move, bool forward) {
     LandmarkRecord& l = edit(v).landmarks[std::size_t(move.index)];
     l.state = forward ? move.stateAfter : move.stateBefore;
     // A point kept against the program's evidence is disputed where it was kept: a move ends it.
+    if (move.found) {
+        l.found = forward ? std::optional(move.after) : move.recordBefore.found;
+        l.foundSigma = forward ? move.sigmaAfter : move.recordBefore.foundSigma;
+        l.foundToCheck =
+            forward ? move.stateAfter == MarkerState::ToCheck : move.recordBefore.foundToCheck;
+    }
     if (!forward)
-        l.disputed = move.disputedBefore;
+        l.disputed = move.recordBefore.disputed;
     else if (move.disputedAfter >= 0)
         l.disputed = move.disputedAfter == 1;
     else if (move.after != move.before)

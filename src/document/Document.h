@@ -43,7 +43,10 @@ struct LandmarkMove {
     double sigmaBefore = -1; ///< filled in by the document
     /** 1: kept against the program's evidence, 0: no longer; -1: disputed until it moves. */
     int disputedAfter = -1;
-    bool disputedBefore = false; ///< filled in by the document
+    /** Automatic placement put it there: where it is found, and how sure, is the program's
+     *  own evidence from then on. */
+    bool found = false;
+    LandmarkRecord recordBefore{}; ///< filled in by the document: what undo brings back
 };
 
 /** How the shown result relates to the landmarks and photos. */

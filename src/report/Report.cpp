@@ -334,7 +334,7 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
         QString value = values[g] ? QString::number(*values[g]) : QString("—");
         // An uncertain grade says how sure it is.
         if (const double share = content.certainty.grades[g].share; share < UncertainBelow)
-            value += QCoreApplication::translate("kalvora::report", "  (надёжно %1 %)")
+            value += QCoreApplication::translate("kalvora::report", "  (не надёжно: %1 %)")
                          .arg(qRound(share * 100));
         grades.push_back(
             {QString("%1 (%2)").arg(QCoreApplication::translate("kalvora::grades", grade.caption),
@@ -378,12 +378,17 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
             p.setPen(content.certainty.winnerShare < UncertainBelow ? Unsure : Muted);
             p.setFont(font(7.5));
             p.drawText(QRectF(ranking.left() + 4, y + 2, ranking.width(), 11), Qt::AlignVCenter,
-                       QCoreApplication::translate("kalvora::report", "%1 — надёжно %2 %")
-                           .arg(QCoreApplication::translate(
-                               "kalvora::core", std::string(content.certainty.winner).c_str()))
-                           .arg(qRound(content.certainty.winnerShare * 100)));
+                       winnerCertaintyText(content.certainty));
             // Why it is not sure, in as many lines as it takes under the ranking.
-            if (const QString why = unsureStatement(content.certainty); !why.isEmpty())
+            QString why = unsureStatement(content.certainty);
+            if (const QStringList disputed = disputedLandmarks(content.session);
+                !disputed.isEmpty())
+                why += (why.isEmpty() ? QString() : QStringLiteral(". ")) +
+                       QCoreApplication::translate("kalvora::report",
+                                                   "Спорные точки (оставлены там, где программа "
+                                                   "находит их в другом месте): %1")
+                           .arg(disputed.join(", "));
+            if (!why.isEmpty())
                 p.drawText(QRectF(ranking.left() + 4, y + 13, ranking.width() - 4, 40),
                            Qt::AlignTop | Qt::TextWordWrap, why);
         }

@@ -42,6 +42,18 @@ bool isSureResult(const Certainty& c, double sure) {
            (c.winner.empty() || c.winnerShare >= sure);
 }
 
+std::vector<Alternative> namedAlternatives(const Certainty& c) {
+    std::vector<Alternative> named = c.alternatives();
+    if (named.empty() && !c.winner.empty())
+        named.push_back({c.winner, c.winnerShare});
+    if (named.size() == 1 && !c.runnerUp.empty() && c.runnerUpShare > 0 &&
+        c.runnerUp != named.front().genotype)
+        named.push_back({c.runnerUp, c.runnerUpShare});
+    if (named.size() > 2)
+        named.resize(2);
+    return named;
+}
+
 QString winnerCertaintyText(const Certainty& c) {
     if (c.winner.empty())
         return {};
@@ -52,14 +64,9 @@ QString winnerCertaintyText(const Certainty& c) {
 QString unsureStatement(const Certainty& c, const GradeDependences& dependences) {
     if (isSureResult(c))
         return {};
-    // What it could be: the two most frequent winners at most, each with its share.
     QStringList candidates;
-    std::vector<Alternative> alternatives = c.alternatives();
-    if (alternatives.empty() && !c.winner.empty())
-        alternatives.push_back({c.winner, c.winnerShare});
-    for (std::size_t i = 0; i < alternatives.size() && i < 2; ++i)
-        candidates << tr("%1 (%2 %)").arg(genotypeName(alternatives[i].genotype),
-                                          percent(alternatives[i].share));
+    for (const Alternative& a : namedAlternatives(c))
+        candidates << tr("%1 (%2 %)").arg(genotypeName(a.genotype), percent(a.share));
     // The grades that are not sure, the least sure first.
     std::vector<std::size_t> unsure;
     for (std::size_t g = 0; g < c.grades.size(); ++g)

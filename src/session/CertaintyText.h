@@ -34,6 +34,11 @@ using GradeDependences = std::array<std::vector<Dependence>, 8>;
  *  it. */
 QString unsureStatement(const Certainty& certainty, const GradeDependences& dependences = {});
 
+/** What an unsure result could be, as its statement names it: the two genotypes that win most
+ *  often (5 % of the draws or more), and where only one does, the next most frequent winner
+ *  when any draw has it. */
+std::vector<Alternative> namedAlternatives(const Certainty& certainty);
+
 /** «Кестора — надёжно 96 %» for a sure winner, «Кестора — не надёжно: 23 %» otherwise. */
 QString winnerCertaintyText(const Certainty& certainty);
 

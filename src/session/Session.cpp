@@ -710,4 +710,15 @@ QByteArray fileSha256(const QString& fileName, const std::atomic_bool* cancelled
     return hash.result().toHex();
 }
 
+QStringList disputedLandmarks(const Session& session) {
+    QStringList names;
+    for (const bool front : {true, false}) {
+        const ViewRecord& view = front ? session.front : session.side;
+        for (std::size_t i = 0; i < view.landmarks.size(); ++i)
+            if (view.landmarks[i].disputed)
+                names << landmarkId(front, int(i) + 1);
+    }
+    return names;
+}
+
 } // namespace kalvora

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <optional>
@@ -168,6 +169,9 @@ QByteArray fileSha256(const QString& fileName, const std::atomic_bool* cancelled
 /** The double nearest the shortest decimal text of a float: written out, it reads "17.47"
  *  rather than "17.470001220703125", and it still converts back to the same float. */
 double shortestDouble(float value);
+
+/** The landmarks kept against the program's evidence, front first ("S8"). */
+QStringList disputedLandmarks(const Session& session);
 
 /** The marker name of landmark n of a view ("P16", "S8"). */
 QString landmarkId(bool front, int number);
