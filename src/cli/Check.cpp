@@ -40,9 +40,8 @@ std::vector<std::optional<TPointF>> answerPoints(const QJsonObject& root, const 
                                                  std::size_t count) {
     const QJsonArray array = root.value(key).toArray();
     if (!root.value(key).isArray() || std::size_t(array.size()) != count)
-        throw InputError{QString("%1: expected an array of %2 [x, y] pairs or nulls")
-                             .arg(key)
-                             .arg(count)};
+        throw InputError{
+            QString("%1: expected an array of %2 [x, y] pairs or nulls").arg(key).arg(count)};
     std::vector<std::optional<TPointF>> points;
     for (qsizetype i = 0; i < array.size(); ++i) {
         const QJsonValue item = array.at(i);
@@ -105,8 +104,8 @@ void viewFromDocument(ViewRecord& view, const QJsonObject& root, FaceView face,
     for (std::size_t i = 0; i < N; ++i) {
         LandmarkRecord& l = view.landmarks[i];
         l.units = points[i];
-        l.state = toCheck[i] ? MarkerState::ToCheck
-                  : named    ? *named
+        l.state = toCheck[i]  ? MarkerState::ToCheck
+                  : named     ? *named
                   : byProgram ? MarkerState::Estimated
                               : MarkerState::Placed;
         l.sigma = byProgram && sigmas ? (*sigmas)[i] : defaultSigma(l.state);
@@ -279,9 +278,12 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
                 index = *wrong;
                 distance = distanceTo(view, index);
                 action = "moved";
-                LandmarkMove move{index, document.position(view, index),
-                                  *answers.at(view, index), document.state(view, index),
-                                  MarkerState::Placed, checkedSigma};
+                LandmarkMove move{index,
+                                  document.position(view, index),
+                                  *answers.at(view, index),
+                                  document.state(view, index),
+                                  MarkerState::Placed,
+                                  checkedSigma};
                 document.moveLandmarks(view, "Move", {move});
             } else {
                 action = "confirmed";
@@ -326,9 +328,7 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
                 disputed.append(disputedNames.back());
             }
     const std::optional<CheckVerdict> verdict = guide.verdict();
-    const QString ended = !verdict                            ? "stopped"
-                          : *verdict == CheckVerdict::Sure ? "sure"
-                                                           : "unsure";
+    const QString ended = !verdict ? "stopped" : *verdict == CheckVerdict::Sure ? "sure" : "unsure";
     QJsonArray alternatives, grades;
     QString statement;
     if (assessment) {

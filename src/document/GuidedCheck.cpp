@@ -92,7 +92,6 @@ void GuidedCheck::keep() {
 }
 
 bool GuidedCheck::askContradicted() {
-    // Only a landmark the grades are made of can make a result wrong; the others wait.
     std::optional<std::pair<FaceView, int>> worst;
     std::optional<Contradiction> against;
     for (FaceView view : FaceViews) {
@@ -100,9 +99,13 @@ bool GuidedCheck::askContradicted() {
             view == FaceView::Front ? frontCategoryLandmarks() : sideCategoryLandmarks();
         for (int i = 0; i < document->landmarkCount(view); ++i) {
             const LandmarkRecord& l = document->view(view).landmarks[std::size_t(i)];
-            if ((used >> i & 1) == 0 || l.disputed)
+            if (l.disputed)
                 continue;
-            const std::optional<Contradiction> c = document->contradiction(view, i);
+            // A point off the face is asked whatever it measures: it shows a slip; the finer
+            // evidence only where the point can change a result.
+            std::optional<Contradiction> c = document->contradiction(view, i);
+            if (c && c->kind != EvidenceKind::Face && (used >> i & 1) == 0)
+                continue;
             // A point off the face first, then the silhouette's, then placement's word.
             if (c && (!against || int(c->kind) < int(against->kind))) {
                 worst = std::make_pair(view, i);
@@ -137,8 +140,7 @@ bool GuidedCheck::disputedDecides() const {
             const std::optional<Contradiction> c = document->contradiction(view, i);
             if (!c)
                 continue;
-            (view == FaceView::Front ? front[std::size_t(i)] : side[std::size_t(i)]) =
-                c->expected;
+            (view == FaceView::Front ? front[std::size_t(i)] : side[std::size_t(i)]) = c->expected;
             any = true;
         }
     if (!any)

@@ -39,7 +39,7 @@ public:
     static constexpr double TogetherWithin = 20;
     /** A result already sure is still checked at an unverified point that alone turns this share
      *  of the draws. */
-    static constexpr double StillDecidesFrom = 0.01;
+    static constexpr double StillDecidesFrom = 0.10;
 
     GuidedCheck(Document* document, CertaintyModel* certainty, QObject* parent);
 
@@ -101,9 +101,9 @@ private:
     bool waiting = false; // for an assessment
     std::optional<std::pair<FaceView, int>> waitingFor;
     std::optional<Contradiction> opinion; ///< the second opinion the asked point waits for
-    TPointF waitingAt;         ///< where the asked point stood when it was shown
-    std::vector<int> together; ///< waiting points near it, of its view
-    int pointsLeft = -1;       // at the step before
+    TPointF waitingAt;                    ///< where the asked point stood when it was shown
+    std::vector<int> together;            ///< waiting points near it, of its view
+    int pointsLeft = -1;                  // at the step before
     std::optional<CheckVerdict> ended;
 };
 

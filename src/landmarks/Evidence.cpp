@@ -18,9 +18,9 @@ double distance(TPointF a, TPointF b) {
 // The side landmarks the front line passes through where a person's skin makes it: the brow
 // ridge, the nose from its root to its junction with the lip, the lips' fronts, the fold and the
 // chin. The hairline and the upper forehead may lie under hair standing forward of them.
-constexpr std::array<bool, SideLandmarkCount> OnFrontLine{
-    false, false, true,  true,  false, false, true, true,  false,
-    true,  false, true,  false, true,  true,  false, true};
+constexpr std::array<bool, SideLandmarkCount> OnFrontLine{false, false, true,  true,  false, false,
+                                                          true,  true,  false, true,  false, true,
+                                                          false, true,  true,  false, true};
 
 constexpr int NoseRoot = 3, NoseTip = 7, NoseJunction = 16;
 
@@ -28,8 +28,7 @@ constexpr int NoseRoot = 3, NoseTip = 7, NoseJunction = 16;
 
 std::optional<Contradiction> againstPlacement(TPointF at, TPointF found, double foundSigma) {
     const double off = distance(at, found);
-    const double allowed =
-        std::max(PlacementAllowanceFloor, PlacementAllowanceSigmas * foundSigma);
+    const double allowed = std::max(PlacementAllowanceFloor, PlacementAllowanceSigmas * foundSigma);
     if (off <= allowed)
         return std::nullopt;
     return Contradiction{EvidenceKind::Placement, found, off};

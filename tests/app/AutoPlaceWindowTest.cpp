@@ -576,8 +576,9 @@ private slots:
         QSKIP("no point was shown with others beside it");
     }
 
-    void aResultOnABoundaryEndsTheCheckSayingWhyAtOnce() {
-        // The forehead exactly on its boundary: no check can decide it.
+    void aResultOnABoundaryEndsTheCheckSayingWhy() {
+        // The forehead exactly on its boundary, every point that turns it verified: no check can
+        // decide it, and the brow placed a little coarser turns no draw on its own.
         const auto [front, side] = faceWithForeheadAt(147.65f);
         FrontSigmas frontSigma;
         SideSigmas sideSigma;
@@ -593,18 +594,19 @@ private slots:
         child<QAction>("CheckAction")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
         QCOMPARE(finished[0].at(0).toBool(), false);
-        QVERIFY(!check->current().has_value()); // no point visited in vain
+        QCOMPARE(check->verdict(), CheckVerdict::Unsure);
         const QString said = child<QLabel>("CheckPrompt")->text();
         QVERIFY(child<QLabel>("CheckPrompt")->isVisible());
-        QVERIFY2(said.contains("результат не станет надёжным"), qPrintable(said));
+        QVERIFY2(said.contains("проверены, но он остаётся на границе"), qPrintable(said));
         QVERIFY2(said.contains(QString("высота лба (профиль) на границе категорий, %1 ед. от неё")
                                    .arg(QLocale().toString(0.0, 'f', 1))),
                  qPrintable(said));
-        // Both candidates, named.
+        // Both candidates, named with their shares.
         const std::vector<Alternative> candidates = certainty->latest()->certainty.alternatives();
         QCOMPARE(candidates.size(), std::size_t(2));
         for (const Alternative& a : candidates)
-            QVERIFY2(said.contains(translated("kalvora::core", a.genotype)), qPrintable(said));
+            QVERIFY2(said.contains(translated("kalvora::core", a.genotype) + " ("),
+                     qPrintable(said));
         QVERIFY(said.contains(" или "));
     }
 
@@ -667,7 +669,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(check->current().has_value(), 20000);
         QCOMPARE(*check->current(), std::make_pair(FaceView::Front, 0));
         QCOMPARE(stray.size(), 1);
-        const auto expected = stray[0].at(2).value<TPointF>();
+        const TPointF expected = stray[0].at(2).value<Contradiction>().expected;
         QVERIFY(std::hypot(expected.X - belongs.X, expected.Y - belongs.Y) < 20);
         const QString said = child<QLabel>("CheckPrompt")->text();
         QVERIFY2(said.startsWith("P1 — ") && said.contains("точка вне лица"), qPrintable(said));

@@ -445,7 +445,7 @@ TEST(Cli, PlaceRefusesAPhotoOfTheOtherView) {
 }
 
 TEST(Cli, HelpAndVersionFollowTheConventions) {
-    const QStringList commands{"measure", "sample", "export", "batch", "place"};
+    const QStringList commands{"measure", "sample", "export", "batch", "place", "check"};
     for (const QStringList& asks :
          {QStringList{"--help"}, QStringList{"-h"}, QStringList{"help"}}) {
         const Outcome help = runWith(asks);
@@ -473,10 +473,10 @@ TEST(Cli, HelpAndVersionFollowTheConventions) {
     const Outcome none = runWith({});
     EXPECT_EQ(none.exitCode, ExitCode::BadInput);
     EXPECT_TRUE(none.out.isEmpty());
-    EXPECT_TRUE(none.err.contains("measure, sample, export, batch, place and study"));
+    EXPECT_TRUE(none.err.contains("measure, sample, export, batch, place, check and study"));
     const Outcome unknown = runWith({"--frobnicate"});
     EXPECT_EQ(unknown.exitCode, ExitCode::BadInput);
-    EXPECT_TRUE(unknown.err.contains("measure, sample, export, batch, place and study"));
+    EXPECT_TRUE(unknown.err.contains("measure, sample, export, batch, place, check and study"));
 }
 
 TEST(Cli, SamplePrintsTheTemplate) {

@@ -1,8 +1,8 @@
 // The guided check as a model: when it may give up, what it asks again, and what it calls sure.
 
+#include "document/GuidedCheck.h"
 #include "document/CertaintyModel.h"
 #include "document/Document.h"
-#include "document/GuidedCheck.h"
 #include "genotype/Certainty.h"
 #include "genotype/Evaluation.h"
 #include "measure/Front.h"
@@ -144,8 +144,12 @@ TEST_F(CheckFixture, APointTheUserDraggedOffTheFaceIsAskedAndKeptItIsDisputed) {
             document.confirm(v, i, "confirm", placedSigma(GuidedCheck::CheckScale));
     const TPointF at = document.position(Front, offFace);
     document.moveLandmarks(Front, "slip",
-                           {{offFace, at, {at.X + 120, at.Y + 40}, MarkerState::Placed,
-                             MarkerState::Placed, placedSigma(GuidedCheck::CheckScale)}});
+                           {{offFace,
+                             at,
+                             {at.X + 120, at.Y + 40},
+                             MarkerState::Placed,
+                             MarkerState::Placed,
+                             placedSigma(GuidedCheck::CheckScale)}});
     std::optional<std::pair<FaceView, int>> secondOpinion;
     QObject::connect(&check, &GuidedCheck::secondOpinion, &check,
                      [&](FaceView v, int index, Contradiction evidence) {
@@ -204,8 +208,8 @@ TEST_F(CheckFixture, ANoseTipConfirmedUpTheBridgeIsAskedAgainAndNeverCalledSure)
 
     // Moved where the program finds it, the point is no longer disputed.
     document.moveLandmarks(Side, "to the tip",
-                           {{7, onBridge, asked->expected, MarkerState::Placed,
-                             MarkerState::Placed, placedSigma(GuidedCheck::CheckScale)}});
+                           {{7, onBridge, asked->expected, MarkerState::Placed, MarkerState::Placed,
+                             placedSigma(GuidedCheck::CheckScale)}});
     EXPECT_FALSE(document.view(Side).landmarks[7].disputed);
     EXPECT_FALSE(document.contradiction(Side, 7).has_value());
     // Undone, the dispute comes back with the place it was kept at.

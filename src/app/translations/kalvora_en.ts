@@ -135,6 +135,42 @@
         <source>. Чаще показанного «%1» побеждает «%2» (%3 % розыгрышей)</source>
         <translation>. &quot;%2&quot; wins more often than the shown &quot;%1&quot; (%3 % of the draws)</translation>
     </message>
+    <message>
+        <source>%1 — надёжно %2 %</source>
+        <translation>%1, %2 % sure</translation>
+    </message>
+    <message>
+        <source>%1 — не надёжно: %2 %</source>
+        <translation>%1, not sure: %2 %</translation>
+    </message>
+    <message>
+        <source>%1 (%2 %)</source>
+        <translation>%1 (%2 %)</translation>
+    </message>
+    <message>
+        <source>%1 (не проверена, ±%2 ед.)</source>
+        <translation>%1 (not checked, ±%2 units)</translation>
+    </message>
+    <message>
+        <source>%1 зависит от %2</source>
+        <translation>%1 depends on %2</translation>
+    </message>
+    <message>
+        <source>если %1 там, где вы её поставили</source>
+        <translation>if %1 is where you put it</translation>
+    </message>
+    <message>
+        <source>если %1 там, где вы их поставили</source>
+        <translation>if %1 are where you put them</translation>
+    </message>
+    <message>
+        <source>%1 — надёжно, %2</source>
+        <translation>%1 — sure, %2</translation>
+    </message>
+    <message>
+        <source>; иначе %1</source>
+        <translation>; otherwise %1</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::CertaintyView</name>
@@ -161,10 +197,6 @@
     <message>
         <source>%1: от %2 до %3 (5–95 % розыгрышей)</source>
         <translation>%1: from %2 to %3 (5–95 % of the draws)</translation>
-    </message>
-    <message>
-        <source>%1 — надёжно %2 %</source>
-        <translation>%1, %2 % sure</translation>
     </message>
     <message>
         <source>Надёжность результата</source>
@@ -239,10 +271,6 @@
         <translation>After this step the result depends on more points (+%1). </translation>
     </message>
     <message>
-        <source>Проверка окончена: точнее поставить точки нельзя, а результат не станет надёжным. %1</source>
-        <translation>The check is over: no point can be placed more closely, and the result will not become sure. %1</translation>
-    </message>
-    <message>
         <source>Результат ненадёжен: %1.</source>
         <translation>The result is not sure: %1.</translation>
     </message>
@@ -251,16 +279,44 @@
         <translation>No point, placed more closely, would make the result sure: it sits on a boundary by itself.</translation>
     </message>
     <message>
-        <source>%1 — точка вне лица: на образце она там, где кольцо. Перетащите её на её место на фото или подтвердите, если она верна (Enter)</source>
-        <translation>%1 lies off the face: the sample has it where the ring is. Drag it to its place on the photo, or confirm it if it is right (Enter)</translation>
-    </message>
-    <message>
-        <source>%1 — точка вне головы: на образце она там, где кольцо. Перетащите её на её место на фото или подтвердите, если она верна (Enter)</source>
-        <translation>%1 lies off the head: the sample has it where the ring is. Drag it to its place on the photo, or confirm it if it is right (Enter)</translation>
-    </message>
-    <message>
         <source>Отмеченные рядом точки (%1) Enter подтвердит вместе с ней. </source>
         <translation>Enter also confirms the marked points near it (%1). </translation>
+    </message>
+    <message>
+        <source>Перетащите её на её место на фото или подтвердите, если она верна (Enter)</source>
+        <translation>Drag it to its place on the photo, or confirm it if it is right (Enter)</translation>
+    </message>
+    <message>
+        <source>Оставить вашу точку? Enter — оставить (результат, который от неё зависит, не будет назван надёжным), или перетащите её</source>
+        <translation>Keep your point? Enter keeps it (a result that depends on it will not be called sure), or drag it</translation>
+    </message>
+    <message>
+        <source>Проверка прервана. %1</source>
+        <translation>Check stopped. %1</translation>
+    </message>
+    <message>
+        <source>Проверка окончена: %1.</source>
+        <translation>Check finished: %1.</translation>
+    </message>
+    <message>
+        <source>Проверка окончена: все точки, от которых зависит результат, проверены, но он остаётся на границе. %1</source>
+        <translation>Check finished: every point the result depends on is checked, and it still stands on a boundary. %1</translation>
+    </message>
+    <message>
+        <source>%1 — точка вне лица: по остальным точкам лица она там, где кольцо.</source>
+        <translation>%1 is off the face: by the face's other points it belongs where the ring is.</translation>
+    </message>
+    <message>
+        <source>%1 — точка вне головы: по остальным точкам головы она там, где кольцо.</source>
+        <translation>%1 is off the head: by the head's other points it belongs where the ring is.</translation>
+    </message>
+    <message>
+        <source>%1 — по контуру профиля на фото программа находит её там, где кольцо (%2 ед. от вашей).</source>
+        <translation>%1: on the profile's outline in the photo the program finds it where the ring is (%2 units from yours).</translation>
+    </message>
+    <message>
+        <source>%1 — программа находит её там, где кольцо (%2 ед. от вашей).</source>
+        <translation>%1: the program finds it where the ring is (%2 units from yours).</translation>
     </message>
 </context>
 <context>
@@ -374,6 +430,13 @@
     <message>
         <source>Сначала переместите на фото хотя бы две точки</source>
         <translation>First move at least two points onto the photo</translation>
+    </message>
+</context>
+<context>
+    <name>kalvora::GuidedCheck</name>
+    <message>
+        <source>Оставить %1</source>
+        <translation>Keep %1</translation>
     </message>
 </context>
 <context>
@@ -2182,14 +2245,6 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
         <translation>the report could not be drawn</translation>
     </message>
     <message>
-        <source>  (надёжно %1 %)</source>
-        <translation>  (%1 % sure)</translation>
-    </message>
-    <message>
-        <source>%1 — надёжно %2 %</source>
-        <translation>%1, %2 % sure</translation>
-    </message>
-    <message>
         <source> (%1 мм²)</source>
         <translation> (%1 mm²)</translation>
     </message>
@@ -2212,6 +2267,14 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>1 ед. = %1 мм</source>
         <translation>1 unit = %1 mm</translation>
+    </message>
+    <message>
+        <source>  (не надёжно: %1 %)</source>
+        <translation>  (not sure: %1 %)</translation>
+    </message>
+    <message>
+        <source>Спорные точки (оставлены там, где программа находит их в другом месте): %1</source>
+        <translation>Disputed points (kept where the program finds them elsewhere): %1</translation>
     </message>
 </context>
 <context>
@@ -2375,6 +2438,18 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     <message>
         <source>эта сборка не пишет отчёты PDF</source>
         <translation>this build cannot write PDF reports</translation>
+    </message>
+    <message>
+        <source>%1: место, найденное программой, записано неверно</source>
+        <translation>%1: the place the program found is written wrongly</translation>
+    </message>
+    <message>
+        <source>%1: спорность записана неверно</source>
+        <translation>%1: whether it is disputed is written wrongly</translation>
+    </message>
+    <message>
+        <source>контур профиля записан неверно</source>
+        <translation>the profile's outline is written wrongly</translation>
     </message>
 </context>
 <context>
