@@ -15,7 +15,8 @@ namespace kalvora {
 namespace {
 
 QString tr(const char* text) {
-    return QCoreApplication::translate("kalvora::certainty", text);
+    // The context lupdate files this file's tr() under.
+    return QCoreApplication::translate("kalvora", text);
 }
 
 QString genotypeName(std::string_view genotype) {
