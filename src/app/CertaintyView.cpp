@@ -124,24 +124,22 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
                        .arg(countedPoints(left));
         });
     });
-    connect(guide, &GuidedCheck::strayShown, this,
-            [this](FaceView view, int index, Contradiction evidence) {
-                const bool front = view == FaceView::Front;
-                speak([front, index, evidence] {
-                    return evidenceText(front, index, evidence) + " " +
-                           tr("Перетащите её на её место на фото или подтвердите, если она "
-                              "верна (Enter)");
-                });
+    // A point against the program's evidence: where the program has it, and what to do; asked
+    // the first time, or once more after the user's answer.
+    const auto tellEvidence = [this](bool again) {
+        return [this, again](FaceView view, int index, Contradiction evidence) {
+            const bool front = view == FaceView::Front;
+            speak([front, index, evidence, again] {
+                return evidenceText(front, index, evidence) + " " +
+                       (again ? tr("Оставить вашу точку? Enter — оставить (результат, который "
+                                   "от неё зависит, не будет назван надёжным), или перетащите её")
+                              : tr("Перетащите её на её место на фото или подтвердите, если она "
+                                   "верна (Enter)"));
             });
-    connect(guide, &GuidedCheck::secondOpinion, this,
-            [this](FaceView view, int index, Contradiction evidence) {
-                const bool front = view == FaceView::Front;
-                speak([front, index, evidence] {
-                    return evidenceText(front, index, evidence) + " " +
-                           tr("Оставить вашу точку? Enter — оставить (результат, который от "
-                              "неё зависит, не будет назван надёжным), или перетащите её");
-                });
-            });
+        };
+    };
+    connect(guide, &GuidedCheck::strayShown, this, tellEvidence(false));
+    connect(guide, &GuidedCheck::secondOpinion, this, tellEvidence(true));
     connect(guide, &GuidedCheck::stopped, statusBar, [this, statusBar] {
         // Left early: what the result still depends on that nobody verified.
         speak([this] {
@@ -286,15 +284,9 @@ QString CertaintyView::endingText() const {
     const auto& latest = model->latest();
     if (!latest)
         return {};
-    if (guide->verdict() == CheckVerdict::Disputed) {
-        QStringList disputed;
-        for (FaceView v : FaceViews)
-            for (int i = 0; i < document->landmarkCount(v); ++i)
-                if (document->view(v).landmarks[std::size_t(i)].disputed)
-                    disputed << landmarkId(v == FaceView::Front, i + 1);
+    if (guide->verdict() == CheckVerdict::Disputed)
         return tr("Проверка окончена: %1.")
-            .arg(disputedStatement(latest->certainty, disputed, {}));
-    }
+            .arg(disputedStatement(latest->certainty, latest->disputes));
     return tr("Проверка окончена: все точки, от которых зависит результат, проверены, но он "
               "остаётся на границе. %1")
         .arg(unsureStatement(latest->certainty, latest->dependences()));
@@ -400,7 +392,7 @@ void CertaintyView::hideShown() {
 QString CertaintyView::winnerText() const {
     if (!model->latest() || model->latest()->certainty.winner.empty())
         return {};
-    return winnerCertaintyText(model->latest()->certainty);
+    return winnerCertaintyText(model->latest()->certainty, model->latest()->disputes);
 }
 
 void CertaintyView::openWindow() {

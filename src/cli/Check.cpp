@@ -9,7 +9,6 @@
 #include "document/Document.h"
 #include "document/GuidedCheck.h"
 #include "genotype/Columns.h"
-#include "genotype/Evaluation.h"
 #include "genotype/Rules.h"
 #include "session/CertaintyText.h"
 
@@ -133,9 +132,8 @@ std::optional<Session> readWork(const QString& file, QIODevice& in, QIODevice& e
     const auto object = readObject(file, in, err);
     if (!object)
         return std::nullopt;
-    const auto& [json, data] = *object;
-    const QJsonObject* root = &json;
-    if (looksLikeSession(json)) {
+    const auto& [root, data] = *object;
+    if (looksLikeSession(root)) {
         if (file != "-" && !isStream(file))
             return readSessionArgument(file, err); // read as the window reads it
         auto session = sessionFromJson(data, QString());
@@ -152,9 +150,9 @@ std::optional<Session> readWork(const QString& file, QIODevice& in, QIODevice& e
     }
     const Face& face = std::get<Face>(read);
     Session work = Session::blank();
-    viewFromDocument(work.front, *root, FaceView::Front, face.front,
+    viewFromDocument(work.front, root, FaceView::Front, face.front,
                      face.sigmas ? std::optional(face.sigmas->first) : std::nullopt);
-    viewFromDocument(work.side, *root, FaceView::Side, face.side,
+    viewFromDocument(work.side, root, FaceView::Side, face.side,
                      face.sigmas ? std::optional(face.sigmas->second) : std::nullopt);
     return work;
 }
@@ -172,20 +170,6 @@ QJsonValue winnerId(const std::optional<Assessment>& a) {
 QJsonValue winnerShare(const std::optional<Assessment>& a) {
     return a && !a->certainty.winner.empty() ? QJsonValue(a->certainty.winnerShare)
                                              : QJsonValue(QJsonValue::Null);
-}
-
-/** The winner with every disputed point where the program has it. */
-std::string_view winnerWithoutDisputes(const Document& document) {
-    FrontLandmarks front = document.frontLandmarks();
-    SideLandmarks side = document.sideLandmarks();
-    for (FaceView v : FaceViews)
-        for (int i = 0; i < document.landmarkCount(v); ++i)
-            if (document.view(v).landmarks[std::size_t(i)].disputed)
-                if (const auto c = document.contradiction(v, i))
-                    (v == FaceView::Front ? front[std::size_t(i)] : side[std::size_t(i)]) =
-                        c->expected;
-    const NumericEvaluation e = evaluateNumbers(front, side);
-    return e.winner >= 0 ? GenotypeTable[std::size_t(e.winner)].genotype : std::string_view();
 }
 
 } // namespace
@@ -262,18 +246,20 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
         auto [view, index] = *asked;
         QString action;
         QJsonValue distance = distanceTo(view, index);
-        if (guide.asksSecondOpinion()) {
+        // A careful user moves what is off: the point asked, or else a companion shown with it.
+        std::optional<int> wrong;
+        if (!hurried) {
+            if (off(view, index))
+                wrong = index;
+            for (int i = 0; !wrong && !guide.asksSecondOpinion() && i < document.landmarkCount(view);
+                 ++i)
+                if (document.isCheckCompanion(view, i) && off(view, i))
+                    wrong = i;
+        }
+        if (guide.asksSecondOpinion() && !wrong) {
             action = "kept"; // where the user (or, hurried, the program) put it
             guide.keep();
         } else {
-            std::optional<int> wrong;
-            if (!hurried) {
-                if (off(view, index))
-                    wrong = index;
-                for (int i = 0; !wrong && i < document.landmarkCount(view); ++i)
-                    if (document.isCheckCompanion(view, i) && off(view, i))
-                        wrong = i;
-            }
             if (wrong) {
                 index = *wrong;
                 distance = distanceTo(view, index);
@@ -319,14 +305,6 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
     pool.waitForDone();
 
     const std::optional<Assessment>& assessment = certainty.latest();
-    QJsonArray disputed;
-    QStringList disputedNames;
-    for (FaceView v : FaceViews)
-        for (int i = 0; i < document.landmarkCount(v); ++i)
-            if (document.view(v).landmarks[std::size_t(i)].disputed) {
-                disputedNames << landmarkId(v == FaceView::Front, i + 1);
-                disputed.append(disputedNames.back());
-            }
     const std::optional<CheckVerdict> verdict = guide.verdict();
     const QString ended = !verdict ? "stopped" : *verdict == CheckVerdict::Sure ? "sure" : "unsure";
     QJsonArray alternatives, grades;
@@ -336,7 +314,7 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
         std::vector<Alternative> named = namedAlternatives(c);
         if (verdict == CheckVerdict::Disputed) {
             // Sure only if the disputed points stand right: otherwise the program's winner.
-            const std::string_view otherwise = winnerWithoutDisputes(document);
+            const std::string_view otherwise = assessment->disputes.winnerAsFound;
             named.resize(std::min<std::size_t>(named.size(), 1));
             if (!otherwise.empty() && (named.empty() || named.front().genotype != otherwise)) {
                 double share = 0;
@@ -345,7 +323,7 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
                         share = c.winShares[g];
                 named.push_back({otherwise, share});
             }
-            statement = disputedStatement(c, disputedNames, otherwise);
+            statement = disputedStatement(c, assessment->disputes);
         } else if (ended != "sure") {
             statement = unsureStatement(c, assessment->dependences());
         } else {
@@ -366,7 +344,8 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
                       {"winner_certainty", winnerShare(assessment)},
                       {"alternatives", alternatives},
                       {"grades", grades},
-                      {"disputed", disputed},
+                      {"disputed", QJsonArray::fromStringList(
+                                       assessment ? assessment->disputes.disputed : QStringList())},
                       {"statement", statement}});
     if (failedOutput)
         return outputLost(err, out);

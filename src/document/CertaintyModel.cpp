@@ -12,7 +12,7 @@
 namespace kalvora {
 
 bool Assessment::isSure(double sure) const {
-    return isSureResult(certainty, sure);
+    return isSureResult(certainty, sure) && !disputes.decide;
 }
 
 std::vector<DecisivePoint> Assessment::decisiveBelow(double sure) const {
@@ -41,9 +41,9 @@ GradeDependences Assessment::dependences() const {
     GradeDependences all;
     for (std::size_t g = 0; g < all.size(); ++g)
         for (const DecisivePoint& p : decisive[g]) {
-            const double sigma = p.front ? frontSigma[std::size_t(p.index)]
-                                         : sideSigma[std::size_t(p.index)];
-            all[g].push_back({p.front, p.index, sigma, sigma <= FinestSigma + 1e-9});
+            const std::size_t i = std::size_t(p.index);
+            all[g].push_back({p.front, p.index, p.front ? frontSigma[i] : sideSigma[i],
+                              p.front ? frontVerified[i] : sideVerified[i]});
         }
     return all;
 }
@@ -61,12 +61,13 @@ void CertaintyModel::clear() {
 
 void CertaintyModel::assess() {
     const quint64 request = ++generation;
-    const FrontLandmarks front = document->frontLandmarks();
-    const SideLandmarks side = document->sideLandmarks();
-    const auto [frontSigma, sideSigma] = sigmasOf(document->session());
+    const Session work = document->session();
+    const FrontLandmarks front = work.frontLandmarks();
+    const SideLandmarks side = work.sideLandmarks();
+    const auto [frontSigma, sideSigma] = sigmasOf(work);
     bool onSample = false;
-    for (FaceView v : FaceViews)
-        for (const LandmarkRecord& l : document->view(v).landmarks)
+    for (const ViewRecord* v : {&work.front, &work.side})
+        for (const LandmarkRecord& l : v->landmarks)
             onSample |= l.state == MarkerState::Sample;
     // The certainty and the points that decide it on two cores at once; the answer is taken
     // when both have come, unless the landmarks moved meanwhile.
@@ -74,6 +75,11 @@ void CertaintyModel::assess() {
     answer->someOnSample = onSample;
     answer->frontSigma = frontSigma;
     answer->sideSigma = sideSigma;
+    for (std::size_t i = 0; i < FrontLandmarkCount; ++i)
+        answer->frontVerified[i] = isVerified(work.front.landmarks[i]);
+    for (std::size_t i = 0; i < SideLandmarkCount; ++i)
+        answer->sideVerified[i] = isVerified(work.side.landmarks[i]);
+    answer->disputes = disputesOf(work);
     auto left = std::make_shared<int>(3);
     const auto arrived = [this, request, answer, left] {
         if (--*left > 0 || request != generation)

@@ -3,6 +3,7 @@
 #include "Document.h"
 #include "genotype/Certainty.h"
 #include "session/CertaintyText.h"
+#include "session/Disputes.h"
 
 #include <QObject>
 
@@ -25,15 +26,21 @@ struct Assessment {
     /** Whether the result could be made sure by checking: the certainty with every measured
      *  landmark as sure as a check can make it (FinestSigma). */
     bool reachable = true;
-    /** Each landmark's uncertainty when it was worked out. */
+    /** Each landmark's uncertainty when it was worked out, and whether the user verified it
+     *  (isVerified). */
     FrontSigmas frontSigma{};
     SideSigmas sideSigma{};
+    std::array<bool, FrontLandmarkCount> frontVerified{};
+    std::array<bool, SideLandmarkCount> sideVerified{};
+    /** The landmarks kept against the program's evidence, and what they decide. */
+    Disputes disputes;
 
     /** For each grade, the landmarks that decide it and whether each was verified, as the
      *  statements name them. */
     GradeDependences dependences() const;
 
-    /** Whether every grade and the winner are at least `sure`. */
+    /** Whether every grade and the winner are at least `sure`, and no disputed landmark decides
+     *  them. */
     bool isSure(double sure) const;
     /** Landmarks that decide what is less sure than `sure`, most decisive first, each once. */
     std::vector<DecisivePoint> decisiveBelow(double sure) const;

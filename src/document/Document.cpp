@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include "landmarks/Similarity.h"
+#include "session/Disputes.h"
 #include "session/Result.h"
 
 #include <QFileInfo>
@@ -231,36 +232,8 @@ void Document::resetToSample(FaceView v, const QString& text) {
     moveLandmarks(v, text, std::move(moves));
 }
 
-std::vector<StrayPoint> Document::strayLandmarks(FaceView v) const {
-    std::vector<TPointF> points, sample;
-    std::vector<bool> counted;
-    for (int i = 0; i < landmarkCount(v); ++i) {
-        points.push_back(position(v, i));
-        sample.push_back(samplePosition(v, i));
-        counted.push_back(state(v, i) != MarkerState::Sample);
-    }
-    return strayPoints(points, sample, counted);
-}
-
-std::optional<Contradiction> Document::contradiction(FaceView v, int index) const {
-    const LandmarkRecord& l = view(v).landmarks[std::size_t(index)];
-    if (l.state == MarkerState::Sample)
-        return std::nullopt;
-    for (const StrayPoint& p : strayLandmarks(v))
-        if (int(p.index) == index) {
-            const double off = std::hypot(double(l.units.X - p.expected.X),
-                                          double(l.units.Y - p.expected.Y));
-            return Contradiction{EvidenceKind::Face, p.expected, off};
-        }
-    // Placement could not see a point to check well: its line there says little either.
-    if (v == FaceView::Side && !l.foundToCheck) {
-        const SideLandmarks side = sideLandmarks();
-        if (auto c = againstSilhouette(index, side, silhouette(v)))
-            return c;
-    }
-    if (l.found)
-        return againstPlacement(l.units, *l.found, l.foundSigma);
-    return std::nullopt;
+std::vector<std::optional<Contradiction>> Document::contradictions(FaceView v) const {
+    return kalvora::contradictions(work, v == FaceView::Front);
 }
 
 void Document::keepDisputed(FaceView v, int index, const QString& text) {

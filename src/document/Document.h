@@ -129,14 +129,15 @@ public:
     bool confirm(FaceView v, int index, const QString& text, double sigma);
     /** Puts every landmark of a view back on the sample face, in the view's reset order. */
     void resetToSample(FaceView v, const QString& text);
-    /** The view's landmarks that stand far from where the others put them (see strayPoints);
-     *  those on the sample face are neither judged nor used. */
-    std::vector<StrayPoint> strayLandmarks(FaceView v) const;
     /** Where the program's own evidence puts a landmark, when it stands further from there than
      *  the evidence allows: the fit of the face's other points (a point off the face) first,
      *  then the profile's silhouette, then where automatic placement found it. None for a point
      *  on the sample face. */
-    std::optional<Contradiction> contradiction(FaceView v, int index) const;
+    std::optional<Contradiction> contradiction(FaceView v, int index) const {
+        return contradictions(v)[std::size_t(index)];
+    }
+    /** The same for every landmark of a view, in its order. */
+    std::vector<std::optional<Contradiction>> contradictions(FaceView v) const;
     /** Keeps a landmark where it stands against the program's evidence, as one step: it is
      *  disputed until it moves. */
     void keepDisputed(FaceView v, int index, const QString& text);

@@ -1,6 +1,5 @@
 #include "GuidedCheck.h"
 
-#include "genotype/Evaluation.h"
 #include "measure/Front.h"
 #include "measure/Side.h"
 
@@ -78,10 +77,6 @@ void GuidedCheck::showTogether(std::vector<int> indices) {
                                                                              : std::vector<int>{});
 }
 
-bool GuidedCheck::isVerified(const LandmarkRecord& l) {
-    return l.state == MarkerState::Placed && l.sigma <= placedSigma(CheckScale) + 1e-9;
-}
-
 void GuidedCheck::keep() {
     if (!active || !waitingFor || !opinion)
         return;
@@ -97,17 +92,16 @@ bool GuidedCheck::askContradicted() {
     for (FaceView view : FaceViews) {
         const std::uint64_t used =
             view == FaceView::Front ? frontCategoryLandmarks() : sideCategoryLandmarks();
-        for (int i = 0; i < document->landmarkCount(view); ++i) {
-            const LandmarkRecord& l = document->view(view).landmarks[std::size_t(i)];
-            if (l.disputed)
-                continue;
+        const std::vector<std::optional<Contradiction>> found = document->contradictions(view);
+        for (int i = 0; i < int(found.size()); ++i) {
+            const std::optional<Contradiction>& c = found[std::size_t(i)];
             // A point off the face is asked whatever it measures: it shows a slip; the finer
-            // evidence only where the point can change a result.
-            std::optional<Contradiction> c = document->contradiction(view, i);
-            if (c && c->kind != EvidenceKind::Face && (used >> i & 1) == 0)
+            // evidence only where the point can change a result. One kept is answered.
+            if (!c || document->view(view).landmarks[std::size_t(i)].disputed ||
+                (c->kind != EvidenceKind::Face && (used >> i & 1) == 0))
                 continue;
             // A point off the face first, then the silhouette's, then placement's word.
-            if (c && (!against || int(c->kind) < int(against->kind))) {
+            if (!against || int(c->kind) < int(against->kind)) {
                 worst = std::make_pair(view, i);
                 against = c;
             }
@@ -116,39 +110,14 @@ bool GuidedCheck::askContradicted() {
     if (!worst)
         return false;
     const auto [view, index] = *worst;
-    const bool answered = isVerified(document->view(view).landmarks[std::size_t(index)]);
-    waitingFor = worst;
-    waitingAt = document->position(view, index);
-    emit markerWanted(view, index, CheckScale);
-    if (answered) {
+    ask(view, index);
+    if (isVerified(document->view(view).landmarks[std::size_t(index)])) {
         opinion = against;
         emit secondOpinion(view, index, *against);
     } else {
         emit strayShown(view, index, *against);
     }
     return true;
-}
-
-bool GuidedCheck::disputedDecides() const {
-    FrontLandmarks front = document->frontLandmarks();
-    SideLandmarks side = document->sideLandmarks();
-    bool any = false;
-    for (FaceView view : FaceViews)
-        for (int i = 0; i < document->landmarkCount(view); ++i) {
-            if (!document->view(view).landmarks[std::size_t(i)].disputed)
-                continue;
-            const std::optional<Contradiction> c = document->contradiction(view, i);
-            if (!c)
-                continue;
-            (view == FaceView::Front ? front[std::size_t(i)] : side[std::size_t(i)]) = c->expected;
-            any = true;
-        }
-    if (!any)
-        return false;
-    const NumericEvaluation asKept =
-        evaluateNumbers(document->frontLandmarks(), document->sideLandmarks());
-    const NumericEvaluation asFound = evaluateNumbers(front, side);
-    return asKept.categories != asFound.categories || asKept.winner != asFound.winner;
 }
 
 void GuidedCheck::ask(FaceView view, int index) {
@@ -166,7 +135,8 @@ void GuidedCheck::next() {
     if (askContradicted())
         return;
     const auto& assessment = certainty->latest();
-    const bool sure = !assessment || assessment->isSure(SureFrom);
+    // Sure by its shares; whether a disputed point decides it is told at the end.
+    const bool sure = !assessment || isSureResult(assessment->certainty, SureFrom);
     // Every point that decides the result and that nobody verified is asked before the check
     // can say that no placing of points makes it sure; and before it calls a result sure, every
     // point that still turns a share of the draws, as a point's stated uncertainty may be less
@@ -180,9 +150,9 @@ void GuidedCheck::next() {
                 left.emplace_back(view, p.index);
         }
     if (left.empty()) {
-        finish(!sure               ? CheckVerdict::Unsure
-               : disputedDecides() ? CheckVerdict::Disputed
-                                   : CheckVerdict::Sure);
+        finish(!sure                                      ? CheckVerdict::Unsure
+               : assessment && assessment->disputes.decide ? CheckVerdict::Disputed
+                                                           : CheckVerdict::Sure);
         return;
     }
     const int added = pointsLeft >= 0 ? std::max(0, int(left.size()) - pointsLeft) : 0;

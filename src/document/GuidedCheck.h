@@ -33,7 +33,7 @@ enum class CheckVerdict {
 class GuidedCheck : public QObject {
     Q_OBJECT
 public:
-    static constexpr double CheckScale = 8; // screen pixels a unit, at least
+    static constexpr double CheckScale = CheckViewScale; // screen pixels a unit, at least
     /** How near the asked point another waiting one must be, units, to be shown and confirmed
      *  with it: well inside the view at CheckScale. */
     static constexpr double TogetherWithin = 20;
@@ -55,10 +55,6 @@ public:
     bool asksSecondOpinion() const { return opinion.has_value(); }
     /** How the last check ended; none before one ended. */
     std::optional<CheckVerdict> verdict() const { return ended; }
-
-    /** Whether a landmark was verified by the user: placed or confirmed at CheckScale or
-     *  closer. */
-    static bool isVerified(const LandmarkRecord& landmark);
 
 signals:
     void activeChanged(bool active);
@@ -88,8 +84,6 @@ private:
     /** Asks for the first point that stands against the program's evidence and matters; false
      *  when there is none. */
     bool askContradicted();
-    /** Whether a disputed point, put where the program has it, would change the result. */
-    bool disputedDecides() const;
     /** Confirms the points shown with the asked one when it was confirmed where it stood. */
     void confirmTogether();
     void showTogether(std::vector<int> indices);

@@ -375,19 +375,20 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
             y += 11.5;
         }
         if (!content.certainty.winner.empty()) {
-            p.setPen(content.certainty.winnerShare < UncertainBelow ? Unsure : Muted);
+            const Disputes disputes = disputesOf(content.session);
+            p.setPen(content.certainty.winnerShare < UncertainBelow || disputes.decide ? Unsure
+                                                                                      : Muted);
             p.setFont(font(7.5));
             p.drawText(QRectF(ranking.left() + 4, y + 2, ranking.width(), 11), Qt::AlignVCenter,
-                       winnerCertaintyText(content.certainty));
+                       winnerCertaintyText(content.certainty, disputes));
             // Why it is not sure, in as many lines as it takes under the ranking.
             QString why = unsureStatement(content.certainty);
-            if (const QStringList disputed = disputedLandmarks(content.session);
-                !disputed.isEmpty())
+            if (!disputes.disputed.isEmpty())
                 why += (why.isEmpty() ? QString() : QStringLiteral(". ")) +
                        QCoreApplication::translate("kalvora::report",
                                                    "Спорные точки (оставлены там, где программа "
                                                    "находит их в другом месте): %1")
-                           .arg(disputed.join(", "));
+                           .arg(disputes.disputed.join(", "));
             if (!why.isEmpty())
                 p.drawText(QRectF(ranking.left() + 4, y + 13, ranking.width() - 4, 40),
                            Qt::AlignTop | Qt::TextWordWrap, why);

@@ -55,9 +55,11 @@ std::vector<Alternative> namedAlternatives(const Certainty& c) {
     return named;
 }
 
-QString winnerCertaintyText(const Certainty& c) {
+QString winnerCertaintyText(const Certainty& c, const Disputes& disputes) {
     if (c.winner.empty())
         return {};
+    if (disputes.decide && isSureResult(c))
+        return disputedStatement(c, disputes);
     return (c.winnerShare >= SureFrom ? tr("%1 — надёжно %2 %") : tr("%1 — не надёжно: %2 %"))
         .arg(genotypeName(c.winner), percent(c.winnerShare));
 }
@@ -103,8 +105,9 @@ QString unsureStatement(const Certainty& c, const GradeDependences& dependences)
     return text;
 }
 
-QString disputedStatement(const Certainty& c, const QStringList& disputed,
-                          std::string_view otherwise) {
+QString disputedStatement(const Certainty& c, const Disputes& disputes) {
+    const QStringList& disputed = disputes.disputed;
+    const std::string_view otherwise = disputes.winnerAsFound;
     const QString where = disputed.size() == 1
                               ? tr("если %1 там, где вы её поставили").arg(disputed.front())
                               : tr("если %1 там, где вы их поставили").arg(disputed.join(", "));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Disputes.h"
 #include "genotype/Certainty.h"
 
 #include <QString>
@@ -39,13 +40,13 @@ QString unsureStatement(const Certainty& certainty, const GradeDependences& depe
  *  when any draw has it. */
 std::vector<Alternative> namedAlternatives(const Certainty& certainty);
 
-/** «Кестора — надёжно 96 %» for a sure winner, «Кестора — не надёжно: 23 %» otherwise. */
-QString winnerCertaintyText(const Certainty& certainty);
+/** «Кестора — надёжно 96 %» for a sure winner, «Кестора — не надёжно: 23 %» otherwise; a
+ *  winner sure only if disputed points stand right is told so (disputedStatement). */
+QString winnerCertaintyText(const Certainty& certainty, const Disputes& disputes = {});
 
 /** A result sure only if points kept against the program's evidence stand where the user put
- *  them: «Кестора — надёжно, если S8 там, где вы её поставили; иначе Хасмира». `otherwise` is
- *  the winner with those points where the program has them (empty when it is the same). */
-QString disputedStatement(const Certainty& certainty, const QStringList& disputed,
-                          std::string_view otherwise);
+ *  them: «Кестора — надёжно, если S8 там, где вы её поставили; иначе Хасмира» (the winner with
+ *  those points where the program has them, when it is another). */
+QString disputedStatement(const Certainty& certainty, const Disputes& disputes);
 
 } // namespace kalvora

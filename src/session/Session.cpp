@@ -477,6 +477,10 @@ double placedSigma(double viewScale) {
     return std::max(0.5 / viewScale, 0.1);
 }
 
+bool isVerified(const LandmarkRecord& l) {
+    return l.state == MarkerState::Placed && l.sigma <= placedSigma(CheckViewScale) + 1e-9;
+}
+
 double shortestDouble(float value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;

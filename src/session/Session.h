@@ -58,6 +58,11 @@ inline bool awaitsCheck(MarkerState state) {
 /** Placed by the user at a view scale (screen pixels a unit): half a screen pixel, in units, but
  *  not below 0.1 unit. */
 double placedSigma(double viewScale);
+/** How close the guided check shows a point, screen pixels a unit at least: a point placed or
+ *  confirmed there is as sure as a check makes it. */
+inline constexpr double CheckViewScale = 8;
+/** Placed or confirmed by the user at CheckViewScale or closer. */
+bool isVerified(const LandmarkRecord& landmark);
 
 /** The photo of a view: where it is, what it was, how large it stands upright. */
 struct PhotoRecord {

@@ -119,7 +119,7 @@ TEST_F(CheckFixture, AsksEveryUnverifiedDecisivePointBeforeSayingNoCheckMakesItS
     // It gave up only once every point deciding the result was verified.
     ASSERT_TRUE(model.latest().has_value());
     for (const DecisivePoint& p : model.latest()->decisiveBelow(SureFrom))
-        EXPECT_TRUE(GuidedCheck::isVerified(
+        EXPECT_TRUE(isVerified(
             document.view(p.front ? Front : Side).landmarks[std::size_t(p.index)]))
             << (p.front ? "P" : "S") << p.index + 1;
 }
