@@ -146,8 +146,7 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
             const auto& latest = model->latest();
             const QString depends =
                 latest ? unsureStatement(latest->certainty, latest->dependences()) : QString();
-            return depends.isEmpty() ? QString()
-                                     : tr("Проверка прервана. %1").arg(depends);
+            return depends.isEmpty() ? QString() : tr("Проверка прервана. %1").arg(depends);
         });
         statusBar->showMessage(tr("Проверка важных точек прервана"), 5000);
     });
@@ -428,8 +427,7 @@ void CertaintyView::openWindow() {
                            .arg(translated("kalvora::core", c.runnerUp), percent(c.runnerUpShare))
                            .toHtmlEscaped();
         html += "</p>";
-        if (const QString why = unsureStatement(c, model->latest()->dependences());
-            !why.isEmpty())
+        if (const QString why = unsureStatement(c, model->latest()->dependences()); !why.isEmpty())
             html += "<p><b>" + tr("Результат ненадёжен: %1.").arg(why).toHtmlEscaped() + "</b></p>";
         html += "<table cellpadding=3>";
         for (const ScoreRange& range : c.scores)

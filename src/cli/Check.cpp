@@ -251,8 +251,8 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
         if (!hurried) {
             if (off(view, index))
                 wrong = index;
-            for (int i = 0; !wrong && !guide.asksSecondOpinion() && i < document.landmarkCount(view);
-                 ++i)
+            for (int i = 0;
+                 !wrong && !guide.asksSecondOpinion() && i < document.landmarkCount(view); ++i)
                 if (document.isCheckCompanion(view, i) && off(view, i))
                     wrong = i;
         }

@@ -252,8 +252,8 @@ private:
 
     Session work;
     std::array<QUndoStack*, 2> stacks{};
-    std::array<std::vector<int>, 2> companions;      ///< see setCheckCompanions
-    std::array<std::vector<TPointF>, 2> irises;      ///< as placement found them, this photo's
+    std::array<std::vector<int>, 2> companions; ///< see setCheckCompanions
+    std::array<std::vector<TPointF>, 2> irises; ///< as placement found them, this photo's
     QString file;
     std::optional<FileIdentity> identity; ///< what the file held when read or written here
     bool readOnly = false;

@@ -150,7 +150,7 @@ void GuidedCheck::next() {
                 left.emplace_back(view, p.index);
         }
     if (left.empty()) {
-        finish(!sure                                      ? CheckVerdict::Unsure
+        finish(!sure                                       ? CheckVerdict::Unsure
                : assessment && assessment->disputes.decide ? CheckVerdict::Disputed
                                                            : CheckVerdict::Sure);
         return;

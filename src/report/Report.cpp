@@ -377,7 +377,7 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
         if (!content.certainty.winner.empty()) {
             const Disputes disputes = disputesOf(content.session);
             p.setPen(content.certainty.winnerShare < UncertainBelow || disputes.decide ? Unsure
-                                                                                      : Muted);
+                                                                                       : Muted);
             p.setFont(font(7.5));
             p.drawText(QRectF(ranking.left() + 4, y + 2, ranking.width(), 11), Qt::AlignVCenter,
                        winnerCertaintyText(content.certainty, disputes));

@@ -21,9 +21,9 @@ std::vector<std::optional<Contradiction>> contradictions(const Session& session,
     // A point off the face first: any finer evidence is beside the point there.
     for (const StrayPoint& p : strayPoints(points, sample, counted)) {
         const TPointF at = points[p.index];
-        found[p.index] = Contradiction{
-            EvidenceKind::Face, p.expected,
-            std::hypot(double(at.X - p.expected.X), double(at.Y - p.expected.Y))};
+        found[p.index] =
+            Contradiction{EvidenceKind::Face, p.expected,
+                          std::hypot(double(at.X - p.expected.X), double(at.Y - p.expected.Y))};
     }
     const SideLandmarks side = session.sideLandmarks();
     for (std::size_t i = 0; i < view.landmarks.size(); ++i) {

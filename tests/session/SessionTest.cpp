@@ -36,6 +36,12 @@ Session studySession(const QString& photoFolder) {
         l.state = i % 3 == 1   ? MarkerState::Placed
                   : i % 6 == 5 ? MarkerState::ToCheck
                                : MarkerState::Estimated;
+        // Where automatic placement found it, how sure, and whether it could see it.
+        if (l.state != MarkerState::Placed || i % 4 == 0) {
+            l.found = TPointF{l.units.X + 1.25f, l.units.Y - 0.5f};
+            l.foundSigma = 1.5 + double(i) / 8;
+            l.foundToCheck = l.state == MarkerState::ToCheck;
+        }
     }
     for (std::size_t i = 0; i < session.side.landmarks.size(); ++i) {
         LandmarkRecord& l = session.side.landmarks[i];
@@ -43,6 +49,9 @@ Session studySession(const QString& photoFolder) {
         l.pixels = QPointF(100.0 / 3.0 + double(i), 0.5 + double(i) * 40);
         l.state = MarkerState::Placed;
     }
+    session.side.landmarks[7].disputed = true; // kept against the program's evidence
+    for (int k = 0; k < 40; ++k)
+        session.side.silhouette.push_back({300.5f - float(k % 7) * 1.75f, 60.25f + float(k) * 5});
     // A ruler of 100 mm across 200 units on the front; the side takes the front's.
     session.front.scale =
         ScaleSetting{ScaleSource::Ruler, {{30, 300}, {230, 300}}, {0.25, 0.5}, 100, 0};
@@ -261,6 +270,38 @@ INSTANTIATE_TEST_SUITE_P(
                            QJsonObject f = r["front"].toObject();
                            f["scale"] = 0.5;
                            r["front"] = f;
+                       });
+                   }},
+        BadSession{"where placement found a point, outside the rectangle",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject l = landmark(r, "front", 2);
+                           l["found"] = QJsonArray{600, 2};
+                           setLandmark(r, "front", 2, l);
+                       });
+                   }},
+        BadSession{"where placement found a point, without its uncertainty",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject l = landmark(r, "front", 2);
+                           l.remove("found_sigma");
+                           setLandmark(r, "front", 2, l);
+                       });
+                   }},
+        BadSession{"disputed as text",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject l = landmark(r, "side", 7);
+                           l["disputed"] = "yes";
+                           setLandmark(r, "side", 7, l);
+                       });
+                   }},
+        BadSession{"a silhouette point off the rectangle",
+                   [](QByteArray j) {
+                       return edited(j, [](QJsonObject& r) {
+                           QJsonObject s = r["side"].toObject();
+                           s["silhouette"] = QJsonArray{QJsonArray{1, 2}, QJsonArray{1, 900}};
+                           r["side"] = s;
                        });
                    }},
         BadSession{"an angle out of range", [](QByteArray j) {
