@@ -483,9 +483,14 @@ void Document::toggleMirrored(FaceView v) {
 
 void Document::setPhoto(FaceView v, std::optional<PhotoRecord> photo, bool mirrored, bool opened) {
     ViewRecord& record = edit(v);
+    // What placement found stays with the photo it was found on: a session's own photo, shown
+    // again as the session has it, keeps it.
+    const bool same = !opened && record.photo && photo && record.photo->path == photo->path &&
+                      record.photo->size == photo->size && record.mirrored == mirrored;
     record.photo = std::move(photo);
     record.mirrored = record.photo && mirrored;
-    forgetPlacementFindings(v);
+    if (!same)
+        forgetPlacementFindings(v);
     emit photoChanged(v);
     if (opened) {
         othersTouched = true;

@@ -58,6 +58,18 @@ private slots:
 
     void savingAndOpeningRestoresEveryMarkerBitForBit() {
         makeWork();
+        // What automatic placement found on the profile, and a point kept against it: the
+        // evidence the check weighs answers against comes back with the session's photos.
+        Document* doc = window->document();
+        std::vector<TPointF> found, line;
+        for (int i = 0; i < doc->landmarkCount(FaceView::Side); ++i)
+            found.push_back(
+                {doc->position(FaceView::Side, i).X + 2, doc->position(FaceView::Side, i).Y});
+        for (int k = 0; k < 30; ++k)
+            line.push_back({100.5f + float(k % 3), 50.25f + float(k) * 8});
+        doc->setSilhouette(FaceView::Side, line);
+        doc->applyPlacement(FaceView::Side, found, std::vector<double>(found.size(), 2.5), "auto");
+        doc->keepDisputed(FaceView::Side, 2, "keep");
         QVERIFY(window->document()->isModified());
         QVERIFY(window->isWindowModified());
         const Session before = window->document()->session();
@@ -79,6 +91,9 @@ private slots:
         const Session after = window->document()->session();
         QCOMPARE(after.front.landmarks, before.front.landmarks);
         QCOMPARE(after.side.landmarks, before.side.landmarks);
+        QVERIFY(after.side.landmarks[0].found.has_value());
+        QVERIFY(after.side.landmarks[2].disputed);
+        QCOMPARE(after.side.silhouette, line);
         QCOMPARE(marker(3)->position(), (TPointF{123.456f, 45.5f}));
         QCOMPARE(marker(7)->state(), MarkerState::Estimated);
         QCOMPARE(child<PhotoFrame>("Image1")->rotationAngle(), -7);
