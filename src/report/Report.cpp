@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -379,8 +380,14 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
             p.setPen(content.certainty.winnerShare < UncertainBelow || disputes.decide ? Unsure
                                                                                        : Muted);
             p.setFont(font(7.5));
-            p.drawText(QRectF(ranking.left() + 4, y + 2, ranking.width(), 11), Qt::AlignVCenter,
-                       winnerCertaintyText(content.certainty, disputes));
+            // «…, если S8 там, где вы её поставили; иначе …» may take two lines: wrapped, never
+            // cut.
+            const QString winnerLine = winnerCertaintyText(content.certainty, disputes);
+            const QRectF winnerBox =
+                p.boundingRect(QRectF(ranking.left() + 4, y + 2, ranking.width() - 4, 11),
+                               Qt::AlignVCenter | Qt::TextWordWrap, winnerLine);
+            p.drawText(winnerBox, Qt::AlignVCenter | Qt::TextWordWrap, winnerLine);
+            y += std::max(0.0, winnerBox.height() - 11);
             // Why it is not sure, in as many lines as it takes under the ranking.
             QString why = unsureStatement(content.certainty);
             if (!disputes.disputed.isEmpty())
