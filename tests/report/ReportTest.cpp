@@ -3,6 +3,9 @@
 
 #include "report/Report.h"
 
+#include "genotype/Evaluation.h"
+#include "session/Disputes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -86,6 +89,47 @@ TEST(Report, MatchesTheGoldenPageWithItsMillimetres) {
     content = reportContent(Session::blank(), ",");
     ASSERT_FALSE(writeReportPdf(content, file).has_value());
     EXPECT_FALSE(pageText(file).contains(" мм"));
+}
+
+TEST(Report, AWinnerThatDependsOnADisputedPointSaysSoWhole) {
+    // Every point placed close up; one the user kept where placement found it elsewhere, and
+    // with it there another genotype wins.
+    Session session = Session::blank();
+    for (ViewRecord* view : {&session.front, &session.side})
+        for (LandmarkRecord& l : view->landmarks) {
+            l.state = MarkerState::Placed;
+            l.sigma = 0.1;
+        }
+    const NumericEvaluation kept =
+        evaluateNumbers(session.frontLandmarks(), session.sideLandmarks());
+    // A side point moved up to 15 units: one that changes the winner.
+    std::optional<std::pair<std::size_t, TPointF>> disputed;
+    for (std::size_t i = 0; i < SideLandmarkCount && !disputed; ++i)
+        for (const TPointF by :
+             {TPointF{15, 0}, TPointF{-15, 0}, TPointF{0, 15}, TPointF{0, -15}}) {
+            SideLandmarks side = session.sideLandmarks();
+            side[i] = {side[i].X + by.X, side[i].Y + by.Y};
+            if (!disputed && evaluateNumbers(session.frontLandmarks(), side).winner != kept.winner)
+                disputed = std::make_pair(i, side[i]);
+        }
+    ASSERT_TRUE(disputed.has_value());
+    LandmarkRecord& l = session.side.landmarks[disputed->first];
+    l.found = disputed->second;
+    l.foundSigma = 1;
+    l.disputed = true;
+    const Disputes disputes = disputesOf(session);
+    ASSERT_TRUE(disputes.decide);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    ASSERT_FALSE(writeReportPdf(reportContent(session, "."), file).has_value());
+    const QString text = pageText(file).simplified();
+    const QString otherwise =
+        QString::fromUtf8(disputes.winnerAsFound.data(), qsizetype(disputes.winnerAsFound.size()));
+    const QString name = QString("S%1").arg(disputed->first + 1);
+    EXPECT_TRUE(text.contains(
+        QString("надёжно, если %1 там, где вы её поставили; иначе %2").arg(name, otherwise)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("): " + name)) << text.toStdString();
 }
 
 } // namespace
