@@ -91,7 +91,7 @@ TEST(Report, MatchesTheGoldenPageWithItsMillimetres) {
     EXPECT_FALSE(pageText(file).contains(" мм"));
 }
 
-TEST(Report, AWinnerThatDependsOnADisputedPointSaysSoWhole) {
+TEST(Report, AWinnerThatDependsOnADisputedPointSaysSoAndNamesIt) {
     // Every point placed close up; one the user kept where placement found it elsewhere, and
     // with it there another genotype wins.
     Session session = Session::blank();
