@@ -116,8 +116,9 @@ private slots:
         QVERIFY(!window->certaintyView()->latest().has_value());
         QSignalSpy assessed(window->certaintyView(), &CertaintyView::assessed);
         action("OpenAction")->trigger();
+        // The assessment may end while the photos are still loading: count it, do not wait for another.
+        QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000);
         QTRY_VERIFY(!window->isLoadingPhotos());
-        QVERIFY(assessed.wait(20000));
         QVERIFY(window->certaintyView()->latest().has_value());
         // Shown as after a run: the banner's tooltip says how sure the winner is.
         QTRY_VERIFY(child<QLabel>("Label5")->toolTip().contains("надёжно"));
