@@ -6,6 +6,7 @@
 #include "MeasurementLabels.h"
 #include "ResultGrid.h"
 #include "WindowMenu.h"
+#include "WindowStatus.h"
 #include "document/GuidedCheck.h"
 #include "landmarks/Landmarks.h"
 #include "report/WindowLayout.h"
@@ -148,12 +149,14 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
                 latest ? unsureStatement(latest->certainty, latest->dependences()) : QString();
             return depends.isEmpty() ? QString() : tr("Проверка прервана. %1").arg(depends);
         });
-        statusBar->showMessage(tr("Проверка важных точек прервана"), 5000);
+        tellStatus(
+            statusBar, [] { return tr("Проверка важных точек прервана"); }, 5000);
     });
     connect(guide, &GuidedCheck::finished, this, [this, statusBar, determine](bool sure) {
         if (sure) {
             say({});
-            statusBar->showMessage(tr("Важные точки проверены"), 5000);
+            tellStatus(
+                statusBar, [] { return tr("Важные точки проверены"); }, 5000);
         } else {
             // Told until the next check or the next step of the work.
             speak([this] { return endingText(); });

@@ -26,6 +26,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -239,7 +240,9 @@ void TTipuNustatymas::updateZoomText() {
 
 void TTipuNustatymas::showMarkerHint(SelectionPoint* marker) {
     if (marker)
-        StatusBar1->showMessage(marker->description());
+        tellStatus(StatusBar1, [marker = QPointer<SelectionPoint>(marker)] {
+            return marker ? marker->description() : QString();
+        });
     else
         StatusBar1->clearMessage();
 }

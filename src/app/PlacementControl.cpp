@@ -73,7 +73,8 @@ void PlacementControl::place(FaceView view) {
     }
     FaceTab* tab = views[std::size_t(view)];
     if (tab->photo->bitmapWidth() == 0) {
-        statusBar->showMessage(tr("Сначала откройте фото на этой вкладке"), 5000);
+        tellStatus(
+            statusBar, [] { return tr("Сначала откройте фото на этой вкладке"); }, 5000);
         return;
     }
     const PlacedView placed = view == FaceView::Front ? PlacedView::Front : PlacedView::Side;
@@ -83,8 +84,9 @@ void PlacementControl::place(FaceView view) {
     auto cancelled = std::make_shared<std::atomic_bool>(false);
     runs.insert(view, cancelled);
     showBusy();
-    statusBar->showMessage(view == FaceView::Front ? tr("Ищу лицо на фото…")
-                                                   : tr("Ищу профиль на фото…"));
+    tellStatus(statusBar, [view] {
+        return view == FaceView::Front ? tr("Ищу лицо на фото…") : tr("Ищу профиль на фото…");
+    });
     auto* watcher = new QFutureWatcher<AutoPlacement>(this);
     connect(watcher, &QFutureWatcher<AutoPlacement>::finished, this,
             [this, watcher, view, geometry, cancelled] {
@@ -110,8 +112,9 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
     const auto done = [&](Outcome outcome) { emit finished(tab->rectangle, int(outcome)); };
     if (placed.outcome == Outcome::Placed && !sameGeometry(tab->photo->geometry(), askedFor)) {
         // The photo was changed, turned or mirrored meanwhile: the points found are for another.
-        statusBar->showMessage(tr("Фото изменилось во время расстановки — точки не перемещены"),
-                               8000);
+        tellStatus(
+            statusBar,
+            [] { return tr("Фото изменилось во время расстановки — точки не перемещены"); }, 8000);
         done(Outcome::Cancelled);
         return;
     }
@@ -127,7 +130,8 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
         tab->rectangle->zoomToFace();
         if (!moved.empty())
             emit markerWanted(view, tab->rectangle->tabOrder().front()->index(), 0);
-        statusBar->showMessage(placedMessage(placed, moved), 15000);
+        tellStatus(
+            statusBar, [placed, moved] { return placedMessage(placed, moved); }, 15000);
         break;
     }
     case Outcome::NotFront:
@@ -141,7 +145,8 @@ void PlacementControl::finish(FaceView view, const AutoPlacement& placed,
                                   .arg(nothingMoved));
         break;
     case Outcome::Cancelled:
-        statusBar->showMessage(tr("Автоматическая расстановка отменена"), 5000);
+        tellStatus(
+            statusBar, [] { return tr("Автоматическая расстановка отменена"); }, 5000);
         break;
     case Outcome::NoModel:
         dialogs->warn(window, tr("Модель лица не установлена, автоматическая расстановка "

@@ -216,9 +216,12 @@ void ScaleControl::apply(FaceView view, const ScaleDialog& dialog) {
     }
     if (const ScaleFault fault = scaleFault(setting, document->scale(FaceView::Front));
         fault != ScaleFault::None) {
-        statusBar->showMessage(
-            tr("Масштаб не задан: %1.")
-                .arg(QCoreApplication::translate("kalvora::Scale", scaleFaultShown(fault))),
+        tellStatus(
+            statusBar,
+            [fault] {
+                return tr("Масштаб не задан: %1.")
+                    .arg(QCoreApplication::translate("kalvora::Scale", scaleFaultShown(fault)));
+            },
             15000);
         return;
     }
@@ -227,11 +230,16 @@ void ScaleControl::apply(FaceView view, const ScaleDialog& dialog) {
     if (markers.empty())
         return;
     emit markerWanted(view, Document::ScaleMarkerBase, ViewScale);
-    statusBar->showMessage(setting.source == ScaleSource::Iris
-                               ? (markers.size() == 4 ? tr("Перетащите M1–M4 на края радужек")
-                                                      : tr("Перетащите M1 и M2 на края радужки"))
-                               : tr("Перетащите M1 и M2 на концы отрезка"),
-                           15000);
+    const bool iris = setting.source == ScaleSource::Iris;
+    const bool both = markers.size() == 4;
+    tellStatus(
+        statusBar,
+        [iris, both] {
+            return iris ? (both ? tr("Перетащите M1–M4 на края радужек")
+                                : tr("Перетащите M1 и M2 на края радужки"))
+                        : tr("Перетащите M1 и M2 на концы отрезка");
+        },
+        15000);
 }
 
 std::vector<TPointF> ScaleControl::proposedPoints(FaceView view,

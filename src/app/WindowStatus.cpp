@@ -1,5 +1,7 @@
 #include "WindowStatus.h"
 
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QLocale>
 #include <QMainWindow>
 #include <QPainter>
@@ -9,6 +11,50 @@
 #include <algorithm>
 
 namespace kalvora {
+
+namespace {
+
+/** The last message told on a status bar, kept as the means to say it again. */
+class SpokenMessage : public QObject {
+public:
+    explicit SpokenMessage(QStatusBar* bar) : QObject(bar), statusBar(bar) {
+        setObjectName("SpokenMessage");
+        bar->installEventFilter(this);
+    }
+    void tell(std::function<QString()> text, int timeout) {
+        spoken = std::move(text);
+        shown = spoken();
+        until = timeout > 0 ? QDeadlineTimer(timeout) : QDeadlineTimer(QDeadlineTimer::Forever);
+        statusBar->showMessage(shown, timeout);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only while the bar still shows it: a message replaced or gone is not brought back.
+        if (event->type() == QEvent::LanguageChange && spoken &&
+            statusBar->currentMessage() == shown && !until.hasExpired()) {
+            shown = spoken();
+            const qint64 left = until.remainingTime();
+            statusBar->showMessage(shown, left < 0 ? 0 : int(std::max<qint64>(left, 1)));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QStatusBar* statusBar;
+    std::function<QString()> spoken;
+    QString shown;
+    QDeadlineTimer until;
+};
+
+} // namespace
+
+void tellStatus(QStatusBar* bar, std::function<QString()> text, int timeout) {
+    auto* speaker = bar->findChild<SpokenMessage*>("SpokenMessage", Qt::FindDirectChildrenOnly);
+    if (!speaker)
+        speaker = new SpokenMessage(bar);
+    speaker->tell(std::move(text), timeout);
+}
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     // As wide as its text where there is room, down to nothing where there is none.

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QObject>
 
+#include <functional>
+
 class QMainWindow;
 class QProgressBar;
 class QStatusBar;
@@ -23,6 +25,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+/** Shows a passing message on `bar` (for `timeout` ms, 0: until replaced) that is said again in
+ *  the window's new language when «Язык / Language» changes while it is still shown. */
+void tellStatus(QStatusBar* bar, std::function<QString()> text, int timeout = 0);
 
 /** The status bar's lasting parts, views of the document and of the current tab: the note on
  *  the result (out of date, or of the sample face), the busy bar of automatic placement, the

@@ -42,6 +42,10 @@ class AutoPlaceWindowTest : public WindowHarness {
                QFileInfo::exists(KALVORA_TEST_PHOTOS "/grace_hopper.jpg");
     }
     static int outcome(AutoPlacement::Outcome o) { return int(o); }
+    static bool hasCyrillic(const QString& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+    }
     /** Both photos placed automatically (the portrait on the front, the sample profile drawn
      *  on the side) and determined, the certainty assessed. */
     void placeBothAndDetermine() {
@@ -140,11 +144,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(check->current().has_value(), 20000);
         const auto asked = *check->current();
         QVERIFY(child<QLabel>("CheckPrompt")->text().startsWith("Осталось проверить:"));
+        // The point asked about is named in the status bar.
+        auto* bar = child<QStatusBar>("StatusBar1");
+        QVERIFY2(hasCyrillic(bar->currentMessage()), qPrintable(bar->currentMessage()));
 
         // The language changed from the menu, as a user does it.
         child<QAction>("LanguageEnglish")->trigger();
         QVERIFY2(child<QLabel>("CheckPrompt")->text().startsWith("Left to check:"),
                  qPrintable(child<QLabel>("CheckPrompt")->text()));
+        QVERIFY2(!bar->currentMessage().isEmpty() && !hasCyrillic(bar->currentMessage()),
+                 qPrintable(bar->currentMessage()));
         QCOMPARE(child<QWidget>("CertaintyWindow")->windowTitle(),
                  QString("How sure the result is"));
         // Enter confirms the point asked about (after a moment to come close), wherever the

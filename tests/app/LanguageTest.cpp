@@ -95,7 +95,6 @@ class LanguageTest : public WindowHarness {
         about->show();
         child<QAction>("HelpAction")->trigger();
         window->toggleLargeView();
-        window->findChild<QStatusBar*>("StatusBar1")->clearMessage();
     }
 
 private slots:

@@ -1,6 +1,8 @@
+#include "CertaintyView.h"
 #include "ResultGrid.h"
 #include "TrackBar.h"
 #include "WindowHarness.h"
+#include "document/GuidedCheck.h"
 
 #include <cmath>
 
@@ -9,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMenu>
 #include <QMimeData>
 #include <QPaintEngine>
 #include <QPainter>
@@ -18,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
@@ -110,6 +114,38 @@ private slots:
                                                 MarkerState::Placed,
                                                 0.1}});
         }
+    }
+
+    void ctrlKStartsTheCheckInAFreshWindow() {
+        // Nothing opened from the menu yet: the shortcut works from the first moment.
+        QApplication::setActiveWindow(window.get());
+        child<QWidget>("Rectangle1")->setFocus();
+        GuidedCheck* check = window->certaintyView()->check();
+        QSignalSpy started(check, &GuidedCheck::activeChanged);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(),
+                        Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(!started.isEmpty());
+        QCOMPARE(started.first().at(0).toBool(), true);
+        check->stop();
+    }
+
+    void everyShortcutOfTheMenuIsTheWindowsFromTheStart() {
+        // A shortcut works only where its action belongs to a shown widget; a menu is shown
+        // only once opened.
+        QStringList dead;
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            const QList<QObject*> holders = action->associatedObjects();
+            const bool live = std::any_of(holders.begin(), holders.end(), [this](QObject* o) {
+                auto* w = qobject_cast<QWidget*>(o);
+                return w && !qobject_cast<QMenu*>(w) && w->isVisible() &&
+                       w->window() == window.get();
+            });
+            if (!live)
+                dead << action->objectName() + " " + action->shortcut().toString();
+        }
+        QVERIFY2(dead.isEmpty(), qPrintable(dead.join(", ")));
     }
 
     void twoPhotosOpenedTogetherEachGetTheOfferOnTheirTab() {

@@ -116,7 +116,8 @@ private slots:
         QVERIFY(!window->certaintyView()->latest().has_value());
         QSignalSpy assessed(window->certaintyView(), &CertaintyView::assessed);
         action("OpenAction")->trigger();
-        // The assessment may end while the photos are still loading: count it, do not wait for another.
+        // The assessment may end while the photos are still loading: count it, do not wait for
+        // another.
         QTRY_VERIFY_WITH_TIMEOUT(!assessed.isEmpty(), 20000);
         QTRY_VERIFY(!window->isLoadingPhotos());
         QVERIFY(window->certaintyView()->latest().has_value());

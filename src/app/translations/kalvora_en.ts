@@ -304,15 +304,15 @@
     </message>
     <message>
         <source>%1 — точка вне лица: по остальным точкам лица она там, где кольцо.</source>
-        <translation>%1 is off the face: by the face's other points it belongs where the ring is.</translation>
+        <translation>%1 is off the face: by the face&apos;s other points it belongs where the ring is.</translation>
     </message>
     <message>
         <source>%1 — точка вне головы: по остальным точкам головы она там, где кольцо.</source>
-        <translation>%1 is off the head: by the head's other points it belongs where the ring is.</translation>
+        <translation>%1 is off the head: by the head&apos;s other points it belongs where the ring is.</translation>
     </message>
     <message>
         <source>%1 — по контуру профиля на фото программа находит её там, где кольцо (%2 ед. от вашей).</source>
-        <translation>%1: on the profile's outline in the photo the program finds it where the ring is (%2 units from yours).</translation>
+        <translation>%1: on the profile&apos;s outline in the photo the program finds it where the ring is (%2 units from yours).</translation>
     </message>
     <message>
         <source>%1 — программа находит её там, где кольцо (%2 ед. от вашей).</source>
@@ -2449,7 +2449,7 @@ Automatic point placement: the MediaPipe Face Mesh face model (© Google LLC, Ap
     </message>
     <message>
         <source>контур профиля записан неверно</source>
-        <translation>the profile's outline is written wrongly</translation>
+        <translation>the profile&apos;s outline is written wrongly</translation>
     </message>
 </context>
 <context>
