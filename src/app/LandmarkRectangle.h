@@ -72,6 +72,7 @@ public:
         expectedPlace = place;
         update();
     }
+    std::optional<TPointF> expectedPlaceShown() const { return expectedPlace; }
     /** The marker of a document index; none when there is no such marker. */
     SelectionPoint* markerOf(int index) const;
     /** Confirms the selected marker where it stands; then selects the next one waiting. */

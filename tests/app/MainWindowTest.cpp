@@ -1,8 +1,10 @@
 #include "CertaintyView.h"
+#include "LandmarkRectangle.h"
 #include "ResultGrid.h"
 #include "TrackBar.h"
 #include "WindowHarness.h"
 #include "document/GuidedCheck.h"
+#include "support/SampleProfileLine.h"
 
 #include <cmath>
 
@@ -127,6 +129,53 @@ private slots:
         QVERIFY(!started.isEmpty());
         QCOMPARE(started.first().at(0).toBool(), true);
         check->stop();
+    }
+
+    void aNoseTipKeptAgainstTheOutlineIsAskedTwiceAndTheResultIsNotCalledSure() {
+        openBothPhotos();
+        Document* doc = window->document();
+        doc->setSilhouette(FaceView::Side, test::sampleProfileLine());
+        for (FaceView v : FaceViews)
+            for (int i = 0; i < doc->landmarkCount(v); ++i)
+                doc->confirm(v, i, "confirm", placedSigma(GuidedCheck::CheckScale));
+        // The tip put on the bridge, 15 units up the outline, as if confirmed there.
+        const TPointF tip = doc->position(FaceView::Side, 7);
+        const TPointF onBridge{test::sampleProfileX(tip.Y - 15), tip.Y - 15};
+        doc->moveLandmarks(FaceView::Side, "tip",
+                           {{7, tip, onBridge, MarkerState::Placed, MarkerState::Placed,
+                             placedSigma(GuidedCheck::CheckScale)}});
+        window->Button2Click();
+        waitForRunEnd();
+        GuidedCheck* check = window->certaintyView()->check();
+        QSignalSpy finished(check, &GuidedCheck::finished);
+        child<QAction>("CheckAction")->trigger();
+        bool askedAgain = false;
+        for (int step = 0; step < 10 && check->isActive(); ++step) {
+            QTRY_VERIFY_WITH_TIMEOUT(!check->isActive() || check->current().has_value(), 20000);
+            if (!check->isActive())
+                break;
+            const auto asked = *check->current();
+            if (check->asksSecondOpinion()) {
+                QCOMPARE(asked, std::make_pair(FaceView::Side, 7));
+                askedAgain = true;
+                // Both places told and shown: where the program finds the tip, as a ring.
+                const QString prompt = child<QLabel>("CheckPrompt")->text();
+                QVERIFY2(prompt.contains("Оставить вашу точку?"), qPrintable(prompt));
+                const auto ring = child<LandmarkRectangle>("Rectangle2")->expectedPlaceShown();
+                QVERIFY(ring.has_value());
+                QVERIFY(std::fabs(ring->Y - tip.Y) < 1.5);
+            }
+            child<QAction>("ConfirmCheckAction")->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(!check->isActive() || check->current() != asked, 20000);
+        }
+        QVERIFY(askedAgain);
+        QVERIFY(!check->isActive());
+        QCOMPARE(check->verdict(), CheckVerdict::Disputed);
+        QVERIFY(doc->view(FaceView::Side).landmarks[7].disputed);
+        // Wherever the result is told, it is sure only if the kept point is right.
+        QTRY_VERIFY(child<QLabel>("Label5")->toolTip().contains("если S8 там, где вы её"));
+        QVERIFY2(child<QLabel>("CheckPrompt")->text().contains("S8"),
+                 qPrintable(child<QLabel>("CheckPrompt")->text()));
     }
 
     void everyShortcutOfTheMenuIsTheWindowsFromTheStart() {

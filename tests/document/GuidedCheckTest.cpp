@@ -7,6 +7,7 @@
 #include "genotype/Evaluation.h"
 #include "measure/Front.h"
 #include "measure/Side.h"
+#include "support/SampleProfileLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,8 +120,8 @@ TEST_F(CheckFixture, AsksEveryUnverifiedDecisivePointBeforeSayingNoCheckMakesItS
     // It gave up only once every point deciding the result was verified.
     ASSERT_TRUE(model.latest().has_value());
     for (const DecisivePoint& p : model.latest()->decisiveBelow(SureFrom))
-        EXPECT_TRUE(isVerified(
-            document.view(p.front ? Front : Side).landmarks[std::size_t(p.index)]))
+        EXPECT_TRUE(
+            isVerified(document.view(p.front ? Front : Side).landmarks[std::size_t(p.index)]))
             << (p.front ? "P" : "S") << p.index + 1;
 }
 
@@ -165,24 +166,9 @@ TEST_F(CheckFixture, APointTheUserDraggedOffTheFaceIsAskedAndKeptItIsDisputed) {
 
 TEST_F(CheckFixture, ANoseTipConfirmedUpTheBridgeIsAskedAgainAndNeverCalledSure) {
     estimateEverything(0.5);
-    // The sample profile's front line through its points, a point a unit of height: its most
-    // forward point of the nose is the tip (S8).
     const SideLandmarks sample = sideSamplePositions();
-    const std::vector<TPointF> through{sample[0],  sample[1],  sample[2],  sample[3],
-                                       sample[6],  sample[7],  sample[16], sample[9],
-                                       sample[11], sample[13], sample[14]};
-    std::vector<TPointF> line;
-    const auto xAt = [&through](float y) {
-        for (std::size_t k = 1; k < through.size(); ++k)
-            if (y <= through[k].Y) {
-                const TPointF a = through[k - 1], b = through[k];
-                return a.X + (b.X - a.X) * (y - a.Y) / (b.Y - a.Y);
-            }
-        return through.back().X;
-    };
-    for (float y = through.front().Y; y <= through.back().Y; y += 1)
-        line.push_back({xAt(y), y});
-    document.setSilhouette(Side, line);
+    const auto xAt = test::sampleProfileX;
+    document.setSilhouette(Side, test::sampleProfileLine());
     for (FaceView v : FaceViews)
         for (int i = 0; i < document.landmarkCount(v); ++i)
             if (!(v == Side && i == 7))
