@@ -146,7 +146,8 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
         speak([this] {
             const auto& latest = model->latest();
             const QString depends =
-                latest ? unsureStatement(latest->certainty, latest->dependences()) : QString();
+                latest ? unsureStatement(latest->certainty, latest->dependences(), latest->disputes)
+                       : QString();
             return depends.isEmpty() ? QString() : tr("Проверка прервана. %1").arg(depends);
         });
         tellStatus(
@@ -291,7 +292,7 @@ QString CertaintyView::endingText() const {
             .arg(disputedStatement(latest->certainty, latest->disputes));
     return tr("Проверка окончена: все точки, от которых зависит результат, проверены, но он "
               "остаётся на границе. %1")
-        .arg(unsureStatement(latest->certainty, latest->dependences()));
+        .arg(unsureStatement(latest->certainty, latest->dependences(), latest->disputes));
 }
 
 QString CertaintyView::evidenceText(bool front, int index, const Contradiction& evidence) {
@@ -368,7 +369,8 @@ void CertaintyView::show() {
                                          .arg(translated("kalvora::core", range.genotype),
                                               score(range.low), score(range.high)));
     // Not sure: say why, plainly, wherever the result is shown.
-    const QString why = unsureStatement(c, model->latest()->dependences());
+    const QString why =
+        unsureStatement(c, model->latest()->dependences(), model->latest()->disputes);
     banner->setToolTip(why.isEmpty() ? winnerText() : winnerText() + "\n" + why);
     if (offer)
         offer->setVisible(!model->latest()->isSure(SureFrom) && !(guide && guide->isActive()));
@@ -430,7 +432,9 @@ void CertaintyView::openWindow() {
                            .arg(translated("kalvora::core", c.runnerUp), percent(c.runnerUpShare))
                            .toHtmlEscaped();
         html += "</p>";
-        if (const QString why = unsureStatement(c, model->latest()->dependences()); !why.isEmpty())
+        if (const QString why =
+                unsureStatement(c, model->latest()->dependences(), model->latest()->disputes);
+            !why.isEmpty())
             html += "<p><b>" + tr("Результат ненадёжен: %1.").arg(why).toHtmlEscaped() + "</b></p>";
         html += "<table cellpadding=3>";
         for (const ScoreRange& range : c.scores)

@@ -325,7 +325,7 @@ int check(const QStringList& args, QIODevice& in, QIODevice& out, QIODevice& err
             }
             statement = disputedStatement(c, assessment->disputes);
         } else if (ended != "sure") {
-            statement = unsureStatement(c, assessment->dependences());
+            statement = unsureStatement(c, assessment->dependences(), assessment->disputes);
         } else {
             statement = winnerCertaintyText(c);
         }

@@ -80,7 +80,7 @@ void CertaintyModel::assess() {
     for (std::size_t i = 0; i < SideLandmarkCount; ++i)
         answer->sideVerified[i] = isVerified(work.side.landmarks[i]);
     answer->disputes = disputesOf(work);
-    auto left = std::make_shared<int>(3);
+    auto left = std::make_shared<int>(2);
     const auto arrived = [this, request, answer, left] {
         if (--*left > 0 || request != generation)
             return;
@@ -102,15 +102,6 @@ void CertaintyModel::assess() {
     when(
         QtConcurrent::run(pool, [=] { return decisivePoints(front, side, frontSigma, sideSigma); }),
         [answer](std::array<std::vector<DecisivePoint>, 9> d) { answer->decisive = std::move(d); });
-    // The best a check could do: every landmark that was measured as sure as it can be made.
-    const auto finest = [](auto sigmas) {
-        for (double& s : sigmas)
-            s = std::min(s, FinestSigma);
-        return sigmas;
-    };
-    when(QtConcurrent::run(
-             pool, [=] { return certainty(front, side, finest(frontSigma), finest(sideSigma)); }),
-         [answer](Certainty best) { answer->reachable = isSureResult(best); });
 }
 
 } // namespace kalvora

@@ -15,17 +15,11 @@ class QThreadPool;
 
 namespace kalvora {
 
-/** The least uncertainty a check leaves: a landmark placed at the closest zoom. */
-inline constexpr double FinestSigma = 0.1;
-
 /** How sure the landmarks as they stand make the result, and what decides it. */
 struct Assessment {
     Certainty certainty;
     std::array<std::vector<DecisivePoint>, 9> decisive; ///< eight grades, then the winner
     bool someOnSample = false; ///< landmarks on the sample face, which nothing measured
-    /** Whether the result could be made sure by checking: the certainty with every measured
-     *  landmark as sure as a check can make it (FinestSigma). */
-    bool reachable = true;
     /** Each landmark's uncertainty when it was worked out, and whether the user verified it
      *  (isVerified). */
     FrontSigmas frontSigma{};

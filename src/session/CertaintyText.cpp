@@ -64,7 +64,8 @@ QString winnerCertaintyText(const Certainty& c, const Disputes& disputes) {
         .arg(genotypeName(c.winner), percent(c.winnerShare));
 }
 
-QString unsureStatement(const Certainty& c, const GradeDependences& dependences) {
+QString unsureStatement(const Certainty& c, const GradeDependences& dependences,
+                        const Disputes& disputes) {
     if (isSureResult(c))
         return {};
     QStringList candidates;
@@ -102,6 +103,17 @@ QString unsureStatement(const Certainty& c, const GradeDependences& dependences)
         text += tr(". Чаще показанного «%1» побеждает «%2» (%3 % розыгрышей)")
                     .arg(genotypeName(c.winner), genotypeName(c.runnerUp))
                     .arg(qRound(c.runnerUpShare * 100));
+    if (disputes.decide && !disputes.disputed.isEmpty()) {
+        text +=
+            ". " + (disputes.disputed.size() == 1
+                        ? tr("%1 оставлена вопреки программе").arg(disputes.disputed.front())
+                        : tr("%1 оставлены вопреки программе").arg(disputes.disputed.join(", ")));
+        if (!disputes.winnerAsFound.empty())
+            text += disputes.disputed.size() == 1 ? tr("; там, где её находит программа, — %1")
+                                                        .arg(genotypeName(disputes.winnerAsFound))
+                                                  : tr("; там, где их находит программа, — %1")
+                                                        .arg(genotypeName(disputes.winnerAsFound));
+    }
     return text;
 }
 

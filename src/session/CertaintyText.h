@@ -31,9 +31,11 @@ using GradeDependences = std::array<std::vector<Dependence>, 8>;
  *  point nobody verified («высота лба (профиль) зависит от S2 (не проверена, ±16 ед.)»), or,
  *  where every point deciding it is verified, how near its boundary it sits («… на границе
  *  категорий, 0,3 ед. от неё»). A shown winner that wins fewer draws than another is told as
- *  such. Empty for a sure result. The window, the report and the certainty window all say
- *  it. */
-QString unsureStatement(const Certainty& certainty, const GradeDependences& dependences = {});
+ *  such; points kept against the program's evidence that decide it are named («S8 оставлена
+ *  вопреки программе; там, где её находит программа, — Хасмира»). Empty for a sure result. The
+ * window, the report and the certainty window all say it. */
+QString unsureStatement(const Certainty& certainty, const GradeDependences& dependences = {},
+                        const Disputes& disputes = {});
 
 /** What an unsure result could be, as its statement names it: the two genotypes that win most
  *  often (5 % of the draws or more), and where only one does, the next most frequent winner

@@ -474,7 +474,7 @@ double defaultSigma(MarkerState state) {
 }
 
 double placedSigma(double viewScale) {
-    return std::max(0.5 / viewScale, 0.1);
+    return std::max(0.5 / viewScale, VerifiedSigma);
 }
 
 bool isVerified(const LandmarkRecord& l) {

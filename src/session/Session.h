@@ -55,8 +55,12 @@ double defaultSigma(MarkerState state);
 inline bool awaitsCheck(MarkerState state) {
     return state == MarkerState::Estimated || state == MarkerState::ToCheck;
 }
+/** The least uncertainty a point placed by hand has, however close it was looked at: two
+ *  careful looks at one landmark put it up to half a unit apart (the landmark is not drawn more
+ *  sharply than that), so a check cannot know it closer than about 0.2 unit. */
+inline constexpr double VerifiedSigma = 0.2;
 /** Placed by the user at a view scale (screen pixels a unit): half a screen pixel, in units, but
- *  not below 0.1 unit. */
+ *  not below VerifiedSigma. */
 double placedSigma(double viewScale);
 /** How close the guided check shows a point, screen pixels a unit at least: a point placed or
  *  confirmed there is as sure as a check makes it. */

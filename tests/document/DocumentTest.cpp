@@ -157,24 +157,24 @@ TEST(Document, ProfilePointsTheRestPlacesSnapToTheFoundSilhouette) {
 TEST(Document, EachLandmarkKeepsHowUncertainItsPlaceIs) {
     Document d;
     EXPECT_EQ(d.view(Front).landmarks[0].sigma, 0); // the sample face: exact
-    // Placed at 800 %: half a screen pixel; at 100 %: half a unit; never below 0.1 unit.
-    EXPECT_EQ(placedSigma(8), 0.1); // 1/16 unit would be finer than anyone places
+    // Placed at 200 %: half a screen pixel; at 100 %: half a unit; never below VerifiedSigma.
+    EXPECT_EQ(placedSigma(8), VerifiedSigma); // 1/16 unit would be finer than a landmark is
     EXPECT_EQ(placedSigma(1), 0.5);
-    EXPECT_EQ(placedSigma(4), 0.125);
+    EXPECT_EQ(placedSigma(2), 0.25);
     d.moveLandmarks(Front, "m",
                     {{4,
                       d.position(Front, 4),
                       {50, 50},
                       MarkerState::Sample,
                       MarkerState::Placed,
-                      placedSigma(4)},
+                      placedSigma(2)},
                      {7,
                       d.position(Front, 7),
                       {120, 52},
                       MarkerState::Sample,
                       MarkerState::Placed,
-                      placedSigma(4)}});
-    EXPECT_EQ(d.view(Front).landmarks[4].sigma, 0.125);
+                      placedSigma(2)}});
+    EXPECT_EQ(d.view(Front).landmarks[4].sigma, 0.25);
     // Brought over by two placed points: less sure the further from them.
     d.placeRemaining(Front, "p");
     const auto& l = d.view(Front).landmarks;
@@ -183,7 +183,7 @@ TEST(Document, EachLandmarkKeepsHowUncertainItsPlaceIs) {
     EXPECT_GT(far, near);
     // Confirmed: as sure as the zoom it was confirmed at; undone, as before.
     EXPECT_TRUE(d.confirm(Front, 3, "c", placedSigma(8)));
-    EXPECT_EQ(d.view(Front).landmarks[3].sigma, 0.1);
+    EXPECT_EQ(d.view(Front).landmarks[3].sigma, VerifiedSigma);
     d.undoStack(Front)->undo();
     EXPECT_EQ(d.view(Front).landmarks[3].sigma, far);
     // Automatic placement gives its own; a reset makes them exact again.
@@ -192,7 +192,7 @@ TEST(Document, EachLandmarkKeepsHowUncertainItsPlaceIs) {
     d.applyPlacement(Front, std::vector<TPointF>(28, TPointF{100, 100}),
                      std::vector<double>(28, 3.5), "a", toCheck);
     EXPECT_EQ(d.view(Front).landmarks[0].sigma, 3.5);
-    EXPECT_EQ(d.view(Front).landmarks[4].sigma, 0.125); // placed: untouched
+    EXPECT_EQ(d.view(Front).landmarks[4].sigma, 0.25); // placed: untouched
     // The points placement could not see well are to check; confirmed, they are placed.
     EXPECT_EQ(d.state(Front, 0), MarkerState::ToCheck);
     EXPECT_EQ(d.state(Front, 1), MarkerState::Estimated);

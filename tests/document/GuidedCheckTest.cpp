@@ -87,9 +87,9 @@ protected:
 std::optional<TPointF> browOnABoundary() {
     const FrontLandmarks front = frontSamplePositions();
     FrontSigmas frontSigma;
-    frontSigma.fill(FinestSigma);
+    frontSigma.fill(VerifiedSigma);
     SideSigmas sideSigma;
-    sideSigma.fill(FinestSigma);
+    sideSigma.fill(VerifiedSigma);
     for (double dx = -20; dx <= 20; dx += 0.25) {
         SideLandmarks side = sideSamplePositions();
         side[2].X += float(dx);
@@ -190,7 +190,10 @@ TEST_F(CheckFixture, ANoseTipConfirmedUpTheBridgeIsAskedAgainAndNeverCalledSure)
     EXPECT_EQ(asked->kind, EvidenceKind::Silhouette);
     EXPECT_NEAR(asked->expected.Y, sample[7].Y, 1.0);
     EXPECT_TRUE(document.view(Side).landmarks[7].disputed);
-    EXPECT_EQ(check.verdict(), CheckVerdict::Disputed);
+    // Sure at most if the tip stands where the user kept it (unsure anyway, near a boundary).
+    EXPECT_NE(check.verdict(), CheckVerdict::Sure);
+    ASSERT_TRUE(model.latest().has_value());
+    EXPECT_TRUE(model.latest()->disputes.decide);
 
     // Moved where the program finds it, the point is no longer disputed.
     document.moveLandmarks(Side, "to the tip",

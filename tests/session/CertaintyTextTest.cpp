@@ -63,6 +63,11 @@ TEST(CertaintyText, AnUnsureResultNamesTwoCandidatesAndWhatEachGradeDependsOn) {
     // Every point verified: on its boundary after all.
     dependences[2] = {{false, 2, 0.1, true}};
     EXPECT_TRUE(unsureStatement(c, dependences).contains("на границе категорий"));
+    // A point kept against the program that decides it is named, with what it would give.
+    const QString kept = unsureStatement(c, dependences, {{"S8"}, true, GenotypeTable[2].genotype});
+    EXPECT_TRUE(kept.endsWith(
+        ". S8 оставлена вопреки программе; там, где её находит программа, — " + name(2)))
+        << kept.toStdString();
     // One candidate winning 5 % or more: the next most frequent winner is named too.
     Certainty nearlyOne = result(0.97, 0.7);
     nearlyOne.winShares = {0.97, 0.02, 0.01};

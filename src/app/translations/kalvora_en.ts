@@ -171,6 +171,22 @@
         <source>; иначе %1</source>
         <translation>; otherwise %1</translation>
     </message>
+    <message>
+        <source>%1 оставлена вопреки программе</source>
+        <translation>%1 was kept against the program&apos;s evidence</translation>
+    </message>
+    <message>
+        <source>%1 оставлены вопреки программе</source>
+        <translation>%1 were kept against the program&apos;s evidence</translation>
+    </message>
+    <message>
+        <source>; там, где её находит программа, — %1</source>
+        <translation>; where the program finds it: %1</translation>
+    </message>
+    <message>
+        <source>; там, где их находит программа, — %1</source>
+        <translation>; where the program finds them: %1</translation>
+    </message>
 </context>
 <context>
     <name>kalvora::CertaintyView</name>
