@@ -95,7 +95,6 @@ CertaintyView::CertaintyView(QWidget* parentWindow, Document* doc, CertaintyMode
 void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusBar,
                                std::function<void()> determine) {
     guide = new GuidedCheck(document, model, this);
-    bar = statusBar;
     // The check's words in a line of their own above the status bar, in the window's language.
     checkPrompt = new QLabel(window);
     checkPrompt->setObjectName("CheckPrompt");
@@ -107,7 +106,6 @@ void CertaintyView::addActions(QMenu* menu, QAction* before, QStatusBar* statusB
     light.setColor(QPalette::WindowText, Qt::black);
     checkPrompt->setPalette(light);
     checkPrompt->hide();
-    window->installEventFilter(this);
     connect(guide, &GuidedCheck::searching, this,
             [this] { speak([] { return tr("Ищу точки, от которых зависит результат…"); }); });
     connect(guide, &GuidedCheck::waitingForPoints, this, [this](int left, int added, int together) {
@@ -247,23 +245,6 @@ void CertaintyView::say(const QString& text) {
         spoken = nullptr;
     checkPrompt->setText(text);
     checkPrompt->setVisible(!text.isEmpty());
-    placePrompt();
-}
-
-void CertaintyView::placePrompt() {
-    if (!checkPrompt->isVisible())
-        return;
-    const int width = window->width();
-    const int height = checkPrompt->heightForWidth(width);
-    const int barHeight = bar && bar->isVisible() ? bar->height() : 0;
-    checkPrompt->setGeometry(0, window->height() - barHeight - height, width, height);
-    checkPrompt->raise();
-}
-
-bool CertaintyView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window && event->type() == QEvent::Resize)
-        placePrompt();
-    return QObject::eventFilter(watched, event);
 }
 
 void CertaintyView::runFinished() {

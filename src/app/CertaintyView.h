@@ -77,7 +77,8 @@ public:
     static QString categoryWord(std::size_t grade, CategoryCode code);
 
     /** The check's prompt: what to do with the point shown, how many are left, or why it ended
-     *  unsure. It spans the window just above the status bar and wraps, never cut short. */
+     *  unsure. Made by addActions, for the window to give it a line of its own above the
+     *  status bar, where it wraps, never cut short. */
     QLabel* prompt() const { return checkPrompt; }
 
 signals:
@@ -85,15 +86,11 @@ signals:
     /** What the status bar says of the result's certainty; empty for nothing. */
     void noteChanged(const QString& note);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void mark(std::size_t grade, bool uncertain);
     void say(const QString& text);
     /** Says what `text` makes, and makes it again when the language changes. */
     void speak(std::function<QString()> text);
-    void placePrompt();
     QString gradeTip(const GradeCertainty& g) const;
 
     QWidget* window;
@@ -109,7 +106,6 @@ private:
     QPushButton* offer = nullptr;
     std::function<QString()> spoken; ///< what the prompt says, in the language of the moment
     QLabel* checkPrompt = nullptr;
-    QStatusBar* bar = nullptr;
     bool showWhenAssessed = false;
 };
 

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace kalvora {
 
@@ -30,7 +31,14 @@ QIcon tabIcon(QSize pictureSize, QImage (*draw)(const QSize&)) {
 
 ClientArea::ClientArea(QMainWindow* window, const std::array<FaceTab*, 2>& tabs,
                        ResultPanel& results) {
-    auto* scroller = new QScrollArea(window);
+    // The scrolled area, with room under it for lines that must not cover it.
+    auto* central = new QWidget(window);
+    central->setObjectName("CentralColumn");
+    column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* scroller = new QScrollArea(central);
+    column->addWidget(scroller, 1);
     scroller->setObjectName("ClientScroller");
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
@@ -38,7 +46,7 @@ ClientArea::ClientArea(QMainWindow* window, const std::array<FaceTab*, 2>& tabs,
     setAutoFillBackground(true);
     setMinimumSize(DesignedSize - QSize(0, StatusBarHeight));
     scroller->setWidget(this);
-    window->setCentralWidget(scroller);
+    window->setCentralWidget(central);
 
     results.build(this);
     Button1 = makeButton(this, "Button1", {16, 80, 161, 33});
@@ -74,6 +82,10 @@ QSize ClientArea::initialWindowSize(const QWidget* window) {
                                DesignedSize.width() +
                                    window->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
     return size;
+}
+
+void ClientArea::placeBelow(QWidget* line) {
+    column->addWidget(line);
 }
 
 void ClientArea::retranslate() {

@@ -9,6 +9,8 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
+class QVBoxLayout;
+
 namespace kalvora {
 
 class ClickableImage;
@@ -28,6 +30,9 @@ public:
     /** Made inside a scroller that becomes `window`'s central widget, with the tabs (front,
      *  side) as the pages of TabControl1. */
     ClientArea(QMainWindow* window, const std::array<FaceTab*, 2>& tabs, ResultPanel& results);
+    /** Puts a line of its own under the scrolled area, above the status bar: it takes room
+     *  from the area (which then scrolls) and never covers what the area shows. */
+    void placeBelow(QWidget* line);
     /** The window's first size: the designed one where the screen has room for it. */
     static QSize initialWindowSize(const QWidget* window);
     void retranslate();
@@ -40,6 +45,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QVBoxLayout* column = nullptr;
 };
 
 } // namespace kalvora

@@ -137,6 +137,7 @@ void TTipuNustatymas::createActions() {
     studies->addActions(menu->menu(), menu->aboutAction());
     certainty->addActions(menu->menu(), menu->aboutAction(), StatusBar1,
                           [this] { Button2Click(); });
+    area->placeBelow(certainty->prompt());
     scales->addAction(menu->menu(), menu->aboutAction());
     menu->finish();
 }

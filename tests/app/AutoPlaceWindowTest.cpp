@@ -609,6 +609,12 @@ private slots:
         const QString said = child<QLabel>("CheckPrompt")->text();
         QVERIFY(child<QLabel>("CheckPrompt")->isVisible());
         QVERIFY2(said.contains("проверены, но он остаётся на границе"), qPrintable(said));
+        // A line of its own: the measurements scroll above it, none is covered.
+        const auto box = [this](const QWidget* w) {
+            return QRect(w->mapTo(window.get(), QPoint()), w->size());
+        };
+        QVERIFY(
+            !box(child<QLabel>("CheckPrompt")).intersects(box(child<QWidget>("ClientScroller"))));
         QVERIFY2(said.contains(QString("высота лба (профиль) на границе категорий, %1 ед. от неё")
                                    .arg(QLocale().toString(0.0, 'f', 1))),
                  qPrintable(said));
