@@ -68,8 +68,10 @@ SelectionPoint::SelectionPoint(const QString& name, QWidget* rectangle, const Vi
     shownState = state();
     placeWidget();
     connect(d, &Document::checkCompanionsChanged, this, [this](FaceView v) {
-        if (v == face)
+        if (v == face) {
+            placeWidget(); // a companion's name is shown: room for it
             update();
+        }
     });
 }
 
@@ -122,7 +124,8 @@ void SelectionPoint::placeWidget() {
     const QPointF centre = view->toView(position());
     const int left = static_cast<int>(std::floor(centre.x())) - Margin;
     const int top = static_cast<int>(std::floor(centre.y())) - Margin;
-    const int width = 2 * Margin + 2 + (selected || nameShown ? NameWidth : 0);
+    const bool named = selected || nameShown || document->isCheckCompanion(face, landmark);
+    const int width = 2 * Margin + 2 + (named ? NameWidth : 0);
     setGeometry(left, top, width, 2 * Margin + 2);
 }
 

@@ -506,12 +506,14 @@ private slots:
             const auto [view, index] = *check->current();
             LandmarkRectangle* on = rectangle(view == FaceView::Front ? 1 : 2);
             QTRY_VERIFY_WITH_TIMEOUT(on->view().scale() >= GuidedCheck::CheckScale, 5000);
-            // The points Enter confirms with it are marked, and in view with it.
+            // The points Enter confirms with it are marked, and in view with it, their names
+            // whole (as much room as the asked point's).
             std::vector<int> together;
             for (const SelectionPoint* m : on->markers())
                 if (window->document()->isCheckCompanion(view, m->index())) {
                     together.push_back(m->index());
                     QVERIFY(on->rect().contains(on->view().toView(m->position()).toPoint()));
+                    QCOMPARE(m->width(), on->selectedMarker()->width());
                 }
             QTest::keyClick(on, Qt::Key_Return);
             ++actions;
