@@ -343,7 +343,7 @@ void CertaintyView::show() {
         return;
     const Certainty& c = model->latest()->certainty;
     for (std::size_t g = 0; g < 8; ++g)
-        mark(g, c.grades[g].share < UncertainBelow);
+        mark(g, c.grades[g].share < SureFrom);
     for (const ScoreRange& range : c.scores)
         if (const int row = grid->rowOf(range.genotype); row >= 0)
             grid->setRowToolTip(row, tr("%1: от %2 до %3 (5–95 % розыгрышей)")
@@ -399,7 +399,7 @@ void CertaintyView::openWindow() {
         html += "<h3>" + tr("Признаки") + "</h3><table cellpadding=3>";
         for (std::size_t g = 0; g < 8; ++g) {
             const GradeCertainty& grade = c.grades[g];
-            const bool unsure = grade.share < UncertainBelow;
+            const bool unsure = grade.share < SureFrom;
             html +=
                 QString("<tr><td>%1</td><td>%2</td><td align=right>%3%4 %5</td></tr>")
                     .arg(gradeName(g).toHtmlEscaped(), categoryWord(g, grade.shown).toHtmlEscaped(),

@@ -63,9 +63,8 @@ struct Certainty {
     bool winnerIsNotTheMostFrequent() const;
 };
 
-/** A grade is uncertain when fewer of the draws than this give its shown category. */
-inline constexpr double UncertainBelow = 0.90;
-/** The guided check ends when the winner and every grade are at least this sure. */
+/** A grade or a winner is sure when at least this share of the draws gives it: below it, every
+ *  place marks it unsure, and the guided check goes on while any is. */
 inline constexpr double SureFrom = 0.95;
 /** The most draws one certainty takes: where a share sits near a boundary. */
 inline constexpr int CertaintyDraws = 4000;

@@ -334,7 +334,7 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
         const GradeInfo& grade = GradeTable[g];
         QString value = values[g] ? QString::number(*values[g]) : QString("—");
         // An uncertain grade says how sure it is.
-        if (const double share = content.certainty.grades[g].share; share < UncertainBelow)
+        if (const double share = content.certainty.grades[g].share; share < SureFrom)
             value += QCoreApplication::translate("kalvora::report", "  (не надёжно: %1 %)")
                          .arg(qRound(share * 100));
         grades.push_back(
@@ -377,7 +377,7 @@ void drawReport(QPainter& p, const QRectF& page, const ReportContent& content) {
         }
         if (!content.certainty.winner.empty()) {
             const Disputes disputes = disputesOf(content.session);
-            p.setPen(content.certainty.winnerShare < UncertainBelow || disputes.decide ? Unsure
+            p.setPen(content.certainty.winnerShare < SureFrom || disputes.decide ? Unsure
                                                                                        : Muted);
             p.setFont(font(7.5));
             // «…, если S8 там, где вы её поставили; иначе …» may take two lines: wrapped, never

@@ -137,7 +137,7 @@ Certainty certaintyOf(const Session& session, int draws) {
 std::string uncertainGrades(const Certainty& c) {
     std::string names;
     for (const GradeCertainty& g : c.grades)
-        if (g.share < UncertainBelow) {
+        if (g.share < SureFrom) {
             if (!names.empty())
                 names += ' ';
             names += g.name;

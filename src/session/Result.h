@@ -38,7 +38,7 @@ std::pair<FrontSigmas, SideSigmas> sigmasOf(const Session& session);
 /** How sure a session's determination is, from its landmarks' own uncertainties. */
 Certainty certaintyOf(const Session& session, int draws = CertaintyDraws);
 
-/** The grades fewer than UncertainBelow of whose draws give their shown category, space
+/** The grades fewer than SureFrom of whose draws give their shown category, space
  *  separated ("tNP tAI"); what a table's `uncertain_grades` column holds. */
 std::string uncertainGrades(const Certainty& certainty);
 

@@ -77,7 +77,7 @@ StudyRow summariseSession(const Session& session, const QString& sessionFile) {
         row.winnerShare = certainty.winnerShare;
     }
     for (const GradeCertainty& g : certainty.grades) {
-        if (g.measured && g.share < UncertainBelow)
+        if (g.measured && g.share < SureFrom)
             row.uncertainGrades << text(g.name);
         row.categories << (g.measured ? g.shown : -1);
     }

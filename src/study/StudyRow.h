@@ -43,7 +43,7 @@ struct StudyRow {
     int toCheck = 0;
     QString winner;                    ///< the winner's display text; empty without a ranking
     std::optional<double> winnerShare; ///< of the certainty's draws, those it wins
-    QStringList uncertainGrades;       ///< grades less than UncertainBelow sure, GradeTable order
+    QStringList uncertainGrades;       ///< grades less than SureFrom sure, GradeTable order
     /** Each grade's category code (GradeTable order; -1 unmade); empty while nothing of the
      *  face is measured. */
     QList<int> categories;

@@ -529,6 +529,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(certainty->latest().has_value(), 20000);
         const bool sure = finished.last().at(0).toBool();
         const QString told = child<QLabel>("Label5")->toolTip();
+        // The grades marked unsure on the labels are those the statements call unsure.
+        const Certainty& c = certainty->latest()->certainty;
+        const auto unsureGrades = std::count_if(c.grades.begin(), c.grades.end(), [](auto& g) {
+            return g.measured && g.share < SureFrom;
+        });
+        const auto marked = [this] {
+            const QList<QWidget*> widgets = window->findChildren<QWidget*>();
+            return std::count_if(widgets.begin(), widgets.end(), [](const QWidget* w) {
+                return w->objectName().startsWith("UncertainMark") &&
+                       w->isVisibleTo(w->parentWidget());
+            });
+        };
+        QTRY_COMPARE(marked(), unsureGrades);
         if (sure)
             QVERIFY(isSureResult(certainty->latest()->certainty, SureFrom));
         else // plainly unsure: which grade sits on which boundary, and what the result could be
