@@ -527,6 +527,8 @@ private slots:
         waitForRunEnd();
         QTRY_COMPARE_WITH_TIMEOUT(window->document()->resultState(), ResultState::Current, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(certainty->latest().has_value(), 20000);
+        // Told once the final run's certainty is worked out (slowly in a sanitizer's build).
+        QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>("Label5")->toolTip().isEmpty(), 20000);
         const bool sure = finished.last().at(0).toBool();
         const QString told = child<QLabel>("Label5")->toolTip();
         // The grades marked unsure on the labels are those the statements call unsure.
