@@ -25,16 +25,17 @@ constexpr double Uneven = 0.006; // a face's side bends more (see unevenness)
 // no head's.
 constexpr double OffShape = 0.06;
 constexpr double NoHeadShape = 0.1;
-// A face the detector is this sure of, its nose this far (of its box) to one side of its ears,
-// tells which way the profile looks; the drawn profiles' noses stand 0.6 to 0.7 aside.
-constexpr float FacingSure = 0.6f;
-constexpr float FacingSide = 0.3f;
 // The outline's nose tip farther than this (of the detector's box) from the face's nose is not
 // the face's.
 constexpr float NoseApart = 0.35f;
 // Of the head length: the back of the head (S6) farther than this from where the face's
 // proportions put it is not the skull's outline.
 constexpr double BackApart = 0.15;
+// From the nose's root (S4) to the chin (S15), in spans from the eyes to the mouth of the face
+// the detector sees: 1.4 to 2.0 on the heads worked on; an outline outside these bounds is not
+// that face's (a piece of it, or the face merged with the room).
+constexpr double RootToChinLeast = 1.1;
+constexpr double RootToChinMost = 2.6;
 
 /** The sample's side landmark n (S1 = 1), in rectangle units. */
 cv::Point2f sample(int n) {
@@ -226,7 +227,7 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     while (chin < chinFront + 0.15 * u && f(chin + step) - f(chin) <= step)
         ++chin;
     // S16: the corner where the underside of the jaw meets the neck, farthest from the chord.
-    const int neckEnd = clampRow(chin + 0.35 * u);
+    const int neckEnd = std::max(chin, std::min(clampRow(chin + 0.35 * u), rows.bottom));
     const cv::Point2d a(f(chin), chin), b(f(neckEnd), neckEnd);
     int corner = chin;
     double deepest = -1;
@@ -330,19 +331,6 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
 } // namespace
 
 namespace {
-
-/** A face in profile the detector sees: its nose clearly to one side of its ears; none where
- *  it sees none, or a face from the front. */
-std::optional<DetectedFace> faceInProfile(FaceDetector& detector, const cv::Mat& work) {
-    const std::vector<DetectedFace> faces = detector.detect(work, FacingSure);
-    if (faces.empty())
-        return std::nullopt;
-    const DetectedFace& face = faces.front();
-    if (std::abs(face.points[2].x - (face.points[4].x + face.points[5].x) / 2) <
-        FacingSide * face.size)
-        return std::nullopt;
-    return face;
-}
 
 /** Which way it looks (true: to the right): where its nose is from its ears. */
 bool looksRight(const DetectedFace& face) {
@@ -474,7 +462,7 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, const ProfileMo
     if (rgb.empty())
         return NoProfile::NoHead;
     PersonModel* person = models.person;
-    std::optional<Head> head = headIn(rgb, person);
+    std::optional<Head> head = headIn(rgb, person, models.detector);
     if (!head)
         return NoProfile::NoHead;
     if (frontalFaceIn(head->work))
@@ -498,7 +486,7 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, const ProfileMo
                           cv::Point(int((right + margin) / head->shrink),
                                     int((r.bottom + margin) / head->shrink)));
             crop &= cv::Rect(0, 0, rgb.cols, rgb.rows);
-            if (std::optional<Head> closer = headIn(rgb(crop), person)) {
+            if (std::optional<Head> closer = headIn(rgb(crop), person, models.detector)) {
                 head = std::move(closer);
                 offset = cv::Point2f(float(crop.x), float(crop.y));
             }
@@ -518,13 +506,13 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, const ProfileMo
     const double unevenRight = unevenness(rows.last, faceFrom, faceTo, height);
     // Which way the face looks, from the face where the detector sees it: its nose well to one
     // side of its ears. A fringe, a bun or a strong chin can make the outline's bends mislead.
-    const std::optional<DetectedFace> seen =
-        models.detector ? faceInProfile(*models.detector, work) : std::nullopt;
-    // A face in profile bends on one side, the back of a head is smooth: smooth both ways (the
-    // back of a head, a thing), or as uneven one way as the other, is no profile, whether or
-    // not the detector sees a face.
-    if (std::max(unevenLeft, unevenRight) < Uneven ||
-        std::max(unevenLeft, unevenRight) < 1.2 * std::min(unevenLeft, unevenRight))
+    const std::optional<DetectedFace>& seen = head->face;
+    // A face in profile bends on one side, the back of a head is smooth: where the detector sees
+    // no face in profile, smooth both ways (the back of a head, a thing), or as uneven one way as
+    // the other, is no profile. A face the detector sees is, however its hair (a bun, long hair)
+    // makes the back of the head bend.
+    if (!seen && (std::max(unevenLeft, unevenRight) < Uneven ||
+                  std::max(unevenLeft, unevenRight) < 1.2 * std::min(unevenLeft, unevenRight)))
         return NoProfile::NotAProfile;
     Profile profile;
     profile.facesRight = seen ? looksRight(*seen) : unevenRight > unevenLeft;
@@ -565,6 +553,15 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, const ProfileMo
             p.x = float(work.cols) - p.x;
         return p / float(head->shrink) + offset;
     };
+    // Where the detector sees the face, the outline's face is as long as that face: an outline
+    // that is only a piece of the head, or the head merged with the room, is not placed on.
+    if (seen) {
+        const double span =
+            std::max(1.0f, seen->points[3].y - (seen->points[0].y + seen->points[1].y) / 2);
+        const double rootToChin = cv::norm((*found)[3] - (*found)[14]) / span;
+        if (rootToChin < RootToChinLeast || rootToChin > RootToChinMost)
+            return NoProfile::NotAProfile;
+    }
     // Where the detector sees the face, the outline's nose tip (S8) is its nose: an outline whose
     // nose is elsewhere is of something else (a room merged with the head), not to be placed on.
     if (seen) {

@@ -15,6 +15,16 @@ constexpr double PersonSeen = 0.05;
 constexpr double PersonShare = 0.2;
 constexpr double PersonFloor = 0.02;
 constexpr double PersonSure = 0.95;
+// A face the detector is this sure of, its nose this far (of its box) to one side of its ears,
+// is seen in profile; the drawn profiles' noses stand 0.6 to 0.7 aside.
+constexpr float FacingSure = 0.6f;
+constexpr float FacingSide = 0.3f;
+// Below the mouth, in spans from the eyes to the mouth, where the head's silhouette ends: the
+// chin lies 0.3 to 0.9 spans below the mouth and the jaw's corner (S16) 0.4 to 1.2 on the heads
+// worked on (drawn by two hands). The neck is cut at its narrowest between NeckFrom and NeckTo
+// spans down: below the jaw, above the shoulders and the shirt, however wide or high they are.
+constexpr float NeckFrom = 1.2f;
+constexpr float NeckTo = 2.2f;
 
 /** Where a head may be in a busy picture, from its face's skin: the largest patch of skin
  *  colours (in YCbCr, which holds for light and dark skin alike) that does not reach the
@@ -174,6 +184,34 @@ cv::Mat silhouette(const cv::Mat& rgb, const cv::Mat& person) {
     return head;
 }
 
+/** The mask's rows below the face's neck cleared, `face` seen on the same picture; then its
+ *  largest piece. */
+void cutBelowFace(cv::Mat& mask, const DetectedFace& face) {
+    const float eyes = (face.points[0].y + face.points[1].y) / 2;
+    const float mouth = face.points[3].y;
+    const float span = std::max(1.0f, mouth - eyes);
+    const int from = std::clamp(int(mouth + NeckFrom * span), 0, mask.rows - 1);
+    const int to = std::clamp(int(mouth + NeckTo * span), from, mask.rows - 1);
+    int neck = to, narrowest = mask.cols + 1;
+    for (int y = from; y <= to; ++y) {
+        const int width = cv::countNonZero(mask.row(y));
+        if (width > 0 && width <= narrowest) {
+            narrowest = width;
+            neck = y;
+        }
+    }
+    mask.rowRange(neck + 1, mask.rows).setTo(0);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    if (contours.size() < 2)
+        return;
+    const auto largest = std::max_element(contours.begin(), contours.end(), [](auto& a, auto& b) {
+        return cv::contourArea(a) < cv::contourArea(b);
+    });
+    mask.setTo(0);
+    cv::drawContours(mask, contours, int(largest - contours.begin()), cv::Scalar(255), cv::FILLED);
+}
+
 /** The mask's rows below the neck cleared: once the silhouette has narrowed from the head to
  *  a neck, where it grows wider than the head (shoulders, a shirt), the narrowest row between. */
 void cutAtNeck(cv::Mat& mask, const Rows& rows) {
@@ -221,7 +259,18 @@ Rows rowsOf(const cv::Mat& mask) {
     return r;
 }
 
-std::optional<Head> headIn(const cv::Mat& rgb, PersonModel* personModel) {
+std::optional<DetectedFace> faceInProfile(FaceDetector& detector, const cv::Mat& picture) {
+    const std::vector<DetectedFace> faces = detector.detect(picture, FacingSure);
+    if (faces.empty())
+        return std::nullopt;
+    const DetectedFace& face = faces.front();
+    if (std::abs(face.points[2].x - (face.points[4].x + face.points[5].x) / 2) <
+        FacingSide * face.size)
+        return std::nullopt;
+    return face;
+}
+
+std::optional<Head> headIn(const cv::Mat& rgb, PersonModel* personModel, FaceDetector* detector) {
     Head h;
     h.shrink = std::min(1.0, WorkSide / double(std::max(rgb.cols, rgb.rows)));
     cv::resize(rgb, h.work, cv::Size(), h.shrink, h.shrink, cv::INTER_AREA);
@@ -235,8 +284,15 @@ std::optional<Head> headIn(const cv::Mat& rgb, PersonModel* personModel) {
     const Rows all = rowsOf(h.mask);
     if (all.top < 0)
         return std::nullopt;
-    cutAtNeck(h.mask, all);
+    if (detector)
+        h.face = faceInProfile(*detector, h.work);
+    if (h.face)
+        cutBelowFace(h.mask, *h.face);
+    else
+        cutAtNeck(h.mask, all);
     h.rows = rowsOf(h.mask);
+    if (h.rows.top < 0)
+        return std::nullopt;
     return h;
 }
 
