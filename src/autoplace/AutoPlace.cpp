@@ -40,9 +40,18 @@ constexpr std::array<double, 28> FrontSigmaPercent{
     2.0,  2.0,  2.0,  3.0,           // P23-P26
     6.9,  6.9                        // P27, P28
 };
-// The side, in % of the head length: the contour 3 %, the hairline (S1, S2) 4 %; placement of the
-// profile was checked on drawn heads only, so these are kept wide.
-constexpr std::array<double, 17> SideMedianError{4, 4, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+// The side, in % of the head length: how far each point lies from where people put it, as a
+// median, on profiles drawn in another hand than the finder was written for (the tuning half of
+// that set; the other half is held apart to check them), never below what the project's own
+// drawn heads show. The nose, the brow and the chin's outline are sure to 1.5-3 %; where the
+// lips meet (S11) and the points inside the head (S5, S9, S13) go by proportions and are 4-10 %
+// off; the back of the head (S6) lies under the hair, 6 %. A point placement marked to check
+// has one of its own: the hairline under a fringe, the back of the head behind a bun and the
+// jaw's corner under a beard are found 10-24 % off.
+constexpr std::array<double, 17> SideMedianError{4, 4, 3, 2,  4, 6, 2, 1.5, 4,
+                                                 2, 7, 4, 10, 2, 2, 3, 3};
+constexpr std::array<double, 17> SideMarkedMedianError{24, 10, 5, 3,  5, 20, 4,  3, 4,
+                                                       6,  7,  6, 10, 6, 9,  20, 4};
 constexpr double MedianPerSigma = 1.1774; // sqrt(2 ln 2): a 2-D Gaussian's median radius
 
 /** A point whose two looks lie further apart than this many of its sigmas is one placement
@@ -422,14 +431,18 @@ std::vector<double> placementSigmas(PlacedView view, const std::vector<TPointF>&
             sigmas.push_back(percent / 100 * eyes);
     } else if (view == PlacedView::Side && units.size() == SideMedianError.size()) {
         const double head = distance(units[0], units[14]); // S1 to S15
-        for (double error : SideMedianError)
+        for (std::size_t i = 0; i < SideMedianError.size(); ++i) {
+            const bool marked = i < toCheck.size() && toCheck[i];
+            const double error = marked ? SideMarkedMedianError[i] : SideMedianError[i];
             sigmas.push_back(error / 100 * head / MedianPerSigma);
+        }
     }
     const bool looked = lookApart.size() == sigmas.size();
     for (std::size_t i = 0; i < sigmas.size(); ++i) {
         if (!looked)
             sigmas[i] *= UnseenWider;
-        if (i < toCheck.size() && toCheck[i])
+        // The side's marked points have their own (above).
+        if (view == PlacedView::Front && i < toCheck.size() && toCheck[i])
             sigmas[i] *= ToCheckWider;
     }
     return sigmas;
