@@ -325,6 +325,20 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     // where the sample has them, carried by the points of the face above it that are seen.
     if (confidence[13] < 0.5f)
         carryFromSample(s, {3, 4, 7, 8, 10, 11, 12, 17}, {14, 15, 16});
+    // The points inside the head (S5, S9, S13) and the back of the head (S6) stay within the
+    // silhouette, between its front and its back at their height: carried by the sample's
+    // proportions behind a head whose hair the silhouette lost (dark hair before a dark wall), or
+    // by a hairline taken too high, they would stand on the wall. One moved is marked to check.
+    for (const std::size_t n : {4u, 5u, 8u, 12u}) {
+        const std::size_t y = std::size_t(clampRow(s[n].y));
+        if (rows.first[y] < 0)
+            continue;
+        const float front = float(rows.first[y]) + 0.5f, back = float(rows.last[y]) - 0.5f;
+        if (s[n].x < front || s[n].x > back) {
+            s[n].x = std::clamp(s[n].x, front, std::max(front, back));
+            confidence[n] = std::min(confidence[n], 0.3f);
+        }
+    }
     return s;
 }
 
