@@ -265,6 +265,33 @@ TEST(VariedHeads, WhatIsNoProfileIsRefused) {
     }
 }
 
+/** A placement made implausible on purpose: behind a plain head, a band of the hair's colour
+ *  runs from the back of the head to the picture's edge, so that the silhouette's back is the
+ *  room's edge. The back of the head (S6) is not put there: it is marked to check and stays
+ *  where the face's proportions put it, inside the head. Every point lies inside the photo. */
+TEST(ImplausiblePlacement, ABackOfTheHeadThatIsTheRoomsEdgeIsMarkedNotOffered) {
+    const drawnheads::Look look = drawnheads::variedSet(true).front();
+    drawnheads::Drawn d = drawnheads::draw(look);
+    const cv::Point2f back = d.truth[5];
+    const int reach = int(0.12 * d.headLength);
+    const QColor hair = look.hairColour;
+    cv::rectangle(d.rgb, cv::Point(int(back.x) - reach, int(back.y) - reach),
+                  cv::Point(d.rgb.cols, int(back.y) + reach),
+                  cv::Scalar(hair.red(), hair.green(), hair.blue()), cv::FILLED);
+    for (const ProfileModels& models : {installedModels(), ProfileModels{}}) {
+        SCOPED_TRACE(models.person ? "with the models" : "without the models");
+        const auto search = findProfile(d.rgb, models);
+        if (std::holds_alternative<NoProfile>(search))
+            continue; // refused: not offered either
+        const Profile& found = std::get<Profile>(search);
+        EXPECT_LT(found.confidence[5], SureEnough);
+        EXPECT_LT(cv::norm(found.points[5] - back), 0.15 * d.headLength);
+        for (const cv::Point2f& p : found.points)
+            EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x <= d.rgb.cols && p.y <= d.rgb.rows)
+                << p.x << ", " << p.y;
+    }
+}
+
 /** The front sample face, drawn large, is a face the front placement was never tuned on, with
  *  every landmark known. Turned up to 30 degrees either way, and cropped close, its eyes, nose
  *  and mouth are found within 5 % of the eye distance upright, 8 % turned (the drawing's brows,
