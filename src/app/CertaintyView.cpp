@@ -282,9 +282,9 @@ QString CertaintyView::evidenceText(bool front, int index, const Contradiction& 
     case EvidenceKind::Face:
         return front ? tr("%1 — точка вне лица: по остальным точкам лица она там, где кольцо.")
                            .arg(name)
-                     : tr("%1 — точка вне головы: по остальным точкам головы она там, где "
-                          "кольцо.")
-                           .arg(name);
+                     : tr("%1 — далеко от места, где её ставят остальные точки головы: по ним "
+                          "она там, где кольцо (%2 ед. от вашей).")
+                           .arg(name, QLocale().toString(evidence.off, 'f', 0));
     case EvidenceKind::Silhouette:
         return tr("%1 — по контуру профиля на фото программа находит её там, где кольцо (%2 ед. "
                   "от вашей).")

@@ -323,16 +323,16 @@
         <translation>%1 is off the face: by the face&apos;s other points it belongs where the ring is.</translation>
     </message>
     <message>
-        <source>%1 — точка вне головы: по остальным точкам головы она там, где кольцо.</source>
-        <translation>%1 is off the head: by the head&apos;s other points it belongs where the ring is.</translation>
-    </message>
-    <message>
         <source>%1 — по контуру профиля на фото программа находит её там, где кольцо (%2 ед. от вашей).</source>
         <translation>%1: on the profile&apos;s outline in the photo the program finds it where the ring is (%2 units from yours).</translation>
     </message>
     <message>
         <source>%1 — программа находит её там, где кольцо (%2 ед. от вашей).</source>
         <translation>%1: the program finds it where the ring is (%2 units from yours).</translation>
+    </message>
+    <message>
+        <source>%1 — далеко от места, где её ставят остальные точки головы: по ним она там, где кольцо (%2 ед. от вашей).</source>
+        <translation>%1 is far from where the head&apos;s other points put it: by them it belongs where the ring is (%2 units from yours).</translation>
     </message>
 </context>
 <context>
