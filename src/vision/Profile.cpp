@@ -28,6 +28,10 @@ constexpr double NoHeadShape = 0.1;
 // The outline's nose tip farther than this (of the detector's box) from the face's nose is not
 // the face's.
 constexpr float NoseApart = 0.35f;
+// The nose's height under the top of a head with short hair, in spans from the eyes to the
+// mouth (about 0.75 of the head length, which is 2.4 to 3.2 spans on the heads worked on): the
+// unit the search windows below the nose are made for.
+constexpr double FaceSpanToUnit = 2.1;
 // Of the head length: the back of the head (S6) farther than this from where the face's
 // proportions put it is not the skull's outline.
 constexpr double BackApart = 0.15;
@@ -141,7 +145,8 @@ void carryFromSample(std::array<cv::Point2f, 17>& s, std::initializer_list<int> 
 
 std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const cv::Mat& rgb,
                                                        std::array<float, 17>& confidence,
-                                                       std::optional<float> noseRow = {}) {
+                                                       std::optional<float> noseRow = {},
+                                                       std::optional<float> faceSpan = {}) {
     const int top = rows.top, height = rows.bottom - rows.top;
     // The front contour, a little smoothed; rows the mask misses count as far back.
     std::vector<double> front(rows.first.size());
@@ -215,19 +220,23 @@ std::optional<std::array<cv::Point2f, 17>> landmarksOf(const Rows& rows, const c
     // where the sample has it (and to check).
     const int brow = browStandsOut ? most(std::max(root - 0.3 * u, ceiling + 1.0), root)
                                    : clampRow(root + sampleShare(3, 4, 8) * (nose - root));
-    const int junction = least(nose, nose + 0.15 * u);       // S17, under the nose
-    const int upperLip = most(junction, junction + 0.1 * u); // S10
-    const int mouth = least(upperLip, upperLip + 0.12 * u);  // S11, where the lips meet
-    const int lowerLip = most(mouth, mouth + 0.1 * u);       // S12
-    const int fold = least(lowerLip, lowerLip + 0.12 * u);   // S14, above the chin
-    const int chinFront = most(fold, fold + 0.15 * u);
+    // Below the nose the windows go by the face where the detector sees it (`faceSpan`, its
+    // eyes to its mouth) where that is the smaller: the nose's height under the silhouette's
+    // top grows with a bun or big hair, the face does not.
+    const double w = faceSpan ? std::min(u, FaceSpanToUnit * *faceSpan) : u;
+    const int junction = least(nose, nose + 0.15 * w);       // S17, under the nose
+    const int upperLip = most(junction, junction + 0.1 * w); // S10
+    const int mouth = least(upperLip, upperLip + 0.12 * w);  // S11, where the lips meet
+    const int lowerLip = most(mouth, mouth + 0.1 * w);       // S12
+    const int fold = least(lowerLip, lowerLip + 0.12 * w);   // S14, above the chin
+    const int chinFront = most(fold, fold + 0.15 * w);
     // S15: where the chin turns from going down to going back.
-    const int step = std::max(1, int(0.02 * u));
+    const int step = std::max(1, int(0.02 * w));
     int chin = chinFront;
-    while (chin < chinFront + 0.15 * u && f(chin + step) - f(chin) <= step)
+    while (chin < chinFront + 0.15 * w && f(chin + step) - f(chin) <= step)
         ++chin;
     // S16: the corner where the underside of the jaw meets the neck, farthest from the chord.
-    const int neckEnd = std::max(chin, std::min(clampRow(chin + 0.35 * u), rows.bottom));
+    const int neckEnd = std::max(chin, std::min(clampRow(chin + 0.35 * w), rows.bottom));
     const cv::Point2d a(f(chin), chin), b(f(neckEnd), neckEnd);
     int corner = chin;
     double deepest = -1;
@@ -542,8 +551,12 @@ std::variant<Profile, NoProfile> findProfile(const cv::Mat& rgb, const ProfileMo
                 looked.last[y] = work.cols - rows.first[y];
             }
     }
-    const auto found = landmarksOf(looked, looking, profile.confidence,
-                                   seen ? std::optional<float>(seen->points[2].y) : std::nullopt);
+    const auto found = landmarksOf(
+        looked, looking, profile.confidence,
+        seen ? std::optional<float>(seen->points[2].y) : std::nullopt,
+        seen ? std::optional<float>(
+                   std::max(1.0f, seen->points[3].y - (seen->points[0].y + seen->points[1].y) / 2))
+             : std::nullopt);
     if (!found)
         return NoProfile::NoHead;
     // Evidence that a person is there at all: the cheek behind the profile line is skin, not

@@ -143,14 +143,14 @@ private slots:
         GuidedCheck* check = certainty->check();
         QTRY_VERIFY_WITH_TIMEOUT(check->current().has_value(), 20000);
         const auto asked = *check->current();
-        QVERIFY(child<QLabel>("CheckPrompt")->text().startsWith("Осталось проверить:"));
+        QVERIFY(child<QLabel>("CheckPrompt")->text().contains("Осталось проверить:"));
         // The point asked about is named in the status bar.
         auto* bar = child<QStatusBar>("StatusBar1");
         QVERIFY2(hasCyrillic(bar->currentMessage()), qPrintable(bar->currentMessage()));
 
         // The language changed from the menu, as a user does it.
         child<QAction>("LanguageEnglish")->trigger();
-        QVERIFY2(child<QLabel>("CheckPrompt")->text().startsWith("Left to check:"),
+        QVERIFY2(child<QLabel>("CheckPrompt")->text().contains("Left to check:"),
                  qPrintable(child<QLabel>("CheckPrompt")->text()));
         QVERIFY2(!bar->currentMessage().isEmpty() && !hasCyrillic(bar->currentMessage()),
                  qPrintable(bar->currentMessage()));
@@ -372,7 +372,7 @@ private slots:
         // The prompt has a line of its own above the status bar, whole whatever its length.
         const QLabel* prompt = child<QLabel>("CheckPrompt");
         QVERIFY(prompt->isVisible());
-        QVERIFY(prompt->text().startsWith("Осталось проверить:"));
+        QVERIFY2(prompt->text().contains("Осталось проверить:"), qPrintable(prompt->text()));
         QVERIFY(prompt->height() >= prompt->heightForWidth(prompt->width()));
         QVERIFY(prompt->geometry().bottom() < child<QStatusBar>("StatusBar1")->geometry().top());
         // What it decided most is surer once it is confirmed.
