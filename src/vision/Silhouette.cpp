@@ -84,6 +84,20 @@ std::optional<cv::Rect> headBox(const cv::Mat& rgb, cv::Mat& core) {
     return box.area() > 0 ? std::optional(box) : std::nullopt;
 }
 
+/** The largest piece of a mask, its holes filled; nothing where the mask is empty. */
+cv::Mat largestPiece(const cv::Mat& mask) {
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    cv::Mat piece = cv::Mat::zeros(mask.size(), CV_8UC1);
+    if (contours.empty())
+        return piece;
+    const auto largest = std::max_element(contours.begin(), contours.end(), [](auto& a, auto& b) {
+        return cv::contourArea(a) < cv::contourArea(b);
+    });
+    cv::drawContours(piece, contours, int(largest - contours.begin()), cv::Scalar(255), cv::FILLED);
+    return piece;
+}
+
 /** GrabCut's start from the person model's map: what it sees nothing of, well away from the
  *  person, is background for certain; the rest is the person's as the map says, GrabCut then
  *  finding the edge. The map is near 0 outside a person even where it is unsure inside one (a
@@ -172,16 +186,7 @@ cv::Mat silhouette(const cv::Mat& rgb, const cv::Mat& person) {
     cv::Mat mask = (labels == cv::GC_FGD) | (labels == cv::GC_PR_FGD);
     cv::morphologyEx(mask, mask, cv::MORPH_OPEN,
                      cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5)));
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-    cv::Mat head = cv::Mat::zeros(rgb.size(), CV_8UC1);
-    if (contours.empty())
-        return head;
-    const auto largest = std::max_element(contours.begin(), contours.end(), [](auto& a, auto& b) {
-        return cv::contourArea(a) < cv::contourArea(b);
-    });
-    cv::drawContours(head, contours, int(largest - contours.begin()), cv::Scalar(255), cv::FILLED);
-    return head;
+    return largestPiece(mask);
 }
 
 /** The mask's rows below the face's neck cleared, `face` seen on the same picture; then its
@@ -201,15 +206,7 @@ void cutBelowFace(cv::Mat& mask, const DetectedFace& face) {
         }
     }
     mask.rowRange(neck + 1, mask.rows).setTo(0);
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(mask.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
-    if (contours.size() < 2)
-        return;
-    const auto largest = std::max_element(contours.begin(), contours.end(), [](auto& a, auto& b) {
-        return cv::contourArea(a) < cv::contourArea(b);
-    });
-    mask.setTo(0);
-    cv::drawContours(mask, contours, int(largest - contours.begin()), cv::Scalar(255), cv::FILLED);
+    mask = largestPiece(mask);
 }
 
 /** The mask's rows below the neck cleared: once the silhouette has narrowed from the head to
